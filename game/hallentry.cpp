@@ -1,0 +1,4 @@
+// Placeholder until this screen lands.
+#include "game/hallentry.h"
+
+void EnterHallOfFame() {}

@@ -1,0 +1,4 @@
+// Placeholder until this screen lands.
+#include "game/soundsettings.h"
+
+void SoundSettings() {}

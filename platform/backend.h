@@ -1,0 +1,39 @@
+// The inside of the stand-in PC: the interface between the machine core (pc.cpp and its
+// siblings) and the backends that show it on a host. Not for the programs: they use pc.h.
+//
+// Owns: the Backend interface and the machine's clock. Used by: platform/ only.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace pc {
+
+// A backend shows the machine on a host and moves its clock.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // The machine clock in microseconds since Boot (virtual when headless).
+    virtual uint64_t NowMicros() = 0;
+    // Lets time pass until `micros`, handling host events (keys into the keyboard buffer,
+    // window events, presenting frames) meanwhile. May return early when a key arrives and
+    // `wakeOnKey` is set.
+    virtual void WaitUntil(uint64_t micros, bool wakeOnKey) = 0;
+    // A short look at the host without waiting (events, presenting, script commands).
+    virtual void Poll() = 0;
+    // The BIOS mode set happened (open or close the window, redraw the text screen).
+    virtual void ModeChanged(uint8_t mode) = 0;
+    // The program ends: give the host back (window, terminal state).
+    virtual void Shutdown() = 0;
+};
+
+// The backend chosen at Boot.
+Backend& CurrentBackend();
+uint64_t NowMicros();
+
+// Backends put keystrokes into the BIOS buffer through this; false when it is full.
+// An ordinary key has its character code and its scan code; an extended key has
+// character code 0.
+bool PushKeystroke(uint8_t character, uint8_t scan);
+
+}  // namespace pc

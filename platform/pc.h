@@ -1,0 +1,141 @@
+// The stand-in PC: the machine, BIOS and DOS services that the game and the setup program
+// were written against, and nothing more. The programs see graphics and text memory, the
+// VGA DAC through its ports, the vertical retrace, the BIOS mode set and cursor, the timer
+// vector and its tick, the BIOS keyboard buffer in DOS key codes, millisecond delays, the
+// PC speaker, the console, files in the current directory, the run-time library's random
+// numbers and I/O error report, and program exit with exit procedures.
+//
+// Owns: the machine state (memories, DAC, vectors, keyboard buffer, clock) and the backend
+// chosen by KVRA_HOST (sdl, terminal or headless). Used by: graphics/, sound/, game/, setup/.
+//
+// Time passes, and timer ticks reach the installed INT 1Ch handler, only inside the calls of
+// this header (every wait, key test, key read, delay, retrace wait, port read): one handler
+// call for each tick that has fallen due, all on the program's one thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pc {
+
+// ---- Power on and exit -----------------------------------------------------------------
+
+enum class Program { Game, Setup };
+
+// Starts the machine: picks the backend from KVRA_HOST (default sdl for the game, terminal
+// for setup), reads the headless contract's variables, sets the text mode 3 state. Called
+// first thing in main().
+void Boot(Program program);
+
+using ExitProc = void (*)();
+// Exit procedures run last-in first-out on every way out: Exit, RuntimeError, the window's
+// close button, SIGINT and SIGTERM.
+void AddExitProc(ExitProc proc);
+// Runs the exit procedures, shuts the backend down and ends the process with the code.
+[[noreturn]] void Exit(int code);
+
+// The run-time library's I/O error report: runs the exit procedures, then writes
+// "Runtime error CODE at PLACE." and a line end, and ends with CODE as the exit code.
+// DOS codes: 2 file not found, 3 path not found, 4 too many open files, 5 access denied,
+// 100 disk read error, 101 disk write error, 103 file not open.
+[[noreturn]] void RuntimeError(int code, std::string_view place);
+
+// ---- Video: memory, DAC, retrace, BIOS ---------------------------------------------------
+
+constexpr std::size_t kGraphicsMemorySize = 65536;  // segment A000h; mode 13h shows 64000
+constexpr std::size_t kTextMemorySize = 4000;       // segment B800h: 80x25 char + attribute
+
+uint8_t* GraphicsMemory();
+uint8_t* TextMemory();
+
+// Ports: 3C7h read index, 3C8h write index, 3C9h DAC data (an entry changes only when its
+// third component arrives; then the index moves on by itself), 20h interrupt controller
+// (end of interrupt, accepted and ignored), 3DAh input status (bit 3: retrace in progress).
+void OutPort(uint16_t port, uint8_t value);
+uint8_t InPort(uint16_t port);
+
+// Vertical retrace, 70 frames a second: returns at the end of the current retrace when
+// called inside one, else at the end of the next.
+void WaitRetrace();
+
+// BIOS INT 10h: mode 13h (320x200x256) or 3 (80x25 text). Loads the default colours into
+// the DAC and clears the display memory of the mode.
+void SetVideoMode(uint8_t mode);
+uint8_t VideoMode();
+// BIOS cursor, 0-based; a row of 25 or more puts it out of sight.
+void SetCursorPosition(uint8_t column, uint8_t row);
+
+// ---- Timer -------------------------------------------------------------------------------
+
+using InterruptHandler = void (*)();
+InterruptHandler GetVector(uint8_t number);
+void SetVector(uint8_t number, InterruptHandler handler);
+
+// The tick rate of the system timer: 1193182 / 65536 Hz.
+constexpr double kTickHz = 1193182.0 / 65536.0;
+
+// ---- Keyboard ----------------------------------------------------------------------------
+
+// The BIOS keyboard buffer holds 15 keystrokes. Codes come in DOS form: an ordinary key is
+// its character code; an extended key is 0 followed by its scan code (up 72, left 75,
+// right 77, down 80, Del 83, F1 59 ...).
+bool KeyPressed();  // never waits
+uint8_t ReadKey();  // waits for the next code
+
+// ---- Delays and the PC speaker -----------------------------------------------------------
+
+void Delay(unsigned milliseconds);
+void Sound(unsigned hertz);  // the speaker on with a tone
+void NoSound();              // the speaker off
+
+// ---- Console -----------------------------------------------------------------------------
+
+// Standard output: code page 437 bytes, written as UTF-8; control characters (CR, LF, BEL)
+// pass through as they are.
+void ConsoleWrite(std::string_view cp437);
+// Text colour for the following output (12 light red, 7 light grey); ANSI colours when
+// standard output is a terminal.
+void ConsoleTextColour(uint8_t colour);
+// Ctrl+Break no longer ends the program (the break check of the console off).
+void SetBreakCheck(bool on);
+
+// ---- Files in the current directory ------------------------------------------------------
+
+// Names are matched without regard to case. Every call returns a DOS error code, 0 for
+// success. A folder, an unreadable file or a dangling link cannot be opened.
+using FileHandle = int;
+enum class OpenMode { Read, ReadWrite };
+int FileOpen(std::string_view name, OpenMode mode, FileHandle& handle);
+int FileCreate(std::string_view name, FileHandle& handle);  // truncates an existing file
+int FileRead(FileHandle handle, void* buffer, std::size_t count, std::size_t& got);
+int FileWrite(FileHandle handle, const void* buffer, std::size_t count);
+int FileSize(FileHandle handle, uint32_t& size);
+int FileClose(FileHandle handle);
+// Rewrites a record file atomically: a temporary file in the same folder, flushed, renamed
+// over the old one (the old file's case is kept). Nothing is changed on failure.
+int SaveRecordFile(std::string_view name, const void* data, std::size_t size);
+
+// ---- Run-time library --------------------------------------------------------------------
+
+struct TimeOfDay {
+    uint8_t hour, minute, second, hundredths;
+};
+TimeOfDay GetTime();
+// The run-time library's generator: Randomize seeds it from the time of day.
+void Randomize();
+void SetRandSeed(uint32_t seed);
+uint32_t RandSeed();
+// A random integer from 0 to range - 1 (0 when range is 0).
+uint16_t Random(uint16_t range);
+
+// ---- Machine profile and trace -----------------------------------------------------------
+
+// Expanded memory: present unless KVRA_EMS=0.
+bool EmsPresent();
+// One line to KVRA_TRACE (when set): the virtual time in whole ms, a space, the event.
+void Trace(std::string_view event);
+bool Headless();
+
+}  // namespace pc

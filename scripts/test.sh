@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Every test: unit, scenario, the window smoke test under Xvfb, then the whole suite once
+# more built with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -eu
+build=$1 asan=$2 jobs=$3 flags=$4
+echo "== tests =="
+(cd "$build" && ctest --output-on-failure -j "$jobs")
+echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer =="
+cmake -S . -B "$asan" $flags -DKVRA_SANITIZE=ON >/dev/null
+cmake --build "$asan" -j "$jobs"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:exitcode=99
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+(cd "$asan" && ctest --output-on-failure -j "$jobs")

@@ -1,0 +1,31 @@
+// The game's sound services over the kit: samples, songs, the button beep and the PC
+// speaker, started and released with the game.
+//
+// Owns: SoundMode, CardAvailable, BeepSample, IntroSample, MenuSong, GameSong, EndSong,
+// HallSong. Used by: the start-up, the menu, the game, game over, hall of fame entry, sound
+// settings, intro.
+#pragma once
+
+#include <cstdint>
+
+#include "sound/kit.h"
+
+// 1 sound card, 2 PC speaker, 3 no sound.
+extern uint8_t SoundMode;
+extern bool CardAvailable;
+extern uint16_t BeepSample;
+extern uint16_t IntroSample;
+extern KitModule* GameSong;
+extern KitModule* MenuSong;
+extern KitModule* EndSong;
+extern KitModule* HallSong;
+
+void StartSound();
+void LoadSounds();
+uint16_t LoadSample(const char* fileName);
+void PlaySample(uint16_t handle, uint32_t rate);
+void RemoveSample(uint16_t handle);
+void Beep();
+void PlaySong(KitModule* song);
+void StopSong(KitModule* song);
+void ReleaseSounds();

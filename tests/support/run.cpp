@@ -1,0 +1,158 @@
+#include "tests/support/run.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace kvratest {
+
+const uint8_t kNoSoundConfig[14] = {0x04, 0x00, 0x01, 0x00, 0xFF, 0xFF, 0xFF,
+                                    0xFF, 0xFF, 0xFF, 0x44, 0xAC, 0x00, 0x00};
+const char* const kDataFiles[13] = {"PICT.1", "PICT.2", "PICT.3", "PICT.5", "PICT.6",
+                                    "PICT.7", "PICT.8", "SND.1",  "SND.2",  "SONG.1",
+                                    "SONG.2", "SONG.3", "SONG.4"};
+
+static std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+GameDir::GameDir(bool withData, std::vector<uint8_t> config) {
+    char tmpl[] = "/tmp/kvra-test-XXXXXX";
+    if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl;
+    if (withData) {
+        for (const char* name : kDataFiles) {
+            fs::copy_file(fs::path(KVRA_GAME_DIR) / name, fs::path(path_) / name);
+        }
+    }
+    if (!config.empty()) Write("SOUNDS.CFG", config);
+}
+
+GameDir::~GameDir() {
+    std::error_code ec;
+    // Make everything removable again (tests may write-protect files).
+    for (auto& entry : fs::recursive_directory_iterator(path_, ec)) {
+        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    }
+    fs::remove_all(path_, ec);
+}
+
+void GameDir::Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    std::ofstream out(File(name), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void GameDir::WriteText(const std::string& name, const std::string& text) const {
+    std::ofstream out(File(name), std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+std::vector<uint8_t> GameDir::Read(const std::string& name) const {
+    std::string s = ReadAll(File(name));
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+bool GameDir::Exists(const std::string& name) const {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(File(name), ec));
+}
+
+void GameDir::Remove(const std::string& name) const {
+    std::error_code ec;
+    fs::remove(File(name), ec);
+}
+
+std::vector<std::string> RunResult::TraceLines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(trace);
+    std::string line;
+    while (std::getline(in, line)) {
+        auto space = line.find(' ');
+        lines.push_back(space == std::string::npos ? line : line.substr(space + 1));
+    }
+    return lines;
+}
+
+std::vector<std::string> RunResult::Events(const std::string& event) const {
+    std::vector<std::string> found;
+    for (const std::string& line : TraceLines()) {
+        if (line == event || line.rfind(event + " ", 0) == 0) found.push_back(line);
+    }
+    return found;
+}
+
+RunResult Run(const GameDir& dir, const std::string& program, const std::string& script,
+              const Env& env) {
+    const std::string scriptPath = dir.Path() + "/.script";
+    const std::string tracePath = dir.Path() + "/.trace";
+    const std::string outPath = dir.Path() + "/.stdout";
+    const std::string errPath = dir.Path() + "/.stderr";
+    dir.WriteText(".script", script);
+    std::remove(tracePath.c_str());
+    const std::string binary = std::string(KVRA_GAME_DIR) + "/" + program;
+
+    pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        if (chdir(dir.Path().c_str()) != 0) _exit(127);
+        setenv("KVRA_HOST", "headless", 1);
+        setenv("KVRA_KEYS", scriptPath.c_str(), 1);
+        setenv("KVRA_TRACE", tracePath.c_str(), 1);
+        unsetenv("KVRA_CLOCK");
+        unsetenv("KVRA_AUDIO");
+        unsetenv("KVRA_LIMIT_MS");
+        unsetenv("BLASTER");
+        unsetenv("ULTRASND");
+        unsetenv("KVRA_CARDS");
+        unsetenv("KVRA_EMS");
+        for (const auto& [name, value] : env) {
+            if (value.empty()) {
+                unsetenv(name.c_str());
+            } else {
+                setenv(name.c_str(), value.c_str(), 1);
+            }
+        }
+        int in = open("/dev/null", O_RDONLY);
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        alarm(300);  // a hung run fails the test instead of the whole suite
+        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    RunResult result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = ReadAll(outPath);
+    result.err = ReadAll(errPath);
+    result.trace = ReadAll(tracePath);
+    return result;
+}
+
+std::string Hex(const std::vector<uint8_t>& bytes) {
+    std::string s;
+    char buf[4];
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        std::snprintf(buf, sizeof buf, i ? " %02X" : "%02X", bytes[i]);
+        s += buf;
+    }
+    return s;
+}
+
+}  // namespace kvratest
