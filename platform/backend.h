@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 namespace pc {
@@ -36,4 +37,12 @@ uint64_t NowMicros();
 // character code 0.
 bool PushKeystroke(uint8_t character, uint8_t scan);
 
+}  // namespace pc
+
+namespace pc {
+// The backends, made at Boot by KVRA_HOST. A maker returns nullptr when its host cannot be
+// had (no display, no terminal); Boot then says why and ends.
+std::unique_ptr<Backend> MakeSdlBackend();
+std::unique_ptr<Backend> MakeHeadlessBackend();
+std::unique_ptr<Backend> MakeTerminalBackend();
 }  // namespace pc

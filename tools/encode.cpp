@@ -1,0 +1,31 @@
+#include <cstdio>
+#include <cstdlib>
+
+#include "generator.h"
+
+Bytes EncodePicture(const uint8_t* pixels, uint32_t size, const char* name) {
+    Bytes out;
+    for (int y = 0; y < 200; ++y) {
+        const uint8_t* row = pixels + y * 320;
+        int x = 0;
+        while (x < 320) {
+            int run = 1;
+            while (x + run < 320 && run < 63 && row[x + run] == row[x]) ++run;
+            // A value of C0h or above can only be stored as a run.
+            if (run == 1 && row[x] < 0xC0) {
+                out.push_back(row[x]);
+            } else {
+                out.push_back(uint8_t(0xC0 | run));
+                out.push_back(row[x]);
+            }
+            x += run;
+        }
+    }
+    if (out.size() > size) {
+        std::fprintf(stderr, "kvra_gen: %s codes to %zu bytes, over its %u\n", name, out.size(),
+                     size);
+        std::exit(1);
+    }
+    out.resize(size, 0);
+    return out;
+}

@@ -1,0 +1,42 @@
+// The data generator: writes the 13 data files into the folder given on the command line.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "generator.h"
+
+static void WriteFile(const std::string& folder, const char* name, const Bytes& bytes,
+                      size_t size) {
+    if (bytes.size() != size) {
+        std::fprintf(stderr, "kvra_gen: %s is %zu bytes, not %zu\n", name, bytes.size(), size);
+        std::exit(1);
+    }
+    std::string path = folder + "/" + name;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f)) {
+        std::fprintf(stderr, "kvra_gen: cannot write %s\n", path.c_str());
+        std::exit(1);
+    }
+}
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kvra_gen GAME-FOLDER\n");
+        return 2;
+    }
+    std::string folder = argv[1];
+    WriteFile(folder, "PICT.1", MakeBoardPicture(), 64000);
+    WriteFile(folder, "PICT.2", MakeMenuPicture(), 7029);
+    WriteFile(folder, "PICT.3", MakeCreditsPicture(), 9924);
+    WriteFile(folder, "PICT.5", MakeIntroPicture(), 7747);
+    WriteFile(folder, "PICT.6", MakeEndPicture(), 27989);
+    WriteFile(folder, "PICT.7", MakeStoryPicture(), 7925);
+    WriteFile(folder, "PICT.8", MakeSecondStoryPicture(), 4256);
+    WriteFile(folder, "SND.1", MakeBeepSample(), 770);
+    WriteFile(folder, "SND.2", MakeIntroSample(), 13318);
+    WriteFile(folder, "SONG.1", MakeSong(1), 92148);
+    WriteFile(folder, "SONG.2", MakeSong(2), 180880);
+    WriteFile(folder, "SONG.3", MakeSong(3), 172688);
+    WriteFile(folder, "SONG.4", MakeSong(4), 89610);
+    return 0;
+}
