@@ -1,0 +1,10 @@
+// The game program: the machine is switched on, then the start-up runs into the main menu.
+#include "game/startup.h"
+#include "platform/pc.h"
+
+int main() {
+    pc::Boot(pc::Program::Game);
+    RunGame();
+    // The main menu never returns; if it did, the program would end as an orderly end does.
+    pc::Exit(0);
+}
