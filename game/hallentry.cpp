@@ -1,4 +1,140 @@
-// Placeholder until this screen lands.
+// The hall of fame entry: the place a result earns, the name typed on the congratulation
+// screen, the insert into the table, the save and the table shown over its stars.
 #include "game/hallentry.h"
 
-void EnterHallOfFame() {}
+#include <algorithm>
+#include <cstring>
+
+#include "game/halloffame.h"
+#include "game/hallscreen.h"
+#include "game/keys.h"
+#include "graphics/fonts.h"
+#include "graphics/screen.h"
+#include "platform/pc.h"
+#include "sound/services.h"
+
+namespace {
+
+constexpr int kNameLimit = 19;  // the stored name holds 20, the line takes 19
+constexpr int16_t kNameX = 20;
+constexpr int16_t kNameY = 40;
+
+struct PlaceWord {
+    const char* word;
+    int16_t dots;  // x of the first dot over its A, 0 for none (the second is 4 further)
+};
+constexpr PlaceWord kPlaceWords[10] = {
+    {"ENSIMMAISEKSI", 193}, {"TOISEKSI", 0},       {"KOLMANNEKSI", 0},
+    {"NELJANNEKSI", 177},   {"VIIDENNEKSI", 0},    {"KUUDENNEKSI", 0},
+    {"SEITSEMANNEKSI", 201}, {"KAHDEKSANNEKSI", 0}, {"YHDEKSANNEKSI", 193},
+    {"KYMMENENNEKSI", 0},
+};
+
+// The font has no Ä: the dots go on the row just above the glyph.
+void Dot(int16_t x, int16_t y) { Screen()[y * kScreenWidth + x] = 1; }
+
+void DrawNameGlyph(uint8_t colour, int16_t width, char letter) {
+    Pen.colour = colour;
+    Pen.x = static_cast<int16_t>(kNameX + width);
+    Pen.y = kNameY;
+    DrawGlyph(static_cast<uint8_t>(letter - 64), Screen());
+}
+
+}  // namespace
+
+int HallPlace(uint16_t score) {
+    int place = 10;
+    for (int i = 9; i >= 1; --i) {
+        if (HallOfFame[i - 1].score < score) place = i;
+    }
+    return place;
+}
+
+void InsertHallEntry(int place, const std::string& name, uint16_t score) {
+    for (int p = 10; p > place; --p) HallOfFame[p - 1] = HallOfFame[p - 2];
+    HallEntry& entry = HallOfFame[place - 1];
+    // Only the name's own bytes are copied; the rest of the field stays as it was.
+    const std::size_t length = std::min<std::size_t>(name.size(), sizeof entry.name);
+    entry.nameLength = static_cast<uint8_t>(length);
+    std::memcpy(entry.name, name.data(), length);
+    entry.score = score;
+}
+
+std::string AskPlayerName(int place) {
+    if (SoundMode == 1) PlaySong(HallSong);
+
+    Pen.colour = 1;
+    SetColour(1, 0, 63, 0);
+    SetColour(2, 0, 20, 0);
+    SetColour(3, 0, 0, 0);
+    SetColour(4, 0, 0, 0);
+
+    Pen.x = 20;
+    Pen.y = 10;
+    DrawText("ONNEKSI OLKOON[", Screen());
+    const PlaceWord& word = kPlaceWords[place - 1];
+    Pen.x = 20;
+    Pen.y = 20;
+    DrawText(std::string("PAASIT  LISTALLE ") + word.word + "[", Screen());
+    for (int16_t x : {29, 33, 37, 41}) Dot(x, 20);  // PÄÄSIT
+    if (word.dots != 0) {
+        Dot(word.dots, 20);
+        Dot(static_cast<int16_t>(word.dots + 4), 20);
+    }
+    Pen.x = 20;
+    Pen.y = 30;
+    DrawText("KIRJOITA  NIMESI\\", Screen());
+
+    std::string name;
+    int16_t width = 0;
+    FlushKeys();
+    for (;;) {
+        uint8_t code = pc::ReadKey();
+        if (code >= 'a' && code <= 'z') code = static_cast<uint8_t>(code - 32);
+        if (code == 13) break;
+        if (code == 8) {
+            if (name.empty()) continue;
+            const char last = name.back();
+            name.pop_back();
+            if (last == ' ') {
+                width = static_cast<int16_t>(width - 4);
+            } else {
+                width = static_cast<int16_t>(width - 8);
+                DrawNameGlyph(3, width, last);  // drawn again in black: erased
+                Pen.colour = 1;
+            }
+        } else if (code == 27) {
+            if (name.empty()) continue;
+            Pen.colour = 3;
+            Pen.x = kNameX;
+            Pen.y = kNameY;
+            DrawText(name, Screen());
+            name.clear();
+            width = 0;
+            Pen.colour = 1;
+        } else if (code == ' ' || (code >= 'A' && code <= 'Z')) {
+            if (static_cast<int>(name.size()) >= kNameLimit) continue;
+            name.push_back(static_cast<char>(code));
+            if (code == ' ') {
+                width = static_cast<int16_t>(width + 4);
+            } else {
+                DrawNameGlyph(1, width, static_cast<char>(code));
+                width = static_cast<int16_t>(width + 8);
+            }
+        }
+        // Every other code, an extended key's zero included, changes nothing.
+    }
+    return name.empty() ? std::string(" ") : name;
+}
+
+void EnterHallOfFame() {
+    const uint16_t score = HallOfFame[9].score;
+    const int place = HallPlace(score);
+    ClearScreen(0);
+    const std::string name = AskPlayerName(place);
+    InsertHallEntry(place, name, score);
+    SetHallCheckWords();
+    SaveHallOfFame();
+    ShowHallOfFame();
+    if (SoundMode == 1) StopSong(HallSong);
+}

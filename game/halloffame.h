@@ -16,9 +16,23 @@ struct HallEntry {
 #pragma pack(pop)
 static_assert(sizeof(HallEntry) == 25, "a place is 25 bytes in memory and in the file");
 
+constexpr int kHallPlaces = 10;
+constexpr int kHallFileSize = kHallPlaces * sizeof(HallEntry);  // 250
+
 // Places 1 (best) to 10 are indexes 0 to 9.
 extern HallEntry HallOfFame[10];
 
+// Reads and checks KVRA.HI at start-up; a missing, short or invalid file is replaced by the
+// default table (an invalid one with the cheat message on the console).
 void LoadHallOfFame();
+// The default table in memory and on disk.
 void CreateDefaultHallOfFame();
+// Writes the table as it stands; a failure ends the program with the I/O error report.
 void SaveHallOfFame();
+
+// The rules the loader enforces, for one place and for the whole table.
+uint16_t HallCheckWord(const HallEntry& entry);
+void SetHallCheckWords();
+// True when the scores do not rise down the table and every check word is right.
+bool HallOrderValid(const HallEntry* table);
+bool HallChecksValid(const HallEntry* table);

@@ -10,8 +10,11 @@
 // small letters.
 extern uint8_t KeyLetters[8];
 
+// Loads KEYS at start-up; a file that is not four capitals is replaced by the defaults.
 void LoadKeyLetters();
+// A, S, D, F in memory and in KEYS; a failed write ends the program with the I/O error report.
 void WriteDefaultKeys();
+// The key setup screen of the menu: four new letters, then KEYS is written.
 void KeySetup();
 // Throws away up to 15 waiting key codes (an extended key counts as two); never waits.
 void FlushKeys();
