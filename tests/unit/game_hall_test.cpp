@@ -1,0 +1,127 @@
+// The hall of fame's rules: the check word, the order and check tests that the loader
+// applies, the place a new score earns and the insert.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "game/hallentry.h"
+#include "game/halloffame.h"
+
+namespace {
+
+HallEntry Entry(const char* name, uint16_t score) {
+    HallEntry entry;
+    std::memset(&entry, '.', sizeof entry);
+    entry.nameLength = static_cast<uint8_t>(std::strlen(name));
+    std::memcpy(entry.name, name, entry.nameLength);
+    entry.score = score;
+    entry.check = HallCheckWord(entry);
+    return entry;
+}
+
+// Scores 20, 18, ... 2 under the names P1 .. P10.
+void FillTable() {
+    for (int p = 1; p <= 10; ++p) {
+        HallOfFame[p - 1] = Entry(("P" + std::to_string(p)).c_str(), uint16_t(22 - 2 * p));
+    }
+}
+
+}  // namespace
+
+TEST(HallFile, CheckWordIsScorePlusFirstNameByteModulo65536) {
+    struct Case {
+        uint16_t score;
+        uint8_t length, first;
+        uint16_t check;
+    } cases[] = {
+        {20, 9, 'T', 104},
+        {65535, 1, 'A', 64},  // the sum wraps
+        {0, 0, 0, 0},
+        {7, 0, 'Q', 7 + 'Q'},  // a name of length 0 still counts the byte after the length
+        {100, 3, 0xFF, 355},   // the byte is unsigned
+    };
+    for (const Case& c : cases) {
+        HallEntry entry{};
+        entry.nameLength = c.length;
+        entry.name[0] = c.first;
+        entry.score = c.score;
+        EXPECT_EQ(HallCheckWord(entry), c.check) << c.score << " " << int(c.first);
+    }
+}
+
+TEST(HallFile, OrderAllowsEqualScoresButNotARise) {
+    FillTable();
+    EXPECT_TRUE(HallOrderValid(HallOfFame));
+    HallOfFame[4].score = HallOfFame[3].score;  // places 4 and 5 equal
+    EXPECT_TRUE(HallOrderValid(HallOfFame));
+    FillTable();
+    HallOfFame[3].score = uint16_t(HallOfFame[2].score + 1);  // place 4 above place 3
+    EXPECT_FALSE(HallOrderValid(HallOfFame));
+    FillTable();
+    HallOfFame[9].score = 65535;  // unsigned: a huge last score rises too
+    EXPECT_FALSE(HallOrderValid(HallOfFame));
+}
+
+TEST(HallFile, OnlyTheFirstNameByteEntersTheCheck) {
+    FillTable();
+    EXPECT_TRUE(HallChecksValid(HallOfFame));
+    HallOfFame[6].name[1] = 'Z';
+    HallOfFame[6].name[15] = 'Z';
+    EXPECT_TRUE(HallChecksValid(HallOfFame));
+    HallOfFame[6].name[0] = 'Q';
+    EXPECT_FALSE(HallChecksValid(HallOfFame));
+    FillTable();
+    HallOfFame[9].check = uint16_t(HallOfFame[9].check + 1);
+    EXPECT_FALSE(HallChecksValid(HallOfFame));
+}
+
+TEST(HallEntry, PlaceOfANewScore) {
+    struct Case {
+        uint16_t score;
+        int place;
+    } cases[] = {
+        {100, 1}, {21, 1},
+        {20, 2},  // equal to place 1: the older entry stays above
+        {14, 5},  // equal to place 4, above place 5
+        {13, 5},
+        {5, 9},
+        {4, 10},  // equal to place 9 (and above the old place 10)
+        {3, 10},
+    };
+    for (const Case& c : cases) {
+        FillTable();
+        HallOfFame[9].score = c.score;  // the game stores the new score in place 10 first
+        EXPECT_EQ(HallPlace(c.score), c.place) << c.score;
+    }
+}
+
+TEST(HallEntry, InsertMovesTheLowerPlacesDownAndDropsTheLast) {
+    FillTable();
+    HallOfFame[9].score = 99;
+    InsertHallEntry(1, "NEW", 99);
+    SetHallCheckWords();
+    EXPECT_EQ(HallOfFame[0].nameLength, 3);
+    EXPECT_EQ(std::memcmp(HallOfFame[0].name, "NEW", 3), 0);
+    EXPECT_EQ(HallOfFame[0].score, 99);
+    for (int p = 2; p <= 10; ++p) {
+        const std::string old = "P" + std::to_string(p - 1);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(HallOfFame[p - 1].name),
+                              HallOfFame[p - 1].nameLength),
+                  old);
+        EXPECT_EQ(HallOfFame[p - 1].score, 22 - 2 * (p - 1));
+    }
+    EXPECT_TRUE(HallOrderValid(HallOfFame));
+    EXPECT_TRUE(HallChecksValid(HallOfFame));
+}
+
+TEST(HallEntry, InsertAtTheLastPlaceKeepsTheRestOfTheNameField) {
+    FillTable();
+    std::memcpy(HallOfFame[9].name, "LONGERNAME", 10);
+    HallOfFame[9].nameLength = 10;
+    HallOfFame[9].score = 3;
+    InsertHallEntry(10, "AB", 3);
+    EXPECT_EQ(HallOfFame[9].nameLength, 2);
+    // Only the name's own bytes are written: the rest of the field is as it was.
+    EXPECT_EQ(std::memcmp(HallOfFame[9].name, "ABNGERNAME", 10), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(HallOfFame[8].name), 2), "P9");
+}
