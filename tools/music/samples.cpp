@@ -1,5 +1,75 @@
-// Placeholder samples until the real ones land: silence.
-#include "generator.h"
+// The two sound effects, raw 8-bit unsigned at 9000 Hz with 128 as silence: SND.1, the
+// button beep of every correct key, and SND.2, the reactor alarm of the intro.
+#include <algorithm>
+#include <cmath>
 
-Bytes MakeBeepSample() { return Bytes(770, 128); }
-Bytes MakeIntroSample() { return Bytes(13318, 128); }
+#include "generator.h"
+#include "synth.h"
+
+using music::kPi;
+
+static const double kEffectRate = 9000.0;
+
+// Turns a wave in -1..1 into unsigned bytes that begin and end on silence, so the sound
+// starts and stops without a click.
+static Bytes ToUnsigned(const std::vector<double>& wave, double peak) {
+    double top = 1e-9;
+    for (double v : wave) top = std::max(top, std::fabs(v));
+    Bytes out(wave.size());
+    for (size_t i = 0; i < wave.size(); ++i)
+        out[i] = uint8_t(std::clamp(128 + std::lround(wave[i] / top * peak * 127), 1L, 255L));
+    out.front() = 128;
+    out.back() = 128;
+    return out;
+}
+
+// Fades the first `in` and the last `out` samples with half a cosine.
+static void Fade(std::vector<double>& wave, size_t in, size_t out) {
+    for (size_t i = 0; i < in && i < wave.size(); ++i)
+        wave[i] *= 0.5 - 0.5 * std::cos(kPi * double(i) / double(in));
+    for (size_t i = 0; i < out && i < wave.size(); ++i)
+        wave[wave.size() - 1 - i] *= 0.5 - 0.5 * std::cos(kPi * double(i) / double(out));
+}
+
+// A short round blip: a sine with a soft octave, dropping a little in pitch as it dies.
+Bytes MakeBeepSample() {
+    std::vector<double> wave(770);
+    double phase = 0;
+    for (size_t i = 0; i < wave.size(); ++i) {
+        double t = double(i) / kEffectRate;
+        double hz = 1320.0 * (1.0 + 0.05 * std::exp(-t / 0.008));
+        phase += hz / kEffectRate;
+        double tone = std::sin(2 * kPi * phase) + 0.22 * std::sin(4 * kPi * phase);
+        wave[i] = tone * std::exp(-t / 0.02);
+    }
+    Fade(wave, 18, 120);
+    return ToUnsigned(wave, 0.8);
+}
+
+// A siren that rises and falls once: a reedy tone whose pitch follows half a sine, with a
+// quick warble as of a rotating horn. The harmonics stay below the Nyquist limit at every
+// moment, so the sweep does not alias.
+Bytes MakeIntroSample() {
+    std::vector<double> wave(13318);
+    const double seconds = double(wave.size()) / kEffectRate;
+    double phase = 0;
+    for (size_t i = 0; i < wave.size(); ++i) {
+        double t = double(i) / kEffectRate;
+        double sweep = std::sin(kPi * t / seconds);
+        double hz = 380.0 + 520.0 * sweep * sweep * (3 - 2 * sweep);
+        hz *= 1.0 + 0.012 * std::sin(2 * kPi * 7.0 * t);
+        phase += hz / kEffectRate;
+        phase -= std::floor(phase);
+        double v = 0;
+        // Each harmonic fades out over the last 800 Hz below the limit instead of
+        // dropping out at once, which would click.
+        for (int k = 1; k * hz < 4200.0; ++k) {
+            double level = (k % 2 ? 1.0 : 0.45) / k;
+            level *= std::min(1.0, (4200.0 - k * hz) / 800.0);
+            v += level * std::sin(2 * kPi * k * phase);
+        }
+        wave[i] = v * (0.85 + 0.15 * sweep);
+    }
+    Fade(wave, 540, 1800);
+    return ToUnsigned(wave, 0.85);
+}

@@ -1,0 +1,174 @@
+// SONG.1, the main menu: the station at night. A minor at 100 beats a minute; soft drums,
+// a slow bass, chord pads, a bell ringing broken chords and a gentle lead. The first pattern
+// is the pads and bells alone, so the song fades in as the menu appears, and the song's end
+// leads back to it.
+#include "instruments.h"
+#include "score.h"
+#include "songs.h"
+#include "synth.h"
+
+using namespace music;
+
+namespace {
+
+enum { kKick = 1, kRim, kHat, kBass, kLead, kPadMinor, kPadMajor, kBell };
+enum { kDrums, kBassCh, kPadCh, kTopCh };
+
+const int kTempo = 100;
+
+Kit MenuKit() {
+    Kit kit;
+    kit.hits['k'] = {kKick, Note("C-3"), 56};
+    kit.hits['s'] = {kRim, Note("C-3"), 40};
+    kit.hits['h'] = {kHat, Note("B-3"), 26};
+    kit.hits['o'] = {kHat, Note("B-3"), 16};
+    return kit;
+}
+
+const Voice kBassVoice{kBassCh, kBass, 54};
+const Voice kLeadVoice{kTopCh, kLead, 40, 0, 0x23};
+const Voice kBellVoice{kTopCh, kBell, 36};
+const ChordVoice kPads{kPadCh, kPadMajor, kPadMinor, 30, Note("G-1")};
+
+// The verse's broken chords on the bell, Am F Dm E, in eighths.
+const char* const kVerseBells =
+    "A-1 E-2 A-2 C-3 B-2 A-2 E-2 C-2 | F-1 C-2 F-2 A-2 G-2 F-2 C-2 A-1 |"
+    "D-2 A-1 D-2 F-2 E-2 D-2 A-1 F-1 | E-1 B-1 E-2 G#2 B-2 G#2 E-2 B-1";
+const char* const kVerseChords = "Am . . . F . . . Dm . . . E . . .";
+const char* const kVerseBass =
+    "A-1 . . A-1 . . E-2 . | F-1 . . F-1 . . C-2 . |"
+    "D-2 . . D-2 . . A-1 . | E-1 . . E-1 G#1 . B-1 .";
+
+Pattern Intro() {
+    Pattern p{};
+    Chords(p, kPads, 4, kVerseChords);
+    Play(p, kBellVoice, 2, kVerseBells);
+    SetTempo(p, kTempo);
+    return p;
+}
+
+Pattern Rising() {
+    Pattern p{};
+    Chords(p, kPads, 4, kVerseChords);
+    Play(p, kBellVoice, 2, kVerseBells);
+    Play(p, kBassVoice, 2, kVerseBass);
+    Beat(p, kDrums, MenuKit(),
+         "....o...h...o... | ....o...h...o... | ....o...h...o... | ....o...h...o.o.");
+    return p;
+}
+
+const char* const kGroove = "k.o.h.o.s.o.hko.";
+const char* const kFill = "k.o.h.o.s.o.s.ss";
+
+std::string Grooves(bool fill) {
+    std::string bars = std::string(kGroove) + kGroove + kGroove;
+    return bars + (fill ? kFill : kGroove);
+}
+
+Pattern Verse(const char* melody) {
+    Pattern p{};
+    Chords(p, kPads, 4, kVerseChords);
+    Play(p, kBassVoice, 2, kVerseBass);
+    Beat(p, kDrums, MenuKit(), Grooves(true));
+    Play(p, kLeadVoice, 2, melody);
+    return p;
+}
+
+Pattern Breakdown() {
+    Pattern p{};
+    Chords(p, kPads, 4, kVerseChords);
+    Play(p, kBellVoice, 2,
+         "A-2 . E-2 . C-2 . E-2 . | A-2 . F-2 . C-2 . F-2 . |"
+         "A-2 . F-2 . D-2 . F-2 . | G#2 . E-2 . B-1 . E-2 .");
+    Play(p, kBassVoice, 16, "A-1 F-1 D-2 E-1");
+    Beat(p, kDrums, MenuKit(),
+         "k............... | k............... | k............... | k.......s...s.s.");
+    return p;
+}
+
+Pattern Bridge() {
+    Pattern p{};
+    Chords(p, kPads, 4, "F . . . G . . . C . . . E . . .");
+    Play(p, kBassVoice, 2,
+         "F-1 . . F-1 . . C-2 . | G-1 . . G-1 . . D-2 . |"
+         "C-2 . . C-2 . . G-1 . | E-1 . . E-1 G#1 . B-1 .");
+    Beat(p, kDrums, MenuKit(), Grooves(true));
+    Play(p, kLeadVoice, 2,
+         "A-2 . . . C-3 . . ~ | B-2 . . . D-3 . . ~ |"
+         "E-3 . D-3 . C-3 . G-2 . | B-2 . . ~ G#2 . ~ >");
+    return p;
+}
+
+}  // namespace
+
+Bytes MakeMenuSong(size_t size) {
+    Module m;
+    m.title = "kalvo valley night";
+    m.patterns = {
+        Intro(),
+        Rising(),
+        Verse("E-2 . A-2 . B-2 . C-3 . | C-3 . . ~ B-2 A-2 G-2 . |"
+              "A-2 . . ~ F-2 . D-2 . | E-2 . . ~ G#2 . B-2 ."),
+        Verse("C-3 . B-2 . A-2 . E-2 . | F-2 . A-2 . C-3 . D-3 . |"
+              "D-3 . C-3 . A-2 . F-2 . | G#2 . . ~ E-2 . ~ >"),
+        Breakdown(),
+        Bridge(),
+    };
+    m.order = {0, 1, 2, 3, 4, 5, 2, 3};
+
+    Patch bass;
+    bass.saw = 0.7;
+    bass.sub = 0.5;
+    bass.cutoff = 380;
+    bass.envCutoff = 1100;
+    bass.cutoffTau = 0.12;
+    bass.q = 1.3;
+    bass.decayTau = 0.5;
+    bass.sustain = 0.55;
+    bass.loop = true;
+    bass.loopFrom = 0.6;
+
+    Patch lead;
+    lead.saw = 0.2;
+    lead.pulse = 0.35;
+    lead.width = 0.3;
+    lead.sine = 0.7;
+    lead.cutoff = 2400;
+    lead.attack = 0.03;
+    lead.decayTau = 0.4;
+    lead.sustain = 0.75;
+    lead.vibratoDepth = 0.12;
+    lead.vibratoHz = 5.0;
+    lead.loop = true;
+    lead.loopFrom = 0.55;
+
+    m.samples.resize(kBell);
+    m.samples[kKick - 1] = Kick("soft kick", Note("C-3"), 0.4, 110, 46, 0.14);
+    m.samples[kRim - 1] = Snare("rim", Note("C-3"), 0.22, 240, 0.05);
+    m.samples[kHat - 1] = HiHat("hat", Note("B-3"), 0.07, 0.018);
+    m.samples[kBass - 1] = SynthVoice("night bass", {Note("C-2"), 36}, bass,
+                                      LengthOf(Note("C-2"), 0.9));
+    m.samples[kLead - 1] = SynthVoice("ocarina", {Note("C-3"), 72}, lead,
+                                      LengthOf(Note("C-3"), 1.0));
+
+    // The pads and the bell take the rest of the file: the longer they are, the longer the
+    // pads breathe before their loop and the longer the bell rings.
+    std::vector<size_t> fill = SplitBudget(SampleBudget(m, size), {0.36, 0.36, 0.28});
+    Patch pad;
+    pad.voices = 3;
+    pad.detune = 16;
+    pad.cutoff = 1300;
+    pad.envCutoff = 500;
+    pad.cutoffTau = 0.8;
+    pad.attack = 0.35;
+    pad.decayTau = 1.0;
+    pad.sustain = 0.8;
+    pad.loop = true;
+    pad.loopFrom = 0.4;
+    pad.chord = {0, 3, 7, 12};
+    m.samples[kPadMinor - 1] = SynthVoice("pad minor", {Note("C-2"), 60}, pad, fill[0]);
+    pad.chord = {0, 4, 7, 12};
+    m.samples[kPadMajor - 1] = SynthVoice("pad major", {Note("C-2"), 60}, pad, fill[1]);
+    m.samples[kBell - 1] = Bell("bell", {Note("C-3"), 72}, fill[2]);
+    return WriteModule(m, size);
+}
