@@ -12,9 +12,10 @@
 
 namespace pc {
 
-// Fills `frames` frames of interleaved signed 16-bit samples (1 or 2 channels) with the
-// mix. Called from the audio thread (sdl) under the device lock, or from the headless clock.
-using AudioMixer = void (*)(int16_t* out, int frames, int channels);
+// Adds `frames` frames of the kit's mix (1 or 2 interleaved channels, full scale 32767) into
+// a 32-bit buffer that starts at zero; the output adds the speaker and saturates once.
+// Called from the audio thread (sdl) under the device lock, or from the headless clock.
+using AudioMixer = void (*)(int32_t* mix, int frames, int channels);
 
 struct AudioFormat {
     int rate;      // Hz

@@ -1,11 +1,147 @@
-// Placeholder until the kit lands.
-#include "sound/kit.h"
-
+// The kit's life: reset at program start, detection, start and close of the current device,
+// the channels, and the error exit with its 38 messages.
+//
+// Owns: KitSoundDevice, KitEmsPresent, the kit's error state (the last code reported) and
+// the record of what is up, so that KitClose undoes exactly that.
 #include "platform/pc.h"
+#include "sound/kit.h"
+#include "sound/mixer.h"
 
-SoundConfig KitConfig;
 const SoundDevice* KitSoundDevice = nullptr;
 int KitEmsPresent = 0;
-void KitReset() {}
-int KitClose() { return 0; }
-void KitError(int) { pc::Exit(0); }
+
+namespace {
+
+const char* const kMessages[] = {
+    "OK",
+    "Undefined error",
+    "Out of conventional memory",
+    "Conventional memory heap corrupted",
+    "Invalid conventional memory block",
+    "Out of EMS memory",
+    "EMS memory heap corrupted",
+    "Invalid EMS memory block",
+    "Expanded Memory Manager failure",
+    "Out of soundcard memory",
+    "Soundcard memory heap corrupted",
+    "Invalid soundcard memory block",
+    "Out of instrument handles",
+    "Unable to open file",
+    "Unable to read file",
+    "Invalid module file",
+    "Invalid instrument in module",
+    "Invalid pattern data in module",
+    "Invalid channel number",
+    "Invalid instrument handle",
+    "Sound Device channels not open",
+    "Sound Device hardware failure",
+    "Invalid function arguments",
+    "File does not exist",
+    "Invalid file handle",
+    "Access denied",
+    "File exists",
+    "Too many open files",
+    "Disk full",
+    "Unexpected end of file",
+    "Invalid path",
+    "Unable to write file",
+    "Unable to lock Virtual DMA buffer",
+    "Unable to use Virtual DMA Services",
+    "Invalid Virtual DMA Service version",
+    "DPMI failure",
+    "Invalid segment descriptor",
+    "Out of system resources",
+};
+constexpr int kMessageCount = int(sizeof kMessages / sizeof kMessages[0]);
+static_assert(kMessageCount == 38);
+
+int lastError = 0;
+// The device that KitInit started, until KitClose stops it.
+const SoundDevice* startedDevice = nullptr;
+
+}  // namespace
+
+void KitReset() {
+    lastError = 0;
+    startedDevice = nullptr;
+    KitSoundDevice = nullptr;
+    KitEmsPresent = 0;
+    ResetDeviceSettings();
+    KitSetDefaults();
+}
+
+const char* KitErrorMessage(int code) {
+    if (code < 0 || code >= kMessageCount) return kMessages[1];
+    return kMessages[code];
+}
+
+int KitDetect(int* deviceNumber) {
+    if (!deviceNumber) return 22;
+    for (int i = 0; i < kDeviceCount; ++i) {
+        int present = 0;
+        const int error = KitDevices[i]->DeviceDetect(&present);
+        if (error != 0) return error;
+        if (present) {
+            *deviceNumber = i;
+            return 0;
+        }
+    }
+    *deviceNumber = -1;
+    return 21;
+}
+
+int KitInit() {
+    if (startedDevice) return 0;
+    // Expanded memory is the kit's home for samples and songs; the profile says whether the
+    // machine has a manager for it.
+    KitEmsPresent = pc::EmsPresent() ? 1 : 0;
+
+    int number = KitConfig.deviceNumber;
+    if (number == -1) {
+        const int error = KitDetect(&number);
+        if (error != 0) return error;
+    }
+    if (number < 0 || number >= kDeviceCount) return 22;
+    const SoundDevice* device = KitDevices[number];
+    if (KitConfig.port != -1) *device->port = KitConfig.port;
+    if (KitConfig.irq != -1) *device->irq = KitConfig.irq;
+    if (KitConfig.dma != -1) *device->dma = KitConfig.dma;
+    if (KitConfig.cardType != -1) *device->cardType = KitConfig.cardType;
+
+    const int error = device->DeviceInit(KitConfig.mixRate, KitConfig.outputMode);
+    if (error != 0) return error;
+    startedDevice = device;
+    KitSoundDevice = device;
+    return 0;
+}
+
+int KitOpenChannels(uint16_t count) {
+    if (!startedDevice) return 20;
+    return MixerOpenChannels(count);
+}
+
+int KitClose() {
+    // Songs first: a song is stopped before what it plays from is released.
+    ModulesReset();
+    MixerReset();
+    if (!startedDevice) return 0;
+    const SoundDevice* device = startedDevice;
+    startedDevice = nullptr;
+    return device->DeviceClose();
+}
+
+void KitError(int code) {
+    lastError = code;
+    const int closeError = KitClose();
+    pc::SetVideoMode(3);
+    if (closeError != 0) {
+        pc::ConsoleWrite("FATAL KALVO uninitialization failure: ");
+        pc::ConsoleWrite(KitErrorMessage(closeError));
+    } else {
+        pc::ConsoleWrite("KALVO Error: ");
+        pc::ConsoleWrite(KitErrorMessage(code));
+    }
+    pc::ConsoleWrite("\r\n");
+    // The exit procedures give the timer vector back.
+    pc::Exit(0);
+}

@@ -1,0 +1,250 @@
+// The kit's software mixer: instruments (8-bit samples the device keeps its own copy of),
+// the sample channels, master volume and amplification, and the mix that the audio output
+// pulls. Samples are mixed here, not by the module library, so that a sample plays at its
+// exact rate and also while no song plays.
+//
+// Owns: the instrument table, the channels and the output's format. Everything the mix
+// reads is changed under the output's lock.
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "platform/audio.h"
+#include "platform/pc.h"
+#include "sound/mixer.h"
+
+namespace {
+
+struct Instrument {
+    int8_t* data;  // signed, length bytes; nullptr for a free handle
+    uint32_t length;
+    uint32_t loopStart, loopEnd;  // loopEnd > loopStart when it loops
+    uint8_t volume;               // 0..64
+};
+
+struct Channel {
+    uint16_t instrument;  // 0: none
+    bool playing;
+    uint64_t position;  // in samples, 32 bits of fraction
+    uint64_t step;      // samples per output frame, 32 bits of fraction
+    int16_t panning;    // -64 left .. 0 centre .. 64 right
+};
+
+struct MixerState {
+    bool running;
+    bool audible;
+    int rate;
+    int channels;  // of the output: 1 or 2
+    uint16_t open;
+    uint8_t masterVolume;    // 0..64
+    uint16_t amplification;  // percent
+    Instrument instruments[kMaxInstruments + 1];  // handle 0 is never given
+    Channel channels_[kMaxChannels];
+};
+MixerState mixer = {false, false, 0, 2, 0, 64, 100, {}, {}};
+
+// The lock around a change of what the mix reads.
+struct Locked {
+    Locked() { pc::AudioLock(); }
+    ~Locked() { pc::AudioUnlock(); }
+};
+
+void OutputMix(int32_t* mix, int frames, int channels) { MixerRender(mix, frames, channels); }
+
+// Gain of the whole mix in 1/65536: master volume out of 64, amplification in percent.
+int32_t MasterGain() {
+    return int32_t(int64_t(mixer.masterVolume) * mixer.amplification * 65536 / (64 * 100));
+}
+
+}  // namespace
+
+int MixerStart(uint16_t mixRate, uint16_t outputMode, bool audible) {
+    if (mixRate == 0) return 22;
+    if (mixer.running) MixerStop();
+    mixer.rate = mixRate;
+    mixer.channels = (outputMode & kModeMono) && !(outputMode & kModeStereo) ? 1 : 2;
+    mixer.audible = audible;
+    mixer.running = true;
+    if (audible) {
+        const pc::AudioFormat format{mixRate, mixer.channels,
+                                     (outputMode & kMode8Bit) && !(outputMode & kMode16Bit)
+                                         ? 8
+                                         : 16};
+        // No audio device on the host is no failure: the game plays on, silent.
+        pc::AudioOpen(format, OutputMix);
+    }
+    return 0;
+}
+
+int MixerStop() {
+    if (!mixer.running) return 0;
+    if (mixer.audible) pc::AudioClose();
+    mixer.running = false;
+    mixer.audible = false;
+    return 0;
+}
+
+bool MixerRunning() { return mixer.running; }
+int MixerRate() { return mixer.rate; }
+uint16_t MixerChannelsOpen() { return mixer.open; }
+
+int MixerOpenChannels(uint16_t count) {
+    if (!mixer.running) return 20;
+    if (count == 0 || count > kMaxChannels) return 22;
+    Locked lock;
+    mixer.open = count;
+    for (Channel& channel : mixer.channels_) channel = Channel{0, false, 0, 0, 0};
+    return 0;
+}
+
+int MixerSetMasterVolume(uint8_t volume) {
+    if (volume > 64) return 22;
+    Locked lock;
+    mixer.masterVolume = volume;
+    return 0;
+}
+
+int MixerSetAmplification(uint16_t amplification) {
+    if (amplification > 1000) return 22;
+    Locked lock;
+    mixer.amplification = amplification;
+    return 0;
+}
+
+int MixerSetInstrument(uint16_t channel, uint16_t handle) {
+    if (mixer.open == 0) return 20;
+    if (channel >= mixer.open) return 18;
+    if (handle == 0 || handle > kMaxInstruments || !mixer.instruments[handle].data) return 19;
+    Locked lock;
+    Channel& target = mixer.channels_[channel];
+    target.instrument = handle;
+    target.playing = false;
+    return 0;
+}
+
+int MixerPlaySound(uint16_t channel, uint32_t rate) {
+    if (mixer.open == 0) return 20;
+    if (channel >= mixer.open) return 18;
+    Channel& target = mixer.channels_[channel];
+    if (target.instrument == 0) return 19;
+    if (rate == 0 || rate > 1000000) return 22;
+    {
+        Locked lock;
+        // A sample still sounding on the channel is cut off by the new one.
+        target.position = 0;
+        target.step = (uint64_t(rate) << 32) / uint64_t(mixer.rate);
+        target.playing = true;
+    }
+    pc::Trace("sample " + std::to_string(channel) + " " + std::to_string(rate));
+    return 0;
+}
+
+int MixerSetPanning(uint16_t channel, int16_t panning) {
+    if (mixer.open == 0) return 20;
+    if (channel >= mixer.open) return 18;
+    if (panning < -64 || panning > 64) return 22;
+    Locked lock;
+    mixer.channels_[channel].panning = panning;
+    return 0;
+}
+
+int MixerAddInstrument(const uint8_t* sample, int sampleType, uint16_t length,
+                       uint16_t loopStart, uint16_t loopEnd, uint8_t volume, int loop, int copy,
+                       uint16_t* handle) {
+    (void)copy;  // the device always keeps a copy of its own, converted to signed
+    if (!handle || (!sample && length > 0) || volume > 64) return 22;
+    // Type 1: 8-bit unsigned, 128 silence; type 0: 8-bit signed.
+    if (sampleType != 0 && sampleType != 1) return 22;
+    if (loop && (loopEnd > length || loopStart >= loopEnd)) return 22;
+    uint16_t free = 0;
+    for (uint16_t i = 1; i <= kMaxInstruments && free == 0; ++i) {
+        if (!mixer.instruments[i].data) free = i;
+    }
+    if (free == 0) return 12;
+    int8_t* data = new (std::nothrow) int8_t[std::size_t(length) + 1];
+    if (!data) return 2;
+    for (uint32_t i = 0; i < length; ++i) {
+        data[i] = sampleType == 1 ? int8_t(int(sample[i]) - 128) : int8_t(sample[i]);
+    }
+    data[length] = 0;
+    Locked lock;
+    mixer.instruments[free] =
+        Instrument{data, length, loop ? loopStart : 0u, loop ? loopEnd : 0u, volume};
+    *handle = free;
+    return 0;
+}
+
+int MixerRemoveInstrument(uint16_t handle) {
+    if (handle == 0 || handle > kMaxInstruments || !mixer.instruments[handle].data) return 19;
+    int8_t* data = nullptr;
+    {
+        Locked lock;
+        for (Channel& channel : mixer.channels_) {
+            if (channel.instrument == handle) channel = Channel{0, false, 0, 0, channel.panning};
+        }
+        data = mixer.instruments[handle].data;
+        mixer.instruments[handle] = Instrument{};
+    }
+    delete[] data;
+    return 0;
+}
+
+void MixerReset() {
+    Locked lock;
+    for (Channel& channel : mixer.channels_) channel = Channel{0, false, 0, 0, 0};
+    for (Instrument& instrument : mixer.instruments) {
+        delete[] instrument.data;
+        instrument = Instrument{};
+    }
+    mixer.open = 0;
+    mixer.masterVolume = 64;
+    mixer.amplification = 100;
+}
+
+void MixerRender(int32_t* mix, int frames, int channels) {
+    const int32_t master = MasterGain();
+    for (int c = 0; c < mixer.open; ++c) {
+        Channel& channel = mixer.channels_[c];
+        if (!channel.playing) continue;
+        const Instrument& instrument = mixer.instruments[channel.instrument];
+        if (!instrument.data || instrument.length == 0) {
+            channel.playing = false;
+            continue;
+        }
+        // Gain in 1/65536 of a sample value times 256 (8 bits up to 16).
+        const int64_t gain = int64_t(master) * instrument.volume / 64;
+        const int32_t left = int32_t(gain * (channel.panning > 0 ? 64 - channel.panning : 64) / 64);
+        const int32_t right =
+            int32_t(gain * (channel.panning < 0 ? 64 + channel.panning : 64) / 64);
+        const int32_t both = (left + right) / 2;
+        const bool loops = instrument.loopEnd > instrument.loopStart;
+        const uint64_t end = uint64_t(loops ? instrument.loopEnd : instrument.length) << 32;
+        const uint64_t loopLength = uint64_t(instrument.loopEnd - instrument.loopStart) << 32;
+        for (int f = 0; f < frames; ++f) {
+            if (channel.position >= end) {
+                if (!loops) {
+                    channel.playing = false;
+                    break;
+                }
+                channel.position -= loopLength * ((channel.position - end) / loopLength + 1);
+            }
+            const uint32_t index = uint32_t(channel.position >> 32);
+            const int32_t fraction = int32_t((channel.position >> 16) & 0xFFFF);
+            // The next sample: past the last one, the loop's start, or silence.
+            const int32_t a = instrument.data[index];
+            const int32_t b = index + 1 < uint32_t(end >> 32)
+                                  ? instrument.data[index + 1]
+                                  : (loops ? instrument.data[instrument.loopStart] : 0);
+            const int32_t value = a * 256 + (((b - a) * fraction) >> 8);
+            if (channels == 2) {
+                mix[2 * f] += int32_t((int64_t(value) * left) >> 16);
+                mix[2 * f + 1] += int32_t((int64_t(value) * right) >> 16);
+            } else {
+                mix[f] += int32_t((int64_t(value) * both) >> 16);
+            }
+            channel.position += channel.step;
+        }
+    }
+    ModulesRender(mix, frames, channels, master);
+}

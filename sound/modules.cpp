@@ -1,0 +1,226 @@
+// The kit's ProTracker module player over libxmp: one player context per loaded module, the
+// song that plays, and its share of the mix. The kit reads a module file itself and hands
+// the bytes to the library, so files are found as the machine finds them (any case).
+//
+// Owns: every loaded KitModule and the pointer to the one that plays. libxmp is called under
+// the output's lock wherever the mix may be running; loading happens outside it.
+#include <xmp.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/pc.h"
+#include "sound/kit.h"
+#include "sound/mixer.h"
+
+struct KitModule {
+    std::string fileName;
+    xmp_context context;
+    int channels;  // the song's own channel count
+    KitModule* next;
+};
+
+namespace {
+
+KitModule* loaded = nullptr;   // every module not yet freed
+KitModule* playing = nullptr;  // the song in the mix, if any
+int playerRate = 0;            // the rate libxmp renders at
+
+// libxmp renders 4000 to 49170 Hz; other mixing rates are resampled from the nearest,
+// between the frame before the position (current) and the one after it (next).
+constexpr int kBlockFrames = 512;
+int16_t block[kBlockFrames * 2];
+int blockFrames = 0, blockAt = 0;
+bool primed = false;
+int32_t current[2], next[2];
+uint64_t fraction = 0;  // 32 bits
+uint64_t sourceStep = 1ull << 32;
+
+struct Locked {
+    Locked() { pc::AudioLock(); }
+    ~Locked() { pc::AudioUnlock(); }
+};
+
+// The four-byte tag at offset 1080 of a ProTracker module, and its channel count.
+int TagChannels(const uint8_t* tag) {
+    if (!std::memcmp(tag, "M.K.", 4) || !std::memcmp(tag, "M!K!", 4) ||
+        !std::memcmp(tag, "FLT4", 4)) {
+        return 4;
+    }
+    if (!std::memcmp(tag, "OCTA", 4)) return 8;
+    if (tag[0] >= '1' && tag[0] <= '9' && !std::memcmp(tag + 1, "CHN", 3)) return tag[0] - '0';
+    return 0;
+}
+
+// Player settings: xmp_start_player puts some of them back, so they follow every start.
+void ApplyPlayerSettings(xmp_context context) {
+    xmp_set_player(context, XMP_PLAYER_INTERP, XMP_INTERP_LINEAR);
+    xmp_set_player(context, XMP_PLAYER_MIX, 70);
+    xmp_set_player(context, XMP_PLAYER_VOLUME, 100);
+}
+
+void Unlink(KitModule* module) {
+    for (KitModule** at = &loaded; *at; at = &(*at)->next) {
+        if (*at == module) {
+            *at = module->next;
+            return;
+        }
+    }
+}
+
+bool IsLoaded(KitModule* module) {
+    for (KitModule* at = loaded; at; at = at->next) {
+        if (at == module) return true;
+    }
+    return false;
+}
+
+void StopPlaying() {
+    if (!playing) return;
+    KitModule* module = playing;
+    {
+        Locked lock;
+        xmp_end_player(module->context);
+        playing = nullptr;
+    }
+    pc::Trace("module-stop " + module->fileName);
+}
+
+// The next frame of libxmp's output into `frame`; false when the song has ended.
+bool NextFrame(int32_t* frame) {
+    if (blockAt == blockFrames) {
+        if (xmp_play_buffer(playing->context, block, int(sizeof block), 0) != 0) return false;
+        blockFrames = kBlockFrames;
+        blockAt = 0;
+    }
+    frame[0] = block[2 * blockAt];
+    frame[1] = block[2 * blockAt + 1];
+    ++blockAt;
+    return true;
+}
+
+}  // namespace
+
+int KitLoadModule(const char* fileName, KitModule** module) {
+    if (!fileName || !module) return 22;
+    pc::FileHandle handle;
+    if (pc::FileOpen(fileName, pc::OpenMode::Read, handle) != 0) return 13;
+    uint32_t size = 0;
+    if (pc::FileSize(handle, size) != 0) {
+        pc::FileClose(handle);
+        return 14;
+    }
+    std::vector<uint8_t> bytes;
+    try {
+        bytes.resize(size);
+    } catch (const std::bad_alloc&) {
+        pc::FileClose(handle);
+        return 2;
+    }
+    std::size_t got = 0;
+    const int readError = size ? pc::FileRead(handle, bytes.data(), size, got) : 0;
+    pc::FileClose(handle);
+    if (readError != 0 || got != size) return 14;
+
+    // The player takes ProTracker modules only; the library would take far more.
+    if (size < 1084) return 15;
+    const int channels = TagChannels(&bytes[1080]);
+    if (channels == 0) return 15;
+    // An eight-channel "OCTA" file has the same layout as "8CHN", the tag libxmp knows.
+    if (!std::memcmp(&bytes[1080], "OCTA", 4)) std::memcpy(&bytes[1080], "8CHN", 4);
+
+    xmp_context context = xmp_create_context();
+    if (!context) return 2;
+    if (xmp_load_module_from_memory(context, bytes.data(), long(bytes.size())) != 0) {
+        xmp_free_context(context);
+        return 15;
+    }
+    KitModule* made = new (std::nothrow) KitModule{fileName, context, channels, loaded};
+    if (!made) {
+        xmp_release_module(context);
+        xmp_free_context(context);
+        return 2;
+    }
+    loaded = made;
+    *module = made;
+    return 0;
+}
+
+int KitPlayModule(KitModule* module, uint16_t extraChannels) {
+    if (!module || !IsLoaded(module)) return 22;
+    if (!MixerRunning()) return 20;
+    // The song takes the highest open channels; with too few open it cannot be played.
+    if (MixerChannelsOpen() < module->channels + extraChannels) return 20;
+    // One song at a time: a song still playing makes way.
+    StopPlaying();
+
+    const int rate = MixerRate();
+    playerRate = std::clamp(rate, XMP_MIN_SRATE, 48000);
+    {
+        Locked lock;
+        if (xmp_start_player(module->context, playerRate, 0) != 0) return 21;
+        ApplyPlayerSettings(module->context);
+        blockFrames = blockAt = 0;
+        primed = false;
+        fraction = 0;
+        sourceStep = (uint64_t(playerRate) << 32) / uint64_t(rate);
+        playing = module;
+    }
+    pc::Trace("module-start " + module->fileName);
+    return 0;
+}
+
+int KitStopModule(KitModule* module) {
+    if (!module || !IsLoaded(module)) return 22;
+    if (playing == module) StopPlaying();
+    return 0;
+}
+
+int KitFreeModule(KitModule* module) {
+    if (!module || !IsLoaded(module)) return 22;
+    if (playing == module) StopPlaying();
+    Unlink(module);
+    {
+        Locked lock;
+        xmp_release_module(module->context);
+    }
+    xmp_free_context(module->context);
+    delete module;
+    return 0;
+}
+
+void ModulesReset() {
+    StopPlaying();
+    while (loaded) KitFreeModule(loaded);
+}
+
+void ModulesRender(int32_t* mix, int frames, int channels, int32_t gain) {
+    // After a stop the song's part of the output is silence: nothing is added.
+    if (!playing) return;
+    if (!primed) {
+        if (!NextFrame(current) || !NextFrame(next)) return;
+        primed = true;
+    }
+    for (int f = 0; f < frames; ++f) {
+        while (fraction >= (1ull << 32)) {
+            current[0] = next[0];
+            current[1] = next[1];
+            if (!NextFrame(next)) return;
+            fraction -= 1ull << 32;
+        }
+        const int32_t part = int32_t(fraction >> 17);  // 15 bits, so the product fits
+        const int32_t left = current[0] + (((next[0] - current[0]) * part) >> 15);
+        const int32_t right = current[1] + (((next[1] - current[1]) * part) >> 15);
+        if (channels == 2) {
+            mix[2 * f] += int32_t((int64_t(left) * gain) >> 16);
+            mix[2 * f + 1] += int32_t((int64_t(right) * gain) >> 16);
+        } else {
+            mix[f] += int32_t((int64_t(left + right) * gain) >> 17);
+        }
+        fraction += sourceStep;
+    }
+}
