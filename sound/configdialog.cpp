@@ -1,0 +1,438 @@
+#include "sound/configdialog.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/pc.h"
+#include "sound/kit.h"
+
+// ---- The text-screen writer ---------------------------------------------------------------
+
+namespace {
+
+constexpr int kColumns = 80, kRows = 25;
+
+// The offset of a cell in the text memory, or -1 when it lies outside the screen. Columns
+// past 80 run on into the next row, as writes to the memory do on the hardware.
+int CellOffset(int column, int row) {
+    const long cell = long(row - 1) * kColumns + (column - 1);
+    if (column < 1 || row < 1 || cell >= long(kColumns) * kRows) return -1;
+    return int(cell * 2);
+}
+
+}  // namespace
+
+void PutCell(int column, int row, uint8_t character, uint8_t attribute) {
+    const int offset = CellOffset(column, row);
+    if (offset < 0) return;
+    uint8_t* text = pc::TextMemory();
+    text[offset] = character;
+    text[offset + 1] = attribute;
+}
+
+void PutRun(int column, int row, uint8_t character, uint8_t attribute, int count) {
+    for (int i = 0; i < count; ++i) PutCell(column + i, row, character, attribute);
+}
+
+void PutText(int column, int row, const char* text, uint8_t attribute, int width) {
+    int i = 0;
+    for (; i < width && text[i] != 0; ++i) PutCell(column + i, row, uint8_t(text[i]), attribute);
+    for (; i < width; ++i) PutCell(column + i, row, ' ', attribute);
+}
+
+void PutCodedText(int column, int row, const uint8_t* coded) {
+    uint8_t attribute = 0x07;
+    int cell = 0;
+    // A 0 where the attribute, count or character of a code should be also ends the text,
+    // so that a damaged string cannot lead the reader past its end.
+    for (const uint8_t* p = coded; *p != 0; ++p) {
+        if (*p == 0xFF) {
+            if (p[1] == 0) break;
+            attribute = *++p;
+        } else if (*p == 0x7F) {
+            if (p[1] == 0 || p[2] == 0) break;
+            const int count = p[1];
+            const uint8_t character = p[2];
+            p += 2;
+            PutRun(column + cell, row, character, attribute, count);
+            cell += count;
+        } else {
+            PutCell(column + cell++, row, *p, attribute);
+        }
+    }
+}
+
+void FillBlock(int left, int top, int right, int bottom, uint8_t attribute) {
+    for (int row = top; row <= bottom; ++row) PutRun(left, row, ' ', attribute, right - left + 1);
+}
+
+void SetTextMode(uint8_t mode) { pc::SetVideoMode(mode); }
+
+void SetCursor(int column, int row) {
+    // The BIOS counts from 0; column 0 here is the first column as well.
+    const int c = column > 0 ? column - 1 : 0;
+    const int r = row > 0 ? row - 1 : 0;
+    pc::SetCursorPosition(uint8_t(c > 255 ? 255 : c), uint8_t(r > 255 ? 255 : r));
+}
+
+// ---- Keys and numbers -------------------------------------------------------------------
+
+int ReadConfigKey() {
+    const int code = pc::ReadKey();
+    if (code != 0) return code;
+    return 256 + pc::ReadKey();
+}
+
+namespace {
+
+bool ParseDigits(const std::string& text, int base, uint16_t& value) {
+    if (text.empty()) return false;
+    uint32_t v = 0;
+    for (char ch : text) {
+        int digit;
+        if (ch >= '0' && ch <= '9') {
+            digit = ch - '0';
+        } else if (base == 16 && ch >= 'A' && ch <= 'F') {
+            digit = ch - 'A' + 10;
+        } else if (base == 16 && ch >= 'a' && ch <= 'f') {
+            digit = ch - 'a' + 10;
+        } else {
+            return false;
+        }
+        v = v * base + digit;
+        if (v > 0xFFFF) return false;
+    }
+    value = uint16_t(v);
+    return true;
+}
+
+}  // namespace
+
+bool ParseHex(const std::string& text, uint16_t& value) { return ParseDigits(text, 16, value); }
+bool ParseDecimal(const std::string& text, uint16_t& value) {
+    return ParseDigits(text, 10, value);
+}
+
+// ---- The fixed screen ---------------------------------------------------------------------
+
+namespace {
+
+// The window from column 7: a raised grey panel (light top and left edges, dark bottom and
+// right) around a sunken list frame (dark top and left, light bottom and right).
+const uint8_t kRow4[] = {0xFF, 0x1F, 0x7F, 67, 0xDC, 0xFF, 0x18, 0xDC, 0};
+const uint8_t kRow5[] = {0xFF, 0x7F, 0xDB, 0x7F, 66, ' ', 0xFF, 0x78, 0xDB, 0};
+const uint8_t kRow6[] = {0xFF, 0x7F, 0xDB, ' ', 0xFF, 0x78, 0xDA, 0x7F, 62, 0xC4,
+                         0xFF, 0x7F, 0xBF, ' ', 0xFF, 0x78, 0xDB, 0};
+const uint8_t kRowList[] = {0xFF, 0x7F, 0xDB, ' ', 0xFF, 0x78, 0xB3, 0x7F, 62, ' ',
+                            0xFF, 0x7F, 0xB3, ' ', 0xFF, 0x78, 0xDB, 0};
+const uint8_t kRow21[] = {0xFF, 0x7F, 0xDB, ' ', 0xFF, 0x78, 0xC0, 0xFF, 0x7F,
+                          0x7F, 62,   0xC4, 0xD9, ' ', 0xFF, 0x78, 0xDB, 0};
+const uint8_t kRow22[] = {0xFF, 0x1F, 0xDF, 0xFF, 0x18, 0x7F, 67, 0xDF, 0};
+
+constexpr int kListTop = 7, kListRows = 14;
+
+}  // namespace
+
+const uint8_t* const kConfigFrameRows[19] = {
+    kRow4,    kRow5,    kRow6,    kRowList, kRowList, kRowList, kRowList,
+    kRowList, kRowList, kRowList, kRowList, kRowList, kRowList, kRowList,
+    kRowList, kRowList, kRowList, kRow21,   kRow22,
+};
+
+void DrawConfigScreen() {
+    SetTextMode(3);
+    SetCursor(0, 26);
+    FillBlock(1, 1, 80, 25, 0x10);
+    PutText(22, 1, "KALVO Sound System v1.0 configuration", 0x13, 37);
+    PutRun(22, 2, 0xC4, 0x13, 37);
+    PutText(13, 24, "Use arrows to select, Enter to confirm or Esc to cancel", 0x13, 55);
+    for (int i = 0; i < 19; ++i) PutCodedText(7, 4 + i, kConfigFrameRows[i]);
+}
+
+// ---- Lists and entry boxes ----------------------------------------------------------------
+
+int SelectFromList(const char* title, const char* const* entries, int count, int firstChoice) {
+    const int titleLength = int(std::strlen(title));
+    PutText(8, 5, "", 0x70, 66);
+    PutText(40 - titleLength / 2, 5, title, 0x70, titleLength);
+
+    int chosen = firstChoice >= 0 && firstChoice < count ? firstChoice : 0;
+    int top = 0;
+    for (;;) {
+        for (int i = 0; i < kListRows; ++i) {
+            const int row = kListTop + i;
+            const int n = top + i;
+            if (n < count) {
+                const uint8_t attribute = n == chosen ? 0x07 : 0x70;
+                PutCell(10, row, ' ', attribute);
+                PutText(11, row, entries[n], attribute, 61);
+            } else {
+                PutText(10, row, "", 0x70, 62);
+            }
+        }
+        switch (ReadConfigKey()) {
+            case kKeyEnter:
+                // An empty list has nothing to choose: it can only be left with Esc.
+                if (count > 0) return chosen;
+                break;
+            case kKeyEsc:
+                return -1;
+            case kKeyUp:
+                if (chosen > 0) {
+                    --chosen;
+                    if (chosen < top) top = chosen;
+                }
+                break;
+            case kKeyDown:
+                if (chosen < count - 1) {
+                    ++chosen;
+                    if (chosen > top + kListRows - 1) top = chosen - (kListRows - 1);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+int EnterValue(const char* prompt, int maximum, std::string& text) {
+    const int length = int(std::strlen(prompt));
+    const int x = 40 - (length + 3) / 2;
+
+    PutCell(x, 10, 0xDB, 0x3B);
+    PutRun(x + 1, 10, 0xDF, 0x3B, length + 2);
+    PutCell(x + length + 3, 10, 0xDB, 0x38);
+
+    PutCell(x, 11, 0xDB, 0x3B);
+    PutCell(x + 1, 11, ' ', 0x3B);
+    PutText(x + 2, 11, prompt, 0x30, length);
+    PutCell(x + length + 2, 11, ' ', 0x38);
+    PutCell(x + length + 3, 11, 0xDB, 0x38);
+
+    // Rows 12 to 14: the sunken entry field.
+    PutCell(x, 12, 0xDB, 0x3B);
+    PutCell(x + 1, 12, ' ', 0x3B);
+    PutCell(x + 2, 12, 0xDA, 0x38);
+    PutRun(x + 3, 12, 0xC4, 0x38, length - 2);
+    PutCell(x + length + 1, 12, 0xBF, 0x3B);
+    PutCell(x + length + 2, 12, ' ', 0x3B);
+    PutCell(x + length + 3, 12, 0xDB, 0x38);
+
+    PutCell(x, 13, 0xDB, 0x3B);
+    PutCell(x + 1, 13, ' ', 0x3B);
+    PutCell(x + 2, 13, 0xB3, 0x38);
+    PutRun(x + 3, 13, ' ', 0x30, length - 2);
+    PutCell(x + length + 1, 13, 0xB3, 0x3B);
+    PutCell(x + length + 2, 13, ' ', 0x3B);
+    PutCell(x + length + 3, 13, 0xDB, 0x38);
+
+    PutCell(x, 14, 0xDB, 0x3B);
+    PutCell(x + 1, 14, ' ', 0x3B);
+    PutCell(x + 2, 14, 0xC0, 0x38);
+    PutRun(x + 3, 14, 0xC4, 0x3B, length - 2);
+    PutCell(x + length + 1, 14, 0xD9, 0x3B);
+    PutCell(x + length + 2, 14, ' ', 0x3B);
+    PutCell(x + length + 3, 14, 0xDB, 0x38);
+
+    PutCell(x, 15, 0xDB, 0x3B);
+    PutRun(x + 1, 15, 0xDC, 0x38, length + 2);
+    PutCell(x + length + 3, 15, 0xDB, 0x38);
+
+    text.clear();
+    bool accepted = false;
+    for (;;) {
+        PutText(x + 3, 13, text.c_str(), 0x30, maximum);
+        SetCursor(x + 3 + int(text.size()), 13);
+        const int key = ReadConfigKey();
+        if (key == kKeyBackspace) {
+            if (!text.empty()) text.pop_back();
+        } else if (key == kKeyEnter) {
+            accepted = true;
+            break;
+        } else if (key == kKeyEsc) {
+            break;
+        } else if (key >= 32 && key <= 255 && int(text.size()) < maximum) {
+            text.push_back(char(key));
+        }
+    }
+    SetCursor(1, 26);
+    return accepted ? 1 : 0;
+}
+
+// ---- The dialog -----------------------------------------------------------------------------
+
+namespace {
+
+const char* const kIrqEntries[] = {"2", "3", "4", "5", "7", "9", "10", "11", "12", "15"};
+const int16_t kIrqValues[] = {2, 3, 4, 5, 7, 9, 10, 11, 12, 15};
+const char* const kDmaEntries[] = {"0", "1", "3", "5", "6", "7"};
+const int16_t kDmaValues[] = {0, 1, 3, 5, 6, 7};
+const char* const kRateEntries[] = {"8000Hz",  "11025Hz", "16000Hz", "22050Hz",
+                                    "32000Hz", "38000Hz", "44100Hz", "Other"};
+const uint16_t kRateValues[] = {8000, 11025, 16000, 22050, 32000, 38000, 44100};
+const char* const kModeEntries[] = {"8-bit mono", "8-bit stereo", "16-bit mono",
+                                    "16-bit stereo"};
+const uint16_t kModeValues[] = {5, 6, 9, 10};
+
+constexpr int kMaxCards = 16;  // the five devices list 11 cards
+constexpr int kMaxPorts = 16;
+
+// One list step over a table of values: the first choice is the entry equal to `current`
+// (entry 0 if none is). Gives the chosen value, or false for Esc.
+bool SelectValue(const char* title, const char* const* entries, const int16_t* values,
+                 int count, int16_t current, int16_t& value) {
+    int first = 0;
+    for (int i = 0; i < count; ++i) {
+        if (values[i] == current) {
+            first = i;
+            break;
+        }
+    }
+    const int chosen = SelectFromList(title, entries, count, first);
+    if (chosen < 0) return false;
+    value = values[chosen];
+    return true;
+}
+
+// Asks for a number until a valid one is typed. Esc in the box keeps the old value and the
+// dialog goes on as if it had been confirmed. An empty text is rejected like an invalid
+// one: a port or a mixing rate of 0 is never useful.
+template <typename Field>
+void TypeValue(const char* prompt, int maximum, bool hex, Field& field) {
+    std::string text;
+    for (;;) {
+        if (EnterValue(prompt, maximum, text) == 0) return;
+        uint16_t value;
+        if (hex ? ParseHex(text, value) : ParseDecimal(text, value)) {
+            field = Field(value);
+            return;
+        }
+    }
+}
+
+int CardStep(int& deviceNumber, int detected) {
+    const char* names[kMaxCards];
+    int devices[kMaxCards];
+    int16_t cardTypes[kMaxCards];
+    int count = 0;
+    for (int d = 0; d < kDeviceCount; ++d) {
+        const SoundDevice* device = KitDevices[d];
+        for (int c = 0; c < device->cardCount && count < kMaxCards; ++c) {
+            names[count] = device->cardNames[c];
+            devices[count] = d;
+            cardTypes[count] = int16_t(c + 1);
+            ++count;
+        }
+    }
+
+    int first = 0;
+    if (detected >= 0 && detected < kDeviceCount) {
+        const int16_t current = *KitDevices[detected]->cardType;
+        for (int i = 0; i < count; ++i) {
+            if (devices[i] == detected && cardTypes[i] == current) {
+                first = i;
+                break;
+            }
+        }
+    }
+
+    const int chosen = SelectFromList("Select Sound Card", names, count, first);
+    if (chosen < 0) return 0;
+    deviceNumber = devices[chosen];
+    KitConfig.deviceNumber = int16_t(devices[chosen]);
+    KitConfig.cardType = cardTypes[chosen];
+    KitSoundDevice = KitDevices[deviceNumber];
+    return 1;
+}
+
+int PortStep(const SoundDevice* device) {
+    char texts[kMaxPorts][8];
+    const char* entries[kMaxPorts + 1];
+    const int ports = device->portCount < kMaxPorts ? device->portCount : kMaxPorts;
+    int first = -1;
+    for (int i = 0; i < ports; ++i) {
+        std::snprintf(texts[i], sizeof texts[i], "%03Xh", unsigned(device->portList[i]));
+        entries[i] = texts[i];
+        if (first < 0 && device->portList[i] == uint16_t(*device->port)) first = i;
+    }
+    if (first < 0) first = 0;
+    entries[ports] = "Other";
+
+    const int chosen = SelectFromList("Select Sound Card I/O Port Address", entries, ports + 1,
+                                      first);
+    if (chosen < 0) return 0;
+    if (chosen < ports) {
+        KitConfig.port = int16_t(device->portList[chosen]);
+    } else {
+        TypeValue("Enter Sound Card I/O Port Address (in HEXADECIMAL)", 3, true, KitConfig.port);
+    }
+    return 1;
+}
+
+int RateStep() {
+    const int chosen = SelectFromList("Select mixing rate", kRateEntries, 8, 6);
+    if (chosen < 0) return 0;
+    if (chosen < 7) {
+        KitConfig.mixRate = kRateValues[chosen];
+    } else {
+        TypeValue("Enter Mixing Rate (in DECIMAL)", 5, false, KitConfig.mixRate);
+    }
+    return 1;
+}
+
+int ModeStep(const SoundDevice* device) {
+    const char* entries[4];
+    uint16_t values[4];
+    int count = 0, first = 0;
+    for (int i = 0; i < 4; ++i) {
+        if ((kModeValues[i] & device->outputModes) != kModeValues[i]) continue;
+        if (kModeValues[i] & kModeMono) first = count;
+        entries[count] = kModeEntries[i];
+        values[count] = kModeValues[i];
+        ++count;
+    }
+    const int chosen = SelectFromList("Select output mode", entries, count, first);
+    if (chosen < 0) return 0;
+    KitConfig.outputMode = values[chosen];
+    return 1;
+}
+
+}  // namespace
+
+int KitConfigure() {
+    DrawConfigScreen();
+
+    int detected = -1;
+    int error = KitDetect(&detected);
+    if (error != 0) KitError(error);
+
+    int deviceNumber = 0;
+    int result = CardStep(deviceNumber, detected);
+    const SoundDevice* device = KitDevices[deviceNumber];
+
+    if (result == 1 && (device->steps & kAskPort)) {
+        if (deviceNumber != detected) {
+            // Only for the settings it finds; whether the card is there does not matter,
+            // the user has chosen it.
+            int present = 0;
+            error = device->DeviceDetect(&present);
+            if (error != 0) KitError(error);
+        }
+        result = PortStep(device);
+    }
+    if (result == 1 && (device->steps & kAskIrq)) {
+        result = SelectValue("Select Sound Card IRQ Number", kIrqEntries, kIrqValues, 10,
+                             *device->irq, KitConfig.irq)
+                     ? 1
+                     : 0;
+    }
+    if (result == 1 && (device->steps & kAskDma)) {
+        result = SelectValue("Select Sound Card DMA Channel Number", kDmaEntries, kDmaValues, 6,
+                             *device->dma, KitConfig.dma)
+                     ? 1
+                     : 0;
+    }
+    if (result == 1 && (device->steps & kAskRate)) result = RateStep();
+    if (result == 1 && (device->steps & kAskMode)) result = ModeStep(device);
+    return result;
+}
