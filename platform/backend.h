@@ -26,6 +26,16 @@ public:
     virtual void ModeChanged(uint8_t mode) = 0;
     // The program ends: give the host back (window, terminal state).
     virtual void Shutdown() = 0;
+
+    // DAC entry `index` has just changed its colour (its third component arrived and
+    // differed). Lets a scripted host react to palette effects.
+    virtual void DacChanged(uint8_t /*index*/) {}
+    // The program looks for a keystroke and the buffer is empty: `reading` when it cannot
+    // go on without one (ReadKey), else it only tests (KeyPressed, Halt). Lets a scripted
+    // host end a run whose input is used up.
+    virtual void AwaitingKey(bool /*reading*/) {}
+    // Frames shown on the host so far (for KVRA_STATS).
+    virtual uint64_t FramesPresented() const { return 0; }
 };
 
 // The backend chosen at Boot.
@@ -36,6 +46,23 @@ uint64_t NowMicros();
 // An ordinary key has its character code and its scan code; an extended key has
 // character code 0.
 bool PushKeystroke(uint8_t character, uint8_t scan);
+
+// What a backend shows: the DAC as 768 bytes of 6-bit levels (entry order), the DAC entry
+// that a text-mode colour 0..15 is drawn with (the attribute controller's map: 0..5, 20, 7,
+// 56..63), and the BIOS cursor.
+const uint8_t* DacTable();
+uint8_t TextColourDacIndex(uint8_t colour);
+void CursorPosition(uint8_t& column, uint8_t& row);
+
+// Asks the machine to end the program with `code` at the next platform call: the exit
+// procedures run first. For the window's close button, signals and the headless limits;
+// a backend returns from WaitUntil soon after asking. The first request wins.
+void RequestExit(int code);
+// True from the moment the exit procedures start: a backend then stops acting on input.
+bool Exiting();
+// The console's break check (SetBreakCheck): while on, Ctrl+C or Ctrl+Break at the host's
+// keyboard ends the program; while off, Ctrl+C is the key code 3 and Ctrl+Break nothing.
+bool BreakCheck();
 
 }  // namespace pc
 

@@ -84,6 +84,10 @@ constexpr double kTickHz = 1193182.0 / 65536.0;
 bool KeyPressed();  // never waits
 uint8_t ReadKey();  // waits for the next code
 
+// Like the HLT instruction: waits until the next timer tick or keystroke and returns after
+// the tick's handler has run, so that `while (TickCount < n) pc::Halt();` never spins.
+void Halt();
+
 // ---- Delays and the PC speaker -----------------------------------------------------------
 
 void Delay(unsigned milliseconds);

@@ -1,0 +1,270 @@
+// The headless host: no window and no audio device. Its clock is virtual and moves only
+// inside the machine's waits, so a run takes no longer than its computing and every run
+// with the same input is the same. Input comes from the KVRA_KEYS script, which is worked
+// through as a cursor while virtual time passes: its waits and untils hold the script, not
+// the program.
+//
+// Exit statuses of its own (the exit procedures run first): 124 when virtual time passes
+// KVRA_LIMIT_MS, 125 when the program waits for a key that the script can never give, 126
+// when an until runs out of time; 123 when the script or a variable cannot be used.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <unistd.h>
+
+#include "platform/audio.h"
+#include "platform/backend.h"
+#include "platform/cp437.h"
+#include "platform/headless/script.h"
+#include "platform/machine.h"
+#include "platform/pc.h"
+#include "platform/screenshot.h"
+
+namespace pc {
+
+namespace {
+
+using script::Command;
+using script::Op;
+
+constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
+// How long a program may look for keys with no key possible before the run is called
+// stuck, and how long the exit procedures may take at most.
+constexpr uint64_t kIdleLimitMicros = 60000000;
+
+class HeadlessBackend : public Backend {
+public:
+    HeadlessBackend(std::vector<Command> commands, uint64_t limitMicros)
+        : commands_(std::move(commands)), limit_(limitMicros) {}
+
+    uint64_t NowMicros() override { return now_; }
+
+    void WaitUntil(uint64_t micros, bool wakeOnKey) override {
+        ApplyStall();
+        const uint64_t keysBefore = KeystrokesArrived();
+        for (;;) {
+            if (Exiting()) {
+                // The exit procedures get their time without the script, but not forever.
+                if (exitingSince_ == kNever) exitingSince_ = now_;
+                if (micros > exitingSince_ + kIdleLimitMicros) {
+                    std::fputs("headless: the exit procedures did not finish\n", stderr);
+                    std::fflush(stderr);
+                    _exit(124);
+                }
+                Advance(micros);
+                return;
+            }
+            RunScript();
+            if (ended_) return;
+            if (wakeOnKey && KeystrokesArrived() != keysBefore) return;
+            if (now_ >= micros) return;
+            const uint64_t next = std::min(micros, NextScriptEvent());
+            if (next >= limit_) {
+                Advance(limit_);
+                End(124, "headless: time limit of " + std::to_string(limit_ / 1000) + " ms reached");
+                return;
+            }
+            Advance(next);
+        }
+    }
+
+    void Poll() override {
+        ApplyStall();
+        RunScript();
+    }
+
+    void ModeChanged(uint8_t) override {}
+    void Shutdown() override {}
+
+    void DacChanged(uint8_t index) override {
+        if (rules_.empty() || Exiting()) return;
+        const uint8_t* entry = DacTable() + 3 * index;
+        for (const Command& rule : rules_) {
+            if (rule.index == index && entry[0] == rule.red && entry[1] == rule.green &&
+                entry[2] == rule.blue) {
+                PushKeystroke(rule.character, rule.scan);
+            }
+        }
+    }
+
+    void AwaitingKey(bool reading) override {
+        if (Exiting() || ended_) return;
+        RunScript();
+        if (cursor_ < commands_.size()) return;  // the script may still give keys
+        // With no rule standing nothing can give a key: a read ends the run at once. A rule
+        // might still fire from a palette effect, and a program that only tests for keys
+        // may be busy; both get a minute of virtual time.
+        const bool stuck = rules_.empty() ? reading || now_ >= scriptEnd_ + kIdleLimitMicros
+                                          : reading && now_ >= scriptEnd_ + kIdleLimitMicros;
+        if (stuck) End(125, "headless: input script exhausted");
+    }
+
+private:
+    void Advance(uint64_t micros) {
+        if (micros <= now_) return;
+        now_ = micros;
+        AudioAdvanceTo(now_);
+    }
+
+    void ApplyStall() {
+        if (stall_ == 0) return;
+        const uint64_t stall = stall_;
+        stall_ = 0;
+        Advance(now_ + stall);
+    }
+
+    void End(int code, const std::string& message) {
+        if (ended_) return;
+        ended_ = true;
+        std::fprintf(stderr, "%s\n", message.c_str());
+        std::fflush(stderr);
+        RequestExit(code);
+    }
+
+    uint64_t NextScriptEvent() const {
+        if (cursor_ >= commands_.size()) return kNever;
+        const Command& c = commands_[cursor_];
+        if (c.op == Op::Wait) return waitEnd_;
+        if (c.op == Op::UntilDac || c.op == Op::UntilPixel) return waitEnd_;
+        return now_;
+    }
+
+    bool UntilHolds(const Command& c) const {
+        if (c.op == Op::UntilDac) {
+            const uint8_t* entry = DacTable() + 3 * c.index;
+            return entry[0] == c.red && entry[1] == c.green && entry[2] == c.blue;
+        }
+        return GraphicsMemory()[c.y * 320 + c.x] == c.value;
+    }
+
+    // Works through the script up to the present moment.
+    void RunScript() {
+        if (Exiting() || ended_) return;
+        while (cursor_ < commands_.size()) {
+            const Command& c = commands_[cursor_];
+            switch (c.op) {
+                case Op::Wait:
+                    if (!started_) {
+                        started_ = true;
+                        waitEnd_ = now_ + c.ms * 1000;
+                    }
+                    if (now_ < waitEnd_) return;
+                    break;
+                case Op::UntilDac:
+                case Op::UntilPixel:
+                    if (!UntilHolds(c)) {
+                        if (!started_) {
+                            started_ = true;
+                            waitEnd_ = now_ + c.ms * 1000;
+                        }
+                        if (now_ < waitEnd_) return;
+                        End(126, "headless: until timed out: " + c.text);
+                        return;
+                    }
+                    break;
+                case Op::Key:
+                    if (!PushKeystroke(c.character, c.scan)) {
+                        Trace("key-dropped " + std::to_string(c.character ? c.character : 256 + c.scan));
+                    }
+                    break;
+                case Op::OnDac:
+                    rules_.push_back(c);
+                    break;
+                case Op::RulesOff:
+                    rules_.clear();
+                    break;
+                case Op::Stall:
+                    stall_ += c.ms * 1000;
+                    break;
+                case Op::Shot:
+                    if (!WriteScreenPng(c.file)) {
+                        End(123, "headless: cannot write " + c.file);
+                        return;
+                    }
+                    break;
+                case Op::ShotText:
+                    if (!WriteTextShot(c.file)) {
+                        End(123, "headless: cannot write " + c.file);
+                        return;
+                    }
+                    break;
+            }
+            ++cursor_;
+            started_ = false;
+            if (cursor_ == commands_.size()) scriptEnd_ = now_;
+        }
+    }
+
+    // The text screen: 25 lines of UTF-8 (trailing blanks left off) and, in FILE.attr, the
+    // 80 attributes of each line in hexadecimal.
+    static bool WriteTextShot(const std::string& path) {
+        const uint8_t* text = TextMemory();
+        std::string lines, attrs;
+        char hex[4];
+        for (int row = 0; row < 25; ++row) {
+            std::string line;
+            for (int column = 0; column < 80; ++column) {
+                line += Cp437ToUtf8(text[(row * 80 + column) * 2]);
+                std::snprintf(hex, sizeof hex, column ? " %02X" : "%02X", text[(row * 80 + column) * 2 + 1]);
+                attrs += hex;
+            }
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            lines += line + "\n";
+            attrs += "\n";
+        }
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        std::ofstream outAttr(path + ".attr", std::ios::binary | std::ios::trunc);
+        out << lines;
+        outAttr << attrs;
+        return bool(out.flush()) && bool(outAttr.flush());
+    }
+
+    std::vector<Command> commands_;
+    std::vector<Command> rules_;
+    std::size_t cursor_ = 0;
+    bool started_ = false;  // the command at the cursor has begun (its wait end is set)
+    uint64_t waitEnd_ = 0;
+    uint64_t now_ = 0;
+    uint64_t stall_ = 0;
+    uint64_t limit_;
+    uint64_t scriptEnd_ = 0;
+    uint64_t exitingSince_ = kNever;
+    bool ended_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeHeadlessBackend() {
+    std::vector<Command> commands;
+    if (const char* path = std::getenv("KVRA_KEYS"); path && *path) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "headless: cannot read the input script %s\n", path);
+            return nullptr;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        if (!script::Parse(text.str(), commands, error)) {
+            std::fprintf(stderr, "headless: %s %s\n", path, error.c_str());
+            return nullptr;
+        }
+    }
+    uint64_t limitMs = 3600000;
+    if (const char* text = std::getenv("KVRA_LIMIT_MS"); text && *text) {
+        char* end = nullptr;
+        const unsigned long long value = std::strtoull(text, &end, 10);
+        if (*end != '\0' || value == 0 || value > 1000000000000ULL) {
+            std::fprintf(stderr, "headless: KVRA_LIMIT_MS must be a positive number of ms\n");
+            return nullptr;
+        }
+        limitMs = value;
+    }
+    return std::make_unique<HeadlessBackend>(std::move(commands), limitMs * 1000);
+}
+
+}  // namespace pc

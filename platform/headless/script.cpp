@@ -1,0 +1,207 @@
+#include "platform/headless/script.h"
+
+#include <strings.h>
+
+#include <charconv>
+
+#include "platform/cp437.h"
+
+namespace pc::script {
+
+namespace {
+
+struct NamedKey {
+    const char* name;
+    uint8_t character, scan;
+};
+
+// DOS codes of the named keys: ordinary keys with their character, extended ones with 0
+// and the scan code the BIOS reports.
+constexpr NamedKey kNamedKeys[] = {
+    {"Enter", 13, 28}, {"Esc", 27, 1},    {"Space", 32, 57}, {"Backspace", 8, 14},
+    {"Tab", 9, 15},    {"Up", 0, 72},     {"Down", 0, 80},   {"Left", 0, 75},
+    {"Right", 0, 77},  {"Home", 0, 71},   {"End", 0, 79},    {"PgUp", 0, 73},
+    {"PgDn", 0, 81},   {"Ins", 0, 82},    {"Del", 0, 83},    {"F1", 0, 59},
+    {"F2", 0, 60},     {"F3", 0, 61},     {"F4", 0, 62},     {"F5", 0, 63},
+    {"F6", 0, 64},     {"F7", 0, 65},     {"F8", 0, 66},     {"F9", 0, 67},
+    {"F10", 0, 68},    {"F11", 0, 133},   {"F12", 0, 134},
+};
+
+// The scan code of the key that types a character on the US layout the BIOS assumes.
+uint8_t ScanOfCharacter(uint8_t c) {
+    static constexpr std::string_view kRows[2] = {
+        "\x1b" "1234567890-=\b\tqwertyuiop[]\r?asdfghjkl;'`?\\zxcvbnm,./",
+        "\x1b" "!@#$%^&*()_+\b\tQWERTYUIOP{}\r?ASDFGHJKL:\"~?|ZXCVBNM<>?",
+    };
+    if (c == ' ') return 57;
+    for (std::string_view row : kRows) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (uint8_t(row[i]) == c && row[i] != '?') return uint8_t(i + 1);
+        }
+    }
+    return c == '?' ? 53 : 0;
+}
+
+std::vector<std::string_view> Words(std::string_view text) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+        const std::size_t start = i;
+        while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
+        if (i > start) words.push_back(text.substr(start, i - start));
+    }
+    return words;
+}
+
+bool Number(std::string_view word, long long low, long long high, long long& value) {
+    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    return ec == std::errc() && end == word.data() + word.size() && value >= low && value <= high;
+}
+
+// The words of a command up to a comment.
+std::vector<std::string_view> CommandWords(std::string_view text) {
+    auto words = Words(text);
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        if (words[i][0] == '#') {
+            words.resize(i);
+            break;
+        }
+    }
+    return words;
+}
+
+}  // namespace
+
+bool ParseKey(std::string_view words, uint8_t& character, uint8_t& scan) {
+    auto list = Words(words);
+    if (list.size() >= 2 && list[0] == "code") {
+        // `key code 65 # comment` and `key code 65` alike.
+        if (list.size() > 2 && list[2][0] != '#') return false;
+        long long n;
+        if (!Number(list[1], 0, 511, n)) return false;
+        character = n < 256 ? uint8_t(n) : 0;
+        scan = n < 256 ? ScanOfCharacter(uint8_t(n)) : uint8_t(n - 256);
+        return true;
+    }
+    if (list.empty() || (list.size() > 1 && list[1][0] != '#')) return false;
+    const std::string_view name = list[0];
+    std::size_t pos = 0;
+    const uint32_t cp = NextCodePoint(name, pos);
+    if (pos == name.size()) {
+        const int c = Cp437FromUnicode(cp);
+        if (c < 0) return false;
+        character = uint8_t(c);
+        scan = ScanOfCharacter(character);
+        return true;
+    }
+    for (const NamedKey& key : kNamedKeys) {
+        if (name.size() == std::string_view(key.name).size() &&
+            strncasecmp(name.data(), key.name, name.size()) == 0) {
+            character = key.character;
+            scan = key.scan;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Parse(std::string_view text, std::vector<Command>& commands, std::string& error) {
+    commands.clear();
+    int lineNumber = 0;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+
+        const auto words = CommandWords(line);
+        if (words.empty() || words[0][0] == '#') continue;
+        const std::string_view op = words[0];
+        Command c{};
+        c.line = lineNumber;
+        c.text = std::string(line.substr(line.find(op)));
+        auto fail = [&](const std::string& why) {
+            error = "line " + std::to_string(lineNumber) + ": " + why + ": " + std::string(line);
+            return false;
+        };
+        auto args = [&](std::size_t low, std::size_t high) {
+            return words.size() - 1 >= low && words.size() - 1 <= high;
+        };
+        long long n[5] = {};
+        auto numbers = [&](std::size_t from, std::size_t count, const long long (*ranges)[2]) {
+            for (std::size_t i = 0; i < count; ++i) {
+                if (!Number(words[from + i], ranges[i][0], ranges[i][1], n[i])) return false;
+            }
+            return true;
+        };
+        static constexpr long long kMs[][2] = {{0, 1000000000000LL}};
+        static constexpr long long kColour[][2] = {{0, 255}, {0, 63}, {0, 63}, {0, 63}, {0, 1000000000000LL}};
+        static constexpr long long kPixel[][2] = {{0, 319}, {0, 199}, {0, 255}, {0, 1000000000000LL}};
+
+        if (op == "wait" || op == "stall") {
+            if (!args(1, 1) || !numbers(1, 1, kMs)) return fail("expected milliseconds");
+            c.op = op == "wait" ? Op::Wait : Op::Stall;
+            c.ms = uint64_t(n[0]);
+            commands.push_back(c);
+        } else if (op == "key") {
+            // The rest of the line is the key: `key #` is the key #.
+            const std::string_view rest = line.substr(line.find(op) + 3);
+            if (!ParseKey(rest, c.character, c.scan)) return fail("unknown key");
+            c.op = Op::Key;
+            commands.push_back(c);
+        } else if (op == "type") {
+            const std::size_t start = line.find(op) + 4;
+            if (start >= line.size()) return fail("nothing to type");
+            for (char ch : Utf8ToCp437(line.substr(start + 1))) {
+                Command k = c;
+                k.op = Op::Key;
+                k.character = uint8_t(ch);
+                k.scan = ScanOfCharacter(k.character);
+                commands.push_back(k);
+            }
+        } else if (op == "until-dac") {
+            if (!args(4, 5) || !numbers(1, words.size() - 1, kColour)) {
+                return fail("expected index, red, green, blue and milliseconds");
+            }
+            c.op = Op::UntilDac;
+            c.index = int(n[0]), c.red = int(n[1]), c.green = int(n[2]), c.blue = int(n[3]);
+            c.ms = words.size() == 6 ? uint64_t(n[4]) : kDefaultUntilMs;
+            commands.push_back(c);
+        } else if (op == "until-pixel") {
+            if (!args(3, 4) || !numbers(1, words.size() - 1, kPixel)) {
+                return fail("expected x, y, value and milliseconds");
+            }
+            c.op = Op::UntilPixel;
+            c.x = int(n[0]), c.y = int(n[1]), c.value = int(n[2]);
+            c.ms = words.size() == 5 ? uint64_t(n[3]) : kDefaultUntilMs;
+            commands.push_back(c);
+        } else if (op == "on-dac") {
+            if (words.size() < 7 || words[5] != "key" || !numbers(1, 4, kColour)) {
+                return fail("expected on-dac INDEX RED GREEN BLUE key KEY");
+            }
+            const std::string_view rest = line.substr(std::size_t(words[5].data() - line.data()) + 3);
+            if (!ParseKey(rest, c.character, c.scan)) return fail("unknown key");
+            c.op = Op::OnDac;
+            c.index = int(n[0]), c.red = int(n[1]), c.green = int(n[2]), c.blue = int(n[3]);
+            commands.push_back(c);
+        } else if (op == "rules-off") {
+            if (!args(0, 0)) return fail("rules-off takes nothing");
+            c.op = Op::RulesOff;
+            commands.push_back(c);
+        } else if (op == "shot" || op == "shot-text") {
+            if (!args(1, 1)) return fail("expected one file name");
+            c.op = op == "shot" ? Op::Shot : Op::ShotText;
+            c.file = std::string(words[1]);
+            commands.push_back(c);
+        } else {
+            return fail("unknown command");
+        }
+    }
+    return true;
+}
+
+}  // namespace pc::script

@@ -1,0 +1,41 @@
+// The headless input script (KVRA_KEYS): one command a line, parsed once at start into a
+// list that the headless clock then works through as virtual time passes.
+//
+// Owns: the command list form and the key names. Used by: platform/headless/headless.cpp
+// and its unit tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pc::script {
+
+enum class Op { Wait, Key, UntilDac, UntilPixel, OnDac, RulesOff, Stall, Shot, ShotText };
+
+struct Command {
+    Op op;
+    int line;          // 1-based line in the script, for messages
+    std::string text;  // the line as written (without a trailing comment)
+    uint64_t ms = 0;   // wait, stall; until: the longest wait
+    uint8_t character = 0, scan = 0;  // key, on-dac: the keystroke
+    int index = 0, red = 0, green = 0, blue = 0;  // until-dac, on-dac
+    int x = 0, y = 0, value = 0;                  // until-pixel
+    std::string file;                             // shot, shot-text
+};
+
+// An until without its own time limit waits at most this long.
+constexpr uint64_t kDefaultUntilMs = 60000;
+
+// A key as the script names it: one character (code page 437 after UTF-8 decoding), a key
+// name (Enter, Esc, Space, Backspace, Tab, Up, Down, Left, Right, Home, End, PgUp, PgDn,
+// Ins, Del, F1..F12; any case) or `code N` (N < 256 a character code, N >= 256 the
+// extended key with scan code N - 256). False when it names no key.
+bool ParseKey(std::string_view words, uint8_t& character, uint8_t& scan);
+
+// The whole script; `type TEXT` becomes one key command per character. On a fault, false
+// with `error` saying the line and what is wrong.
+bool Parse(std::string_view text, std::vector<Command>& commands, std::string& error);
+
+}  // namespace pc::script

@@ -1,0 +1,47 @@
+// The machine core's own seams between its sources (pc.cpp: power, exit, console, trace,
+// run-time library; video.cpp: memories, DAC, ports, retrace, mode set; timer.cpp: vectors,
+// ticks, waits, keyboard, speaker; files.cpp). Not for the programs, not for backends.
+//
+// Owns nothing; the state lives in the source that declares it here. Used by: platform/.
+#pragma once
+
+#include <cstdint>
+
+namespace pc {
+
+// What the previous platform call was: a polling loop (KeyPressed finding nothing, or the
+// retrace bit read again unchanged) is told apart from a single test, so that such a loop
+// waits for the next event instead of burning a core or, headless, standing still in time.
+enum class LastCall : uint8_t { Other, KeyTestEmpty, RetraceRead };
+extern LastCall lastCall;
+extern uint8_t lastRetraceBit;
+
+// The prologue of every call in which time may pass: a look at the host, then acting on an
+// exit request and giving the timer handler every tick that has fallen due.
+void Service();
+// Ends the program when a backend or a signal asked for it (not while already ending).
+void ActOnExitRequest();
+// Waits until the clock reaches `micros` (or, with `wakeOnKey`, a keystroke arrives),
+// calling the timer handler for each tick on the way.
+void WaitFor(uint64_t micros, bool wakeOnKey);
+// Time of the next tick that will reach the handler.
+uint64_t NextTickMicros();
+// Ticks given to the handler since Boot.
+uint64_t TicksServiced();
+// Keystrokes put into the buffer since Boot (also those dropped by a full buffer).
+uint64_t KeystrokesArrived();
+bool KeyWaiting();
+
+// Retrace timing: 70 frames a second, the retrace the last 1400 us of each.
+uint64_t FrameEndMicros(uint64_t micros);
+bool InRetrace(uint64_t micros);
+
+// Power-on state of the sources (called by Boot, and by the unit tests' fresh machine).
+void ResetVideo();
+void ResetTimer();
+void ResetFiles();
+
+// Figures for KVRA_STATS: retrace waits so far.
+uint64_t RetraceWaits();
+
+}  // namespace pc

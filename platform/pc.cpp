@@ -1,0 +1,357 @@
+// The machine's power and program side: Boot and the backend, program exit with its exit
+// procedures, signals, the console, the trace, the run-time library's time, random numbers
+// and I/O error report, and the machine profile.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/backend.h"
+#include "platform/cp437.h"
+#include "platform/machine.h"
+#include "platform/pc.h"
+
+namespace pc {
+
+namespace {
+
+std::unique_ptr<Backend> backend;
+bool headless = false;
+const char* programName = "kvra";
+
+std::vector<ExitProc> exitProcs;
+bool exiting = false;
+bool finished = false;
+int requestedExit = -1;
+volatile std::sig_atomic_t pendingSignal = 0;
+bool breakCheck = true;
+
+FILE* traceFile = nullptr;
+FILE* statsFile = nullptr;
+timespec wallStart;
+
+uint8_t textColour = 7;
+bool colourSent = false;
+
+uint32_t randSeed = 0;
+TimeOfDay clockStart = {12, 0, 0, 0};
+
+// SIGINT and SIGTERM are the host asking the program to end, like the window's close
+// button: they always run the exit procedures, whatever the break check says, because a
+// program that cannot be stopped from outside is worse than one that can (the break check
+// is about Ctrl+C and Ctrl+Break typed to the program; a terminal that is read raw delivers
+// those as keys, not as signals). The handler only notes the signal; the next platform call
+// acts on it, on the program's own thread. A second signal before that ends at once.
+void OnSignal(int signal) {
+    if (pendingSignal) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
+    pendingSignal = signal;
+}
+
+// A backend that has nothing to show: used until Boot has made the real one, so that the
+// machine's calls are safe before Boot (and in the data generator, which never boots).
+class NoBackend : public Backend {
+public:
+    uint64_t NowMicros() override { return now_; }
+    void WaitUntil(uint64_t micros, bool) override { now_ = std::max(now_, micros); }
+    void Poll() override {}
+    void ModeChanged(uint8_t) override {}
+    void Shutdown() override {}
+
+private:
+    uint64_t now_ = 0;
+};
+NoBackend noBackend;
+
+bool ParseClock(const char* text, TimeOfDay& t) {
+    unsigned h, m, s, c;
+    char end;
+    if (std::sscanf(text, "%u:%u:%u.%u%c", &h, &m, &s, &c, &end) != 4) return false;
+    if (h > 23 || m > 59 || s > 59 || c > 99) return false;
+    t = {uint8_t(h), uint8_t(m), uint8_t(s), uint8_t(c)};
+    return true;
+}
+
+[[noreturn]] void FailBoot(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", programName, message.c_str());
+    std::fflush(stderr);
+    _exit(123);
+}
+
+void RunExitProcs() {
+    exiting = true;
+    // Each procedure is taken off the list before it runs, so one that ends the program
+    // itself (or fails) does not run again: the rest still run, once.
+    while (!exitProcs.empty()) {
+        const ExitProc proc = exitProcs.back();
+        exitProcs.pop_back();
+        proc();
+    }
+}
+
+void WriteStats() {
+    if (!statsFile) return;
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const double wallMs =
+        (now.tv_sec - wallStart.tv_sec) * 1e3 + (now.tv_nsec - wallStart.tv_nsec) / 1e6;
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    const double cpuMs = usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3 +
+                         usage.ru_stime.tv_sec * 1e3 + usage.ru_stime.tv_usec / 1e3;
+    std::fprintf(statsFile,
+                 "machine-ms %.3f\nwall-ms %.3f\ncpu-ms %.3f\nticks %llu\nretrace-waits "
+                 "%llu\nframes-presented %llu\nmax-rss-kb %ld\n",
+                 CurrentBackend().NowMicros() / 1e3, wallMs, cpuMs,
+                 static_cast<unsigned long long>(TicksServiced()),
+                 static_cast<unsigned long long>(RetraceWaits()),
+                 static_cast<unsigned long long>(CurrentBackend().FramesPresented()),
+                 usage.ru_maxrss);
+    std::fclose(statsFile);
+    statsFile = nullptr;
+}
+
+[[noreturn]] void Finish(int code) {
+    if (!finished) {
+        finished = true;
+        AudioShutdown();
+        CurrentBackend().Shutdown();
+    }
+    char event[32];
+    std::snprintf(event, sizeof event, "exit %d", code);
+    Trace(event);
+    WriteStats();
+    if (traceFile) {
+        std::fclose(traceFile);
+        traceFile = nullptr;
+    }
+    if (colourSent) std::fputs("\x1b[0m", stdout);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // Straight out: the backends' threads and the programs' globals need no destructors.
+    _exit(code & 0xFF);
+}
+
+// The text screen side of console output: DOS writes through the BIOS teletype, so the
+// text memory shows what was written (the terminal backend and the headless dumps read it).
+void Teletype(uint8_t c) {
+    uint8_t column, row;
+    CursorPosition(column, row);
+    uint8_t* text = TextMemory();
+    switch (c) {
+        case 7: return;
+        case 8: if (column > 0) --column; break;
+        case 10: ++row; break;
+        case 13: column = 0; break;
+        case 9:
+            column = uint8_t((column / 8 + 1) * 8);
+            if (column >= 80) column = 0, ++row;
+            break;
+        default:
+            if (row < 25 && column < 80) {
+                text[(row * 80 + column) * 2] = c;
+                text[(row * 80 + column) * 2 + 1] = textColour;
+            }
+            if (++column == 80) column = 0, ++row;
+    }
+    if (row >= 25) {
+        std::memmove(text, text + 160, kTextMemorySize - 160);
+        for (int i = 0; i < 80; ++i) text[24 * 160 + 2 * i] = ' ', text[24 * 160 + 2 * i + 1] = 7;
+        row = 24;
+    }
+    SetCursorPosition(column, row);
+}
+
+}  // namespace
+
+Backend& CurrentBackend() { return backend ? *backend : noBackend; }
+uint64_t NowMicros() { return CurrentBackend().NowMicros(); }
+
+void Boot(Program program) {
+    programName = program == Program::Game ? "kvra" : "setup";
+    clock_gettime(CLOCK_MONOTONIC, &wallStart);
+    backend.reset();
+    exitProcs.clear();
+    exiting = finished = false;
+    requestedExit = -1;
+    pendingSignal = 0;
+    breakCheck = true;
+    textColour = 7;
+    randSeed = 0;
+    ResetVideo();
+    ResetTimer();
+    ResetFiles();
+
+    if (traceFile) std::fclose(traceFile);
+    traceFile = nullptr;
+    if (const char* path = std::getenv("KVRA_TRACE"); path && *path) {
+        traceFile = std::fopen(path, "w");
+        if (!traceFile) FailBoot(std::string("cannot write the trace file ") + path);
+        std::setvbuf(traceFile, nullptr, _IOFBF, 1 << 16);
+    }
+    if (statsFile) std::fclose(statsFile);
+    statsFile = nullptr;
+    if (const char* path = std::getenv("KVRA_STATS"); path && *path) {
+        statsFile = std::fopen(path, "w");
+        if (!statsFile) FailBoot(std::string("cannot write the statistics file ") + path);
+    }
+    clockStart = {12, 0, 0, 0};
+    if (const char* text = std::getenv("KVRA_CLOCK"); text && *text) {
+        if (!ParseClock(text, clockStart)) FailBoot("KVRA_CLOCK must be HH:MM:SS.CC");
+    }
+
+    struct sigaction action = {};
+    action.sa_handler = &OnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    // A file size limit makes a write fail (a disk write error) instead of killing us.
+    std::signal(SIGXFSZ, SIG_IGN);
+
+    std::string host = program == Program::Game ? "sdl" : "terminal";
+    if (const char* chosen = std::getenv("KVRA_HOST"); chosen && *chosen) host = chosen;
+    headless = host == "headless";
+    if (host == "sdl") {
+        backend = MakeSdlBackend();
+        if (!backend) FailBoot("no window can be opened here; KVRA_HOST=headless runs without one");
+    } else if (host == "terminal") {
+        backend = MakeTerminalBackend();
+        if (!backend) FailBoot("standard input and output must be a terminal for KVRA_HOST=terminal");
+    } else if (host == "headless") {
+        backend = MakeHeadlessBackend();
+        if (!backend) FailBoot("the headless host cannot start");
+    } else {
+        FailBoot("KVRA_HOST must be sdl, terminal or headless, not " + host);
+    }
+}
+
+// ---- Exit ------------------------------------------------------------------------------
+
+void AddExitProc(ExitProc proc) {
+    if (proc) exitProcs.push_back(proc);
+}
+
+void Exit(int code) {
+    RunExitProcs();
+    Finish(code);
+}
+
+void RuntimeError(int code, std::string_view place) {
+    RunExitProcs();
+    ConsoleWrite("Runtime error " + std::to_string(code) + " at " + std::string(place) + ".\r\n");
+    Finish(code);
+}
+
+void RequestExit(int code) {
+    if (requestedExit < 0) requestedExit = code;
+}
+
+bool Exiting() { return exiting; }
+
+void ActOnExitRequest() {
+    if (exiting) return;
+    if (pendingSignal && requestedExit < 0) requestedExit = 128 + pendingSignal;
+    if (requestedExit >= 0) Exit(requestedExit);
+}
+
+void SetBreakCheck(bool on) { breakCheck = on; }
+bool BreakCheck() { return breakCheck; }
+
+// ---- Console ---------------------------------------------------------------------------
+
+void ConsoleWrite(std::string_view cp437) {
+    std::string out;
+    out.reserve(cp437.size() + 16);
+    for (char ch : cp437) {
+        const uint8_t c = uint8_t(ch);
+        // The console's control codes act as such; every other byte is a glyph.
+        if (c == 7 || c == 8 || c == 9 || c == 10 || c == 13) {
+            out += ch;
+        } else {
+            out += Cp437ToUtf8(c);
+        }
+        if (VideoMode() == 3) Teletype(c);
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fflush(stdout);
+}
+
+void ConsoleTextColour(uint8_t colour) {
+    textColour = colour & 0x0F;
+    if (!isatty(STDOUT_FILENO)) return;
+    // The PC's colour order (blue, green, red bits) against the terminal's (red, green, blue).
+    static const int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    char sgr[16];
+    if (textColour == 7) {
+        std::snprintf(sgr, sizeof sgr, "\x1b[0m");
+    } else {
+        std::snprintf(sgr, sizeof sgr, "\x1b[%dm", (textColour & 8 ? 90 : 30) + kAnsi[textColour & 7]);
+    }
+    std::fputs(sgr, stdout);
+    std::fflush(stdout);
+    colourSent = textColour != 7;
+}
+
+// ---- Run-time library ------------------------------------------------------------------
+
+TimeOfDay GetTime() {
+    if (headless) {
+        // The fixed start of day plus the virtual time, so runs repeat exactly.
+        uint64_t centis = clockStart.hour * 360000ull + clockStart.minute * 6000ull +
+                          clockStart.second * 100ull + clockStart.hundredths +
+                          NowMicros() / 10000;
+        centis %= 8640000;
+        return {uint8_t(centis / 360000), uint8_t(centis / 6000 % 60), uint8_t(centis / 100 % 60),
+                uint8_t(centis % 100)};
+    }
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local;
+    localtime_r(&now.tv_sec, &local);
+    return {uint8_t(local.tm_hour), uint8_t(local.tm_min), uint8_t(local.tm_sec),
+            uint8_t(now.tv_nsec / 10000000)};
+}
+
+void Randomize() {
+    // The DOS time as the run-time library took it: hour and minute in the high word,
+    // second and hundredths in the low word.
+    const TimeOfDay t = GetTime();
+    randSeed = uint32_t(t.hour) << 24 | uint32_t(t.minute) << 16 | uint32_t(t.second) << 8 |
+               t.hundredths;
+}
+
+void SetRandSeed(uint32_t seed) { randSeed = seed; }
+uint32_t RandSeed() { return randSeed; }
+
+uint16_t Random(uint16_t range) {
+    randSeed = randSeed * 134775813u + 1;
+    return uint16_t((uint64_t(randSeed) * range) >> 32);
+}
+
+// ---- Machine profile and trace ---------------------------------------------------------
+
+bool EmsPresent() {
+    const char* ems = std::getenv("KVRA_EMS");
+    return !(ems && std::strcmp(ems, "0") == 0);
+}
+
+void Trace(std::string_view event) {
+    if (!traceFile) return;
+    std::fprintf(traceFile, "%llu %.*s\n", static_cast<unsigned long long>(NowMicros() / 1000),
+                 int(event.size()), event.data());
+}
+
+bool Headless() { return headless; }
+
+}  // namespace pc

@@ -1,0 +1,20 @@
+// Pictures of the machine's screens: mode 13h's 320x200 pixels through the DAC as 8-bit RGB,
+// and PNG files of them (F12 in the window, `shot` in the headless script).
+//
+// Owns: nothing. Used by: platform/sdl, platform/headless.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace pc {
+
+// 6-bit DAC levels as 8-bit ones, the full range reached: (c << 2) | (c >> 4).
+inline uint8_t DacLevelTo8(uint8_t c) { return uint8_t((c << 2) | (c >> 4)); }
+
+// The first 64000 bytes of graphics memory through the DAC: 320 x 200 x 3 bytes.
+void ScreenToRgb(uint8_t* rgb);
+// Writes that picture as a PNG file; false when it cannot be written.
+bool WriteScreenPng(const std::string& path);
+
+}  // namespace pc

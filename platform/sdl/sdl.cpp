@@ -1,0 +1,437 @@
+// The sdl host: the machine on a desktop. A window shows mode 13h (opened at the first
+// switch to it, closed at the switch back to text mode, whose output is on the terminal);
+// the keyboard fills the BIOS buffer in DOS codes; the clock is real time. Frames are
+// presented from graphics memory through the DAC inside the machine's calls, at most once
+// per host frame and never waiting for the display, and every wait sleeps until its end or
+// the next host event instead of spinning.
+//
+// Test hook: KVRA_CLOSE_AFTER_MS=N closes the window N ms after it opened, as its close
+// button does.
+#include <SDL.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/cp437.h"
+#include "platform/machine.h"
+#include "platform/pc.h"
+#include "platform/screenshot.h"
+
+namespace pc {
+
+namespace {
+
+constexpr int kWidth = 320, kHeight = 200;
+constexpr int kLogicalHeight = 240;  // 4:3: each pixel 1.2 times as high as wide
+
+// Scan codes of the PC keyboard (set 1) for the keys that type characters, so that a
+// keystroke carries the scan code the BIOS would give with its character.
+uint8_t PcScan(SDL_Scancode s) {
+    static const uint8_t kLetters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                         49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+    if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return kLetters[s - SDL_SCANCODE_A];
+    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_0) return uint8_t(2 + (s - SDL_SCANCODE_1));
+    switch (s) {
+        case SDL_SCANCODE_MINUS: return 12;
+        case SDL_SCANCODE_EQUALS: return 13;
+        case SDL_SCANCODE_LEFTBRACKET: return 26;
+        case SDL_SCANCODE_RIGHTBRACKET: return 27;
+        case SDL_SCANCODE_SEMICOLON: return 39;
+        case SDL_SCANCODE_APOSTROPHE: return 40;
+        case SDL_SCANCODE_GRAVE: return 41;
+        case SDL_SCANCODE_BACKSLASH: return 43;
+        case SDL_SCANCODE_COMMA: return 51;
+        case SDL_SCANCODE_PERIOD: return 52;
+        case SDL_SCANCODE_SLASH: return 53;
+        case SDL_SCANCODE_SPACE: return 57;
+        case SDL_SCANCODE_NONUSBACKSLASH: return 86;
+        default: return 0;
+    }
+}
+
+// Keys that type no text: their DOS codes (character, scan); character 0 is an extended key.
+bool ControlKey(SDL_Keycode key, uint8_t& character, uint8_t& scan) {
+    struct Entry {
+        SDL_Keycode key;
+        uint8_t character, scan;
+    };
+    static const Entry kKeys[] = {
+        {SDLK_RETURN, 13, 28}, {SDLK_KP_ENTER, 13, 28}, {SDLK_ESCAPE, 27, 1},
+        {SDLK_BACKSPACE, 8, 14}, {SDLK_TAB, 9, 15},     {SDLK_UP, 0, 72},
+        {SDLK_DOWN, 0, 80},    {SDLK_LEFT, 0, 75},      {SDLK_RIGHT, 0, 77},
+        {SDLK_HOME, 0, 71},    {SDLK_END, 0, 79},       {SDLK_PAGEUP, 0, 73},
+        {SDLK_PAGEDOWN, 0, 81}, {SDLK_INSERT, 0, 82},   {SDLK_DELETE, 0, 83},
+        {SDLK_F1, 0, 59},      {SDLK_F2, 0, 60},        {SDLK_F3, 0, 61},
+        {SDLK_F4, 0, 62},      {SDLK_F5, 0, 63},        {SDLK_F6, 0, 64},
+        {SDLK_F7, 0, 65},      {SDLK_F8, 0, 66},        {SDLK_F9, 0, 67},
+        {SDLK_F10, 0, 68},     {SDLK_F11, 0, 133},
+    };
+    for (const Entry& e : kKeys) {
+        if (e.key == key) {
+            character = e.character;
+            scan = e.scan;
+            return true;
+        }
+    }
+    return false;
+}
+
+uint64_t MonotonicMicros() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return uint64_t(t.tv_sec) * 1000000 + uint64_t(t.tv_nsec) / 1000;
+}
+
+void SleepMicros(uint64_t micros) {
+    timespec t = {time_t(micros / 1000000), long(micros % 1000000) * 1000};
+    while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+        if (Exiting()) break;
+    }
+}
+
+class SdlBackend : public Backend {
+public:
+    SdlBackend() : start_(MonotonicMicros()) {
+        if (const char* close = std::getenv("KVRA_CLOSE_AFTER_MS"); close && *close) {
+            closeAfter_ = std::strtoull(close, nullptr, 10) * 1000;
+        }
+    }
+
+    uint64_t NowMicros() override { return MonotonicMicros() - start_; }
+
+    void WaitUntil(uint64_t micros, bool wakeOnKey) override {
+        const uint64_t keysBefore = KeystrokesArrived();
+        const bool raw = !window_ && wakeOnKey && EnterRawInput();
+        for (;;) {
+            PumpEvents();
+            if (exitAsked_ || (wakeOnKey && KeystrokesArrived() != keysBefore)) break;
+            uint64_t now = NowMicros();
+            if (now >= micros) break;
+            uint64_t wake = micros;
+            if (Present(now)) wake = std::min(wake, lastPresent_ + framePeriod_);
+            now = NowMicros();
+            if (wake <= now) continue;
+            const uint64_t remain = wake - now;
+            if (window_ && remain >= 2000) {
+                // Sleeps until the time or the next window event, whichever comes first.
+                SDL_WaitEventTimeout(nullptr, int(remain / 1000) - 1);
+            } else if (raw) {
+                pollfd in = {STDIN_FILENO, POLLIN, 0};
+                poll(&in, 1, int((remain + 999) / 1000));
+            } else {
+                SleepMicros(remain);
+            }
+        }
+        if (raw) LeaveRawInput();
+    }
+
+    void Poll() override {
+        PumpEvents();
+        if (window_) Present(NowMicros());
+    }
+
+    void ModeChanged(uint8_t mode) override {
+        if (mode == 0x13) {
+            OpenWindow();
+        } else {
+            CloseWindow();
+        }
+    }
+
+    void Shutdown() override {
+        CloseWindow();
+        LeaveRawInput();
+        SDL_Quit();
+    }
+
+    uint64_t FramesPresented() const override { return presents_; }
+
+private:
+    void OpenWindow() {
+        dirty_ = true;
+        if (window_) return;
+        // The largest whole multiple of 320x240 that fits the desktop with room to spare.
+        int scale = 3;
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+            while (scale > 1 && (kWidth * scale > usable.w * 9 / 10 || kLogicalHeight * scale > usable.h * 9 / 10)) {
+                --scale;
+            }
+        }
+        window_ = SDL_CreateWindow("Kalvo Valley Reactor Alert", SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, kWidth * scale, kLogicalHeight * scale,
+                                   SDL_WINDOW_RESIZABLE);
+        if (!window_) return Fail("cannot open the window");
+        // No vsync: presenting must never hold up a call the program times itself by.
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        if (!renderer_) return Fail("cannot draw into the window");
+        screen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
+        if (!screen_) return Fail("cannot make the screen texture");
+        SDL_SetTextureScaleMode(screen_, SDL_ScaleModeNearest);
+        SDL_DisplayMode display;
+        framePeriod_ = 1000000 / 60;
+        if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &display) == 0 &&
+            display.refresh_rate > 0) {
+            framePeriod_ = 1000000 / uint64_t(display.refresh_rate);
+        }
+        SDL_StartTextInput();
+        openedAt_ = NowMicros();
+        closeSent_ = false;
+        Trace("window open");
+    }
+
+    void CloseWindow() {
+        if (!window_) return;
+        if (target_) SDL_DestroyTexture(target_);
+        if (screen_) SDL_DestroyTexture(screen_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        SDL_DestroyWindow(window_);
+        target_ = screen_ = nullptr;
+        renderer_ = nullptr;
+        window_ = nullptr;
+        SDL_StopTextInput();
+        Trace("window close");
+    }
+
+    void Fail(const char* what) {
+        std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
+        CloseWindow();
+        RequestExit(1);
+        exitAsked_ = true;
+    }
+
+    // The picture of the frame: nearest-neighbour to the largest whole multiple that fits
+    // the 4:3 area, then smoothly to the area itself, so pixels stay sharp at any size.
+    // True when a changed frame waits for its turn (the host frame has not passed yet).
+    bool Present(uint64_t now) {
+        if (!window_) return false;
+        const uint8_t* pixels = GraphicsMemory();
+        const uint8_t* dac = DacTable();
+        if (!dirty_ && std::memcmp(pixels, shownPixels_, sizeof shownPixels_) == 0 &&
+            std::memcmp(dac, shownDac_, sizeof shownDac_) == 0) {
+            return false;
+        }
+        if (now < lastPresent_ + framePeriod_) return true;
+        std::memcpy(shownPixels_, pixels, sizeof shownPixels_);
+        std::memcpy(shownDac_, dac, sizeof shownDac_);
+        uint32_t colours[256];
+        for (int i = 0; i < 256; ++i) {
+            colours[i] = 0xFF000000u | uint32_t(DacLevelTo8(dac[3 * i])) << 16 |
+                         uint32_t(DacLevelTo8(dac[3 * i + 1])) << 8 | DacLevelTo8(dac[3 * i + 2]);
+        }
+        void* texels;
+        int pitch;
+        if (SDL_LockTexture(screen_, nullptr, &texels, &pitch) != 0) return false;
+        for (int y = 0; y < kHeight; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) + y * pitch);
+            const uint8_t* source = pixels + y * kWidth;
+            for (int x = 0; x < kWidth; ++x) row[x] = colours[source[x]];
+        }
+        SDL_UnlockTexture(screen_);
+
+        int w, h;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        SDL_Rect area;
+        area.w = std::min(w, h * 4 / 3);
+        area.h = area.w * 3 / 4;
+        area.x = (w - area.w) / 2;
+        area.y = (h - area.h) / 2;
+        const int scale = std::max(1, std::min(area.w / kWidth, area.h / kHeight));
+        if (!target_ || targetScale_ != scale) {
+            if (target_) SDL_DestroyTexture(target_);
+            target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                        kWidth * scale, kHeight * scale);
+            if (target_) SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear);
+            targetScale_ = scale;
+        }
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        if (target_ && SDL_SetRenderTarget(renderer_, target_) == 0) {
+            SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
+            SDL_SetRenderTarget(renderer_, nullptr);
+            SDL_RenderClear(renderer_);
+            SDL_RenderCopy(renderer_, target_, nullptr, &area);
+        } else {
+            SDL_RenderClear(renderer_);
+            SDL_RenderCopy(renderer_, screen_, nullptr, &area);
+        }
+        SDL_RenderPresent(renderer_);
+        lastPresent_ = now;
+        dirty_ = false;
+        ++presents_;
+        Trace("present " + std::to_string(presents_));
+        return false;
+    }
+
+    void PumpEvents() {
+        if (window_ && closeAfter_ && !closeSent_ && NowMicros() >= openedAt_ + closeAfter_) {
+            closeSent_ = true;
+            SDL_Event quit = {};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+        if (!window_) ReadTerminalKeys();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT:
+                    // The close button: an orderly end, as quitting is.
+                    RequestExit(0);
+                    exitAsked_ = true;
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                        // Keys held while the window loses focus never see their release.
+                        altHeld_ = ctrlHeld_ = false;
+                        lastScan_ = 0;
+                    } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                               e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                        dirty_ = true;
+                    }
+                    break;
+                case SDL_KEYDOWN: KeyDown(e.key); break;
+                case SDL_KEYUP: ModifiersFrom(e.key.keysym); break;
+                case SDL_TEXTINPUT: TextInput(e.text.text); break;
+                default: break;
+            }
+        }
+    }
+
+    void ModifiersFrom(const SDL_Keysym& key) {
+        altHeld_ = (key.mod & KMOD_ALT) != 0;
+        ctrlHeld_ = (key.mod & KMOD_CTRL) != 0;
+    }
+
+    void KeyDown(const SDL_KeyboardEvent& event) {
+        const SDL_Keysym& key = event.keysym;
+        ModifiersFrom(key);
+        lastScan_ = PcScan(key.scancode);
+        if (altHeld_ && (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER)) {
+            if (!event.repeat) {
+                const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                dirty_ = true;
+            }
+            return;
+        }
+        if (key.sym == SDLK_F12) {
+            if (!event.repeat) Screenshot();
+            return;
+        }
+        const bool breakKey = key.sym == SDLK_PAUSE || (key.sym == SDLK_c && ctrlHeld_);
+        if (ctrlHeld_ && breakKey) {
+            if (BreakCheck()) {
+                RequestExit(130);
+                exitAsked_ = true;
+            } else if (key.sym == SDLK_c) {
+                PushKeystroke(3, 46);
+            }
+            return;
+        }
+        uint8_t character, scan;
+        if (ControlKey(key.sym, character, scan)) {
+            PushKeystroke(character, scan);
+        } else if (ctrlHeld_ && key.sym >= SDLK_a && key.sym <= SDLK_z) {
+            PushKeystroke(uint8_t(key.sym - SDLK_a + 1), lastScan_);  // Ctrl+letter: 1..26
+        } else if (altHeld_ && lastScan_) {
+            PushKeystroke(0, lastScan_);  // Alt+key: an extended key of its scan code
+        }
+        // Every other key arrives as text, in the host's layout and with Shift and Caps Lock.
+    }
+
+    void TextInput(const char* text) {
+        if (altHeld_ || ctrlHeld_) return;  // already handled as a key
+        const std::string_view utf8 = text;
+        for (std::size_t pos = 0; pos < utf8.size();) {
+            const int c = Cp437FromUnicode(NextCodePoint(utf8, pos));
+            if (c > 0) PushKeystroke(uint8_t(c), lastScan_);
+        }
+    }
+
+    void Screenshot() {
+        char name[32];
+        for (int n = 1; n < 10000; ++n) {
+            std::snprintf(name, sizeof name, "kvra%04d.png", n);
+            if (access(name, F_OK) != 0) break;
+        }
+        if (WriteScreenPng(name)) {
+            Trace(std::string("shot ") + name);
+        } else {
+            std::fprintf(stderr, "cannot write the screenshot %s\n", name);
+        }
+    }
+
+    // Text mode has no window: keys come from the terminal the text is written to.
+    bool EnterRawInput() {
+        if (!isatty(STDIN_FILENO)) return false;
+        if (!rawInput_) {
+            if (tcgetattr(STDIN_FILENO, &savedTerminal_) != 0) return false;
+            termios raw = savedTerminal_;
+            raw.c_lflag &= ~(ICANON | ECHO);  // ISIG stays: Ctrl+C still signals
+            raw.c_cc[VMIN] = 0;
+            raw.c_cc[VTIME] = 0;
+            tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+            rawInput_ = true;
+        }
+        return true;
+    }
+
+    void LeaveRawInput() {
+        if (!rawInput_) return;
+        tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal_);
+        rawInput_ = false;
+    }
+
+    void ReadTerminalKeys() {
+        if (!rawInput_) return;
+        uint8_t bytes[32];
+        const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
+        for (ssize_t i = 0; i < n; ++i) {
+            const uint8_t c = bytes[i] == '\n' ? 13 : bytes[i] == 127 ? 8 : bytes[i];
+            PushKeystroke(c, 0);
+        }
+    }
+
+    uint64_t start_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* screen_ = nullptr;
+    SDL_Texture* target_ = nullptr;
+    int targetScale_ = 0;
+    uint64_t framePeriod_ = 1000000 / 60;
+    uint64_t lastPresent_ = 0;
+    uint64_t presents_ = 0;
+    bool dirty_ = true;
+    uint8_t shownPixels_[kWidth * kHeight] = {};
+    uint8_t shownDac_[768] = {};
+    bool altHeld_ = false, ctrlHeld_ = false;
+    uint8_t lastScan_ = 0;
+    bool exitAsked_ = false;
+    uint64_t closeAfter_ = 0, openedAt_ = 0;
+    bool closeSent_ = false;
+    bool rawInput_ = false;
+    termios savedTerminal_ = {};
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeSdlBackend() {
+    // Our own SIGINT and SIGTERM handling runs the exit procedures.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "No display for the game's window: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    return std::make_unique<SdlBackend>();
+}
+
+}  // namespace pc

@@ -1,0 +1,191 @@
+// The machine's time side: interrupt vectors and the timer tick, the waits that let time
+// pass, the BIOS keyboard buffer, and the PC speaker.
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+#include "platform/audio.h"
+#include "platform/backend.h"
+#include "platform/machine.h"
+#include "platform/pc.h"
+
+namespace pc {
+
+LastCall lastCall = LastCall::Other;
+uint8_t lastRetraceBit = 0;
+
+namespace {
+
+// What the BIOS has on INT 1Ch: a handler that only returns.
+void BiosTickHandler() {}
+
+InterruptHandler vectors[256];
+uint64_t ticksServiced = 0;
+bool inTickHandler = false;
+
+// The BIOS keyboard buffer: 16 words in a ring, of which 15 can hold keystrokes.
+constexpr int kKeyBufferSize = 15;
+struct Keystroke {
+    uint8_t character, scan;
+};
+Keystroke keyBuffer[kKeyBufferSize];
+int keyHead = 0, keyCount = 0;
+int pendingScan = -1;  // the second code of an extended key, read next
+uint64_t keystrokesArrived = 0;
+
+// The system timer divides 1193182 Hz by 65536: tick k falls due at k * 65536 / 1193182 s.
+uint64_t TickDueMicros(uint64_t k) { return (k * 65536000000ull + 1193181) / 1193182; }
+
+void ServiceTicks() {
+    if (inTickHandler) return;  // a handler that makes platform calls is not re-entered
+    inTickHandler = true;
+    const uint64_t now = NowMicros();
+    while (TickDueMicros(ticksServiced + 1) <= now) {
+        ++ticksServiced;
+        vectors[0x1C]();
+    }
+    inTickHandler = false;
+}
+
+void TraceKey(uint8_t code) {
+    char event[16];
+    std::snprintf(event, sizeof event, "key %u", code);
+    Trace(event);
+}
+
+}  // namespace
+
+void ResetTimer() {
+    std::fill(std::begin(vectors), std::end(vectors), &BiosTickHandler);
+    ticksServiced = 0;
+    inTickHandler = false;
+    keyHead = keyCount = 0;
+    pendingScan = -1;
+    keystrokesArrived = 0;
+    lastCall = LastCall::Other;
+}
+
+// ---- Vectors and ticks -----------------------------------------------------------------
+
+InterruptHandler GetVector(uint8_t number) { return vectors[number]; }
+
+void SetVector(uint8_t number, InterruptHandler handler) {
+    if (!handler) handler = &BiosTickHandler;
+    vectors[number] = handler;
+    char event[32];
+    std::snprintf(event, sizeof event, "vector %02X %s", number,
+                  handler == &BiosTickHandler ? "default" : "program");
+    Trace(event);
+}
+
+uint64_t NextTickMicros() { return TickDueMicros(ticksServiced + 1); }
+uint64_t TicksServiced() { return ticksServiced; }
+
+void Service() {
+    CurrentBackend().Poll();
+    ActOnExitRequest();
+    ServiceTicks();
+}
+
+void WaitFor(uint64_t micros, bool wakeOnKey) {
+    const uint64_t keysBefore = keystrokesArrived;
+    for (;;) {
+        Service();
+        if (NowMicros() >= micros) return;
+        if (wakeOnKey && keystrokesArrived != keysBefore) return;
+        // Wake for every tick on the way so that the handler runs at its own time.
+        CurrentBackend().WaitUntil(std::min(micros, NextTickMicros()), wakeOnKey);
+    }
+}
+
+void Delay(unsigned milliseconds) {
+    lastCall = LastCall::Other;
+    Service();
+    WaitFor(NowMicros() + uint64_t(milliseconds) * 1000, false);
+}
+
+void Halt() {
+    lastCall = LastCall::Other;
+    Service();
+    if (!KeyWaiting()) CurrentBackend().AwaitingKey(false);
+    WaitFor(NextTickMicros(), true);
+}
+
+// ---- Keyboard --------------------------------------------------------------------------
+
+bool PushKeystroke(uint8_t character, uint8_t scan) {
+    ++keystrokesArrived;
+    if (keyCount == kKeyBufferSize) return false;  // the BIOS beeps and drops it
+    keyBuffer[(keyHead + keyCount) % kKeyBufferSize] = {character, scan};
+    ++keyCount;
+    return true;
+}
+
+uint64_t KeystrokesArrived() { return keystrokesArrived; }
+bool KeyWaiting() { return pendingScan >= 0 || keyCount > 0; }
+
+bool KeyPressed() {
+    const bool polling = lastCall == LastCall::KeyTestEmpty;
+    Service();
+    if (KeyWaiting()) {
+        lastCall = LastCall::Other;
+        return true;
+    }
+    CurrentBackend().AwaitingKey(false);
+    if (polling) {
+        // Asked again with nothing else done in between: a loop that only waits for a key.
+        // Let a millisecond pass (or less, up to a key or tick) instead of spinning.
+        WaitFor(std::min(NowMicros() + 1000, NextTickMicros()), true);
+        if (KeyWaiting()) {
+            lastCall = LastCall::Other;
+            return true;
+        }
+    }
+    lastCall = LastCall::KeyTestEmpty;
+    return false;
+}
+
+uint8_t ReadKey() {
+    lastCall = LastCall::Other;
+    Service();
+    uint8_t code;
+    if (pendingScan >= 0) {
+        code = uint8_t(pendingScan);
+        pendingScan = -1;
+    } else {
+        while (keyCount == 0) {
+            CurrentBackend().AwaitingKey(true);
+            WaitFor(std::numeric_limits<uint64_t>::max(), true);
+        }
+        const Keystroke k = keyBuffer[keyHead];
+        keyHead = (keyHead + 1) % kKeyBufferSize;
+        --keyCount;
+        code = k.character;
+        if (code == 0) pendingScan = k.scan;
+    }
+    TraceKey(code);
+    return code;
+}
+
+// ---- Speaker ---------------------------------------------------------------------------
+
+void Sound(unsigned hertz) {
+    lastCall = LastCall::Other;
+    if (hertz == 0) {
+        // The timer cannot divide by zero; a tone of 0 Hz is silence.
+        NoSound();
+        return;
+    }
+    char event[32];
+    std::snprintf(event, sizeof event, "tone %u", hertz);
+    Trace(event);
+    AudioSpeaker(hertz);
+}
+
+void NoSound() {
+    lastCall = LastCall::Other;
+    Trace("tone off");
+    AudioSpeaker(0);
+}
+
+}  // namespace pc
