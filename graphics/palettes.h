@@ -13,11 +13,11 @@
 constexpr int kMenuPaletteTableSize = 632;
 constexpr int kCreditsPaletteSize = 172;
 
-extern const uint8_t BoardPalette[kPaletteSize];
+extern const uint8_t (&BoardPalette)[kPaletteSize];
 // The menu's 768 bytes: its own 632, then the first 136 of GameOverPalette.
 extern const uint8_t* const MenuPalette;
 extern const uint8_t* const GameOverPalette;
-extern const uint8_t IntroPalette[kPaletteSize];
-extern const uint8_t AnimationPalette[kPaletteSize];
-extern const uint8_t CreditsPalette[kCreditsPaletteSize];
+extern const uint8_t (&IntroPalette)[kPaletteSize];
+extern const uint8_t (&AnimationPalette)[kPaletteSize];
+extern const uint8_t (&CreditsPalette)[kCreditsPaletteSize];
 extern uint8_t WorkPalette[kPaletteSize];
