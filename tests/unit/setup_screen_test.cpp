@@ -1,0 +1,313 @@
+// The configuration dialog's text-screen writer, its number reading, and its list and entry
+// box driven by keys on a fresh headless machine.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/pc.h"
+#include "sound/configdialog.h"
+
+namespace {
+
+uint8_t CharAt(int column, int row) { return pc::TextMemory()[(row - 1) * 160 + (column - 1) * 2]; }
+uint8_t AttrAt(int column, int row) {
+    return pc::TextMemory()[(row - 1) * 160 + (column - 1) * 2 + 1];
+}
+
+// The characters of a row from `column`, `count` cells.
+std::string RowText(int column, int row, int count) {
+    std::string s;
+    for (int i = 0; i < count; ++i) s += char(CharAt(column + i, row));
+    return s;
+}
+
+class Screen : public ::testing::Test {
+protected:
+    // A fresh headless machine whose keyboard gets `keys` (script key names), one every few
+    // milliseconds so that the 15-key buffer never overflows.
+    void Boot(const std::vector<std::string>& keys = {}) {
+        std::string script;
+        for (const std::string& key : keys) script += "key " + key + "\nwait 5\n";
+        char path[] = "/tmp/kvra-setup-keys-XXXXXX";
+        const int fd = mkstemp(path);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, script.data(), script.size()), ssize_t(script.size()));
+        close(fd);
+        scriptPath_ = path;
+        setenv("KVRA_HOST", "headless", 1);
+        setenv("KVRA_KEYS", path, 1);
+        unsetenv("KVRA_TRACE");
+        pc::Boot(pc::Program::Setup);
+    }
+    void SetUp() override { Boot(); }
+    void TearDown() override {
+        if (!scriptPath_.empty()) std::remove(scriptPath_.c_str());
+    }
+
+    std::string scriptPath_;
+};
+
+TEST_F(Screen, PutTextPadsAndCutsToItsWidth) {
+    struct Case {
+        const char* text;
+        int width;
+        const char* expected;  // the row from column 5, 8 cells
+    } cases[] = {
+        {"abc", 5, "abc  ###"},
+        {"abcdefgh", 3, "abc#####"},
+        {"", 4, "    ####"},
+        {"abc", 0, "########"},
+    };
+    for (const Case& c : cases) {
+        PutRun(1, 3, '#', 0x11, 80);
+        PutText(5, 3, c.text, 0x1F, c.width);
+        EXPECT_EQ(RowText(5, 3, 8), c.expected) << c.text << " in " << c.width;
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_EQ(AttrAt(5 + i, 3), i < c.width ? 0x1F : 0x11) << c.text << " cell " << i;
+        }
+        EXPECT_EQ(CharAt(4, 3), '#');
+    }
+}
+
+TEST_F(Screen, FillBlockCoversBothCornersAndNothingElse) {
+    FillBlock(1, 1, 80, 25, 0x10);
+    FillBlock(3, 4, 6, 7, 0x4E);
+    for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            const bool inside = column >= 3 && column <= 6 && row >= 4 && row <= 7;
+            ASSERT_EQ(AttrAt(column, row), inside ? 0x4E : 0x10) << column << "," << row;
+            ASSERT_EQ(CharAt(column, row), ' ');
+        }
+    }
+}
+
+TEST_F(Screen, CodedTextSetsAttributesAndRepeats) {
+    FillBlock(1, 1, 80, 25, 0x10);
+    const uint8_t coded[] = {'a', 0xFF, 0x1F, 'b', 0x7F, 3, 0xC4, 0xFF, 0x78, 0xDB, 0};
+    PutCodedText(10, 2, coded);
+    const uint8_t chars[] = {'a', 'b', 0xC4, 0xC4, 0xC4, 0xDB, ' '};
+    const uint8_t attrs[] = {0x07, 0x1F, 0x1F, 0x1F, 0x1F, 0x78, 0x10};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(CharAt(10 + i, 2), chars[i]) << i;
+        EXPECT_EQ(AttrAt(10 + i, 2), attrs[i]) << i;
+    }
+}
+
+TEST_F(Screen, WritesRunOnIntoTheNextRowAndStopAtTheEndOfTheScreen) {
+    FillBlock(1, 1, 80, 25, 0x10);
+    PutRun(79, 3, 'x', 0x1F, 4);
+    EXPECT_EQ(RowText(79, 3, 2), "xx");
+    EXPECT_EQ(RowText(1, 4, 3), "xx ");
+    // The last cell is written; what would lie past the screen is not (the sanitizer build
+    // sees any write beyond the text memory).
+    PutRun(79, 25, 'y', 0x1F, 200);
+    PutText(80, 25, "zzzzzzzz", 0x1E, 50);
+    const uint8_t coded[] = {0x7F, 250, 'w', 0};
+    PutCodedText(70, 25, coded);
+    EXPECT_EQ(CharAt(80, 25), 'w');
+    EXPECT_EQ(CharAt(69, 25), ' ');
+    PutCell(81, 25, 'q', 0x1F);
+    PutCell(0, 1, 'q', 0x1F);
+    PutCell(1, 26, 'q', 0x1F);
+    EXPECT_EQ(CharAt(1, 1), ' ');
+}
+
+TEST_F(Screen, DamagedCodedTextEndsAtItsZero) {
+    FillBlock(1, 1, 80, 25, 0x10);
+    // A repeat whose character is missing, and an attribute code with no attribute: the
+    // reader stops at the 0 instead of reading on past the end of the text.
+    const uint8_t noCharacter[] = {'a', 0x7F, 5, 0, 'b', 'b', 0};
+    const uint8_t noAttribute[] = {'c', 0xFF, 0, 'd', 0};
+    PutCodedText(1, 5, noCharacter);
+    PutCodedText(1, 6, noAttribute);
+    EXPECT_EQ(RowText(1, 5, 4), "a   ");
+    EXPECT_EQ(RowText(1, 6, 3), "c  ");
+}
+
+TEST_F(Screen, CursorCountsFromOneAndRow26HidesIt) {
+    uint8_t column, row;
+    SetCursor(12, 13);
+    pc::CursorPosition(column, row);
+    EXPECT_EQ(column, 11);
+    EXPECT_EQ(row, 12);
+    SetCursor(0, 26);
+    pc::CursorPosition(column, row);
+    EXPECT_EQ(column, 0);
+    EXPECT_EQ(row, 25);
+}
+
+TEST(Numbers, HexAndDecimalTexts) {
+    struct Case {
+        const char* text;
+        bool hex;
+        bool valid;
+        uint16_t value;
+    } cases[] = {
+        {"2a0", true, true, 0x2A0},    {"2A0", true, true, 0x2A0},  {"fFf", true, true, 0xFFF},
+        {"220", true, true, 0x220},    {"2g0", true, false, 0},     {"G", true, false, 0},
+        {"", true, false, 0},          {" 22", true, false, 0},     {"-1", true, false, 0},
+        {"65535", false, true, 65535}, {"65536", false, false, 0},  {"99999", false, false, 0},
+        {"22050", false, true, 22050}, {"00044", false, true, 44},  {"2a", false, false, 0},
+        {"", false, false, 0},         {"8000 ", false, false, 0},  {"0", false, true, 0},
+    };
+    for (const Case& c : cases) {
+        uint16_t value = 12345;
+        const bool valid = c.hex ? ParseHex(c.text, value) : ParseDecimal(c.text, value);
+        EXPECT_EQ(valid, c.valid) << '"' << c.text << '"' << (c.hex ? " hex" : " decimal");
+        if (c.valid) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
+}
+
+const char* const kTwenty[] = {"e0",  "e1",  "e2",  "e3",  "e4",  "e5",  "e6",
+                               "e7",  "e8",  "e9",  "e10", "e11", "e12", "e13",
+                               "e14", "e15", "e16", "e17", "e18", "e19"};
+
+// The entry index shown on list row 7 + i, or -1 for an empty row, and which row is lit.
+int ShownEntry(int i) {
+    const std::string s = RowText(11, 7 + i, 3);
+    if (s[0] != 'e') return -1;
+    return std::atoi(s.c_str() + 1);
+}
+int LitRow() {
+    int lit = -1;
+    for (int i = 0; i < 14; ++i) {
+        if (AttrAt(10, 7 + i) == 0x07) {
+            EXPECT_EQ(lit, -1) << "two rows lit";
+            lit = i;
+        }
+    }
+    return lit;
+}
+
+TEST_F(Screen, ListScrollsSoThatTheChoiceStaysInSight) {
+    std::vector<std::string> keys(14, "Down");
+    keys.push_back("Enter");
+    Boot(keys);
+    DrawConfigScreen();
+    EXPECT_EQ(SelectFromList("Twenty", kTwenty, 20, 0), 14);
+    // Going below the last row moved the top by one: entries 1 to 14, the last one lit.
+    EXPECT_EQ(ShownEntry(0), 1);
+    EXPECT_EQ(ShownEntry(13), 14);
+    EXPECT_EQ(LitRow(), 13);
+}
+
+TEST_F(Screen, ListScrollsBackUpWithTheChoice) {
+    // From the first choice 15 the list still starts at entry 0; going down to 17 moves
+    // the top to 4, and going up past it brings the top along: up to 3, the first row.
+    std::vector<std::string> keys = {"Down", "Down"};
+    for (int i = 0; i < 14; ++i) keys.push_back("Up");
+    keys.push_back("Enter");
+    Boot(keys);
+    DrawConfigScreen();
+    EXPECT_EQ(SelectFromList("Twenty", kTwenty, 20, 15), 3);
+    EXPECT_EQ(ShownEntry(0), 3);
+    EXPECT_EQ(ShownEntry(13), 16);
+    EXPECT_EQ(LitRow(), 0);
+}
+
+TEST_F(Screen, ListEndsStayPutAndOtherKeysDoNothing) {
+    struct Case {
+        std::vector<std::string> keys;
+        int count, first, result;
+    } cases[] = {
+        {{"Up", "Enter"}, 5, 0, 0},
+        {{"Down", "Down", "Enter"}, 5, 4, 4},
+        {{"Left", "Right", "x", "Space", "Home", "PgDn", "Enter"}, 5, 2, 2},
+        {{"Down", "Esc"}, 5, 0, -1},
+        {{"Enter"}, 5, 9, 0},  // a first choice outside the list starts at entry 0
+    };
+    for (const Case& c : cases) {
+        Boot(c.keys);
+        DrawConfigScreen();
+        EXPECT_EQ(SelectFromList("Five", kTwenty, c.count, c.first), c.result)
+            << c.keys.front() << " from " << c.first;
+    }
+}
+
+TEST_F(Screen, ListDrawsItsTitleCentredAndClearsTheRowsBelowItsEntries) {
+    Boot({"Enter"});
+    DrawConfigScreen();
+    PutText(8, 5, "a longer title that was here before", 0x70, 40);
+    EXPECT_EQ(SelectFromList("Title", kTwenty, 3, 1), 1);
+    EXPECT_EQ(RowText(8, 5, 66), std::string(30, ' ') + "Title" + std::string(31, ' '));
+    EXPECT_EQ(CharAt(38, 5), 'T');  // column 40 - 5 / 2
+    for (int i = 0; i < 14; ++i) {
+        EXPECT_EQ(ShownEntry(i), i < 3 ? i : -1) << i;
+        EXPECT_EQ(AttrAt(10, 7 + i), i == 1 ? 0x07 : 0x70) << i;
+        EXPECT_EQ(AttrAt(71, 7 + i), i == 1 ? 0x07 : 0x70) << i;
+        EXPECT_EQ(RowText(10, 7 + i, 1), " ");
+    }
+    EXPECT_EQ(CharAt(72, 7), 0xB3);  // the frame is left alone
+}
+
+TEST_F(Screen, EntryBoxEditing) {
+    struct Case {
+        std::vector<std::string> keys;
+        int maximum;
+        int result;
+        const char* text;
+    } cases[] = {
+        {{"Backspace", "Backspace", "2", "a", "0", "Enter"}, 3, 1, "2a0"},
+        {{"2", "a", "0", "f", "Enter"}, 3, 1, "2a0"},
+        {{"1", "2", "Backspace", "3", "Enter"}, 5, 1, "13"},
+        {{"Up", "Left", "Del", "F1", "Tab", "7", "Enter"}, 5, 1, "7"},
+        {{"Enter"}, 5, 1, ""},
+        {{"4", "4", "Esc"}, 5, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        Boot(c.keys);
+        DrawConfigScreen();
+        std::string text = "old";
+        EXPECT_EQ(EnterValue("Enter Mixing Rate (in DECIMAL)", c.maximum, text), c.result)
+            << c.keys.front();
+        if (c.text) {
+            EXPECT_EQ(text, c.text);
+        }
+        uint8_t column, row;
+        pc::CursorPosition(column, row);
+        EXPECT_EQ(row, 25) << "the cursor is hidden again";
+    }
+}
+
+TEST_F(Screen, EntryBoxIsDrawnAroundItsPrompt) {
+    Boot({"4", "2", "Enter"});
+    DrawConfigScreen();
+    std::string text;
+    const char* prompt = "Enter Mixing Rate (in DECIMAL)";  // 30 characters
+    ASSERT_EQ(EnterValue(prompt, 5, text), 1);
+    const int x = 40 - 33 / 2;  // 24; the box covers columns 24 to 57
+    struct Cell {
+        int column, row;
+        uint8_t character, attribute;
+    } cells[] = {
+        {x, 10, 0xDB, 0x3B},      {x + 1, 10, 0xDF, 0x3B},  {x + 32, 10, 0xDF, 0x3B},
+        {x + 33, 10, 0xDB, 0x38}, {x, 11, 0xDB, 0x3B},      {x + 1, 11, ' ', 0x3B},
+        {x + 2, 11, 'E', 0x30},   {x + 31, 11, ')', 0x30},  {x + 32, 11, ' ', 0x38},
+        {x + 33, 11, 0xDB, 0x38}, {x + 2, 12, 0xDA, 0x38},  {x + 3, 12, 0xC4, 0x38},
+        {x + 30, 12, 0xC4, 0x38}, {x + 31, 12, 0xBF, 0x3B}, {x + 32, 12, ' ', 0x3B},
+        {x + 2, 13, 0xB3, 0x38},  {x + 3, 13, '4', 0x30},   {x + 4, 13, '2', 0x30},
+        {x + 5, 13, ' ', 0x30},   {x + 30, 13, ' ', 0x30},  {x + 31, 13, 0xB3, 0x3B},
+        {x + 2, 14, 0xC0, 0x38},  {x + 3, 14, 0xC4, 0x3B},  {x + 31, 14, 0xD9, 0x3B},
+        {x + 33, 14, 0xDB, 0x38}, {x, 15, 0xDB, 0x3B},      {x + 1, 15, 0xDC, 0x38},
+        {x + 32, 15, 0xDC, 0x38}, {x + 33, 15, 0xDB, 0x38},
+    };
+    for (const Cell& c : cells) {
+        EXPECT_EQ(CharAt(c.column, c.row), c.character) << c.column << "," << c.row;
+        EXPECT_EQ(AttrAt(c.column, c.row), c.attribute) << c.column << "," << c.row;
+    }
+    // Nothing outside the box changed: the list frame's inside on both sides.
+    for (int row = 10; row <= 15; ++row) {
+        EXPECT_EQ(AttrAt(x - 1, row), 0x78) << row;
+        EXPECT_EQ(AttrAt(x + 34, row), 0x78) << row;
+    }
+    EXPECT_EQ(RowText(x + 2, 11, 30), prompt);
+}
+
+}  // namespace
