@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "draw.h"
 #include "generator.h"
 
 static void WriteFile(const std::string& folder, const char* name, const Bytes& bytes,
@@ -20,6 +21,12 @@ static void WriteFile(const std::string& folder, const char* name, const Bytes& 
 }
 
 int main(int argc, char** argv) {
+    // kvra_gen --png FOLDER: the pictures as PNGs through their palettes, for looking at.
+    if (argc == 3 && std::string(argv[1]) == "--png") {
+        if (WritePicturePngs(argv[2])) return 0;
+        std::fprintf(stderr, "kvra_gen: cannot write the PNGs into %s\n", argv[2]);
+        return 1;
+    }
     if (argc != 2) {
         std::fprintf(stderr, "usage: kvra_gen GAME-FOLDER\n");
         return 2;
