@@ -1,5 +1,16 @@
-// Placeholder until the sound services land: the game runs silent.
+// The game's sound services over the kit: starting the kit from SOUNDS.CFG, the button
+// sample and the four songs, the beep on the card or the PC speaker, and the release of it
+// all. Every kit operation that fails ends the program through KitError.
+//
+// Owns: SoundMode, CardAvailable, BeepSample, IntroSample, the four songs, the game's sound
+// device and the record of the song that plays.
 #include "sound/services.h"
+
+#include <new>
+#include <vector>
+
+#include "platform/pc.h"
+#include "sound/kit.h"
 
 uint8_t SoundMode = 3;
 bool CardAvailable = false;
@@ -10,12 +21,135 @@ KitModule* MenuSong = nullptr;
 KitModule* EndSong = nullptr;
 KitModule* HallSong = nullptr;
 
-void StartSound() { SoundMode = 3; }
-void LoadSounds() {}
-uint16_t LoadSample(const char*) { return 0; }
-void PlaySample(uint16_t, uint32_t) {}
-void RemoveSample(uint16_t) {}
-void Beep() {}
-void PlaySong(KitModule*) {}
-void StopSong(KitModule*) {}
-void ReleaseSounds() {}
+namespace {
+
+// The game's sound device, taken from the kit once it runs.
+const SoundDevice* device = nullptr;
+// The last song started and not stopped since, so that the release can stop it first.
+KitModule* songPlaying = nullptr;
+
+// The largest sample the device takes: a 16-bit length in a 64 KiB segment, less the
+// paragraph the memory manager keeps for itself.
+constexpr uint32_t kMaxSampleLength = 65519;
+
+void Check(int error) {
+    if (error != 0) KitError(error);
+}
+
+// Texts in code page 437: 84h is the small a with dots.
+constexpr const char* kNoEmsLine1 =
+    "K.V.R.A ei voi soittaa \x84\x84nikortilla musiikkeja koska et ole ladannut EMS\r\n";
+constexpr const char* kNoEmsLine2 = "ajuria (esim. EMM386).\x07\r\n";
+
+}  // namespace
+
+void StartSound() {
+    if (CardAvailable) {
+        SoundMode = 1;
+        Check(KitSetDefaults());
+        Check(KitLoadConfig("SOUNDS.CFG"));
+        Check(KitInit());
+        if (KitEmsPresent == 0) {
+            pc::ConsoleTextColour(12);
+            pc::ConsoleWrite("\r\n");
+            pc::ConsoleWrite(kNoEmsLine1);
+            pc::ConsoleWrite(kNoEmsLine2);
+            pc::ConsoleTextColour(7);
+            CardAvailable = false;
+            Check(KitClose());
+            // One key press; an extended key's second code belongs to it.
+            if (pc::ReadKey() == 0) pc::ReadKey();
+        }
+    }
+    if (CardAvailable) {
+        device = KitSoundDevice;
+        Check(KitOpenChannels(9));
+        Check(device->DeviceSetMasterVolume(50));
+        Check(device->DeviceSetAmplification(108));
+        Check(device->DeviceSetPanning(0, 0));
+    } else {
+        SoundMode = 3;
+    }
+}
+
+void LoadSounds() {
+    BeepSample = LoadSample("SND.1");
+    Check(KitLoadModule("SONG.2", &GameSong));
+    Check(KitLoadModule("SONG.1", &MenuSong));
+    Check(KitLoadModule("SONG.3", &EndSong));
+    Check(KitLoadModule("SONG.4", &HallSong));
+}
+
+uint16_t LoadSample(const char* fileName) {
+    pc::FileHandle handle;
+    int error = pc::FileOpen(fileName, pc::OpenMode::Read, handle);
+    if (error != 0) KitError(13);
+    uint32_t length = 0;
+    if (pc::FileSize(handle, length) != 0) {
+        pc::FileClose(handle);
+        KitError(14);
+    }
+    if (length > kMaxSampleLength) {
+        pc::FileClose(handle);
+        KitError(16);
+    }
+    std::vector<uint8_t> buffer;
+    try {
+        buffer.resize(length);
+    } catch (const std::bad_alloc&) {
+        pc::FileClose(handle);
+        KitError(2);
+    }
+    std::size_t got = 0;
+    error = length ? pc::FileRead(handle, buffer.data(), length, got) : 0;
+    pc::FileClose(handle);
+    if (error != 0 || got != length) KitError(14);
+
+    uint16_t sample = 0;
+    Check(device->DeviceAddInstrument(buffer.data(), 1, uint16_t(length), 0, 0, 64, 0, 1,
+                                      &sample));
+    return sample;
+}
+
+void PlaySample(uint16_t handle, uint32_t rate) {
+    Check(device->DeviceSetInstrument(0, handle));
+    Check(device->DevicePlaySound(0, rate));
+}
+
+void RemoveSample(uint16_t handle) { Check(device->DeviceRemoveInstrument(handle)); }
+
+void Beep() {
+    switch (SoundMode) {
+        case 1:
+            PlaySample(BeepSample, 9000);
+            break;
+        case 2:
+            pc::Sound(200);
+            pc::Delay(1);
+            pc::NoSound();
+            break;
+        default:
+            break;
+    }
+}
+
+void PlaySong(KitModule* song) {
+    Check(KitPlayModule(song, 0));
+    songPlaying = song;
+}
+
+void StopSong(KitModule* song) {
+    Check(KitStopModule(song));
+    if (songPlaying == song) songPlaying = nullptr;
+}
+
+void ReleaseSounds() {
+    if (songPlaying) StopSong(songPlaying);
+    RemoveSample(BeepSample);
+    for (KitModule** song : {&GameSong, &MenuSong, &EndSong, &HallSong}) {
+        Check(KitFreeModule(*song));
+        *song = nullptr;
+    }
+    Check(KitClose());
+    device = nullptr;
+}
