@@ -74,7 +74,7 @@ void ReportFile(const char* name, const char* verdict) {
 }  // namespace
 
 void TimerTick() {
-    ++TickCount;
+    TickCount = uint16_t(TickCount + 1);
     pc::OutPort(0x20, 0x20);  // non-specific end of interrupt
 }
 

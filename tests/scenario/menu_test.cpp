@@ -4,7 +4,7 @@
 #include "tests/support/run.h"
 
 using kvratest::GameDir;
-using kvratest::Run;
+
 
 namespace {
 
@@ -46,7 +46,7 @@ TEST(MainMenu, MovesFollowTheGrid) {
     }
     script += QuitFromItemOne();
     GameDir dir;
-    auto result = Run(dir, "kvra", script);
+    auto result = kvratest::Run(dir, "kvra", script);
     EXPECT_EQ(result.exitCode, 0) << result.err;
 }
 
@@ -60,7 +60,7 @@ TEST(MainMenu, LettersEscAndOtherKeysAreIgnored) {
     script += "key Right\nwait 100\n" + Highlighted(4) + Plain(3);
     script += "key Down\nkey Enter\n";
     GameDir dir;
-    auto result = Run(dir, "kvra", script);
+    auto result = kvratest::Run(dir, "kvra", script);
     EXPECT_EQ(result.exitCode, 0) << result.err;
 }
 
@@ -71,7 +71,7 @@ TEST(MainMenu, AnExtendedKeyCountsByItsSecondCode) {
                          "key Down\nkey Down\nkey Right\nwait 100\n" + Highlighted(6) +
                          "key code 269\n";
     GameDir dir;
-    auto result = Run(dir, "kvra", script);
+    auto result = kvratest::Run(dir, "kvra", script);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_FALSE(result.Events("exit 0").empty());
 }
@@ -80,6 +80,6 @@ TEST(MainMenu, SpaceRunsAnItemLikeEnter) {
     std::string script = kMenuReady + "key Down\nkey Down\nkey Right\nwait 100\n" +
                          Highlighted(6) + "key Space\n";
     GameDir dir;
-    auto result = Run(dir, "kvra", script);
+    auto result = kvratest::Run(dir, "kvra", script);
     EXPECT_EQ(result.exitCode, 0) << result.err;
 }

@@ -7,7 +7,7 @@
 #include "tests/support/run.h"
 
 using kvratest::GameDir;
-using kvratest::Run;
+
 
 namespace {
 
@@ -34,7 +34,7 @@ std::vector<uint8_t> CardConfig() {
 
 TEST(StartUp, MissingSoundConfigEndsWithOneBeforeAnyDataFileIsChecked) {
     GameDir dir(/*withData=*/false, /*config=*/{});
-    auto result = Run(dir, "kvra", "");
+    auto result = kvratest::Run(dir, "kvra", "");
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out,
               kStart + "\xC3\x84\xC3\xA4nikortti tietojasi ei l\xC3\xB6ydy - Aja SETUP.EXE!\r\n");
@@ -48,7 +48,7 @@ TEST(StartUp, EachMissingDataFileIsReportedInTableOrder) {
         SCOPED_TRACE(name);
         GameDir dir(true, CardConfig());
         dir.Remove(name);
-        auto result = Run(dir, "kvra", "");
+        auto result = kvratest::Run(dir, "kvra", "");
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_EQ(result.out, Missing(name));
     }
@@ -62,7 +62,7 @@ TEST(StartUp, AFileOneByteLongerOrShorterIsDamagedNotMissing) {
             auto bytes = dir.Read(name);
             bytes.resize(bytes.size() + delta, 0);
             dir.Write(name, bytes);
-            auto result = Run(dir, "kvra", "");
+            auto result = kvratest::Run(dir, "kvra", "");
             EXPECT_EQ(result.exitCode, 0);
             EXPECT_EQ(result.out, Damaged(name));
         }
@@ -73,7 +73,7 @@ TEST(StartUp, ChecksStopAtTheFirstFailingFile) {
     GameDir dir;
     dir.Remove("PICT.2");
     dir.Remove("PICT.5");
-    auto result = Run(dir, "kvra", "");
+    auto result = kvratest::Run(dir, "kvra", "");
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, Missing("PICT.2"));
 }
@@ -83,18 +83,18 @@ TEST(StartUp, AFolderOrADanglingLinkCountsAsMissing) {
         GameDir dir;
         dir.Remove("PICT.3");
         std::filesystem::create_directory(dir.File("PICT.3"));
-        EXPECT_EQ(Run(dir, "kvra", "").out, Missing("PICT.3"));
+        EXPECT_EQ(kvratest::Run(dir, "kvra", "").out, Missing("PICT.3"));
     }
     {
         GameDir dir;
         dir.Remove("PICT.7");
         std::filesystem::create_symlink(dir.File("nowhere"), dir.File("PICT.7"));
-        EXPECT_EQ(Run(dir, "kvra", "").out, Missing("PICT.7"));
+        EXPECT_EQ(kvratest::Run(dir, "kvra", "").out, Missing("PICT.7"));
     }
     if (geteuid() != 0) {  // root reads every file whatever its mode
         GameDir dir;
         std::filesystem::permissions(dir.File("PICT.8"), std::filesystem::perms::none);
-        EXPECT_EQ(Run(dir, "kvra", "").out, Missing("PICT.8"));
+        EXPECT_EQ(kvratest::Run(dir, "kvra", "").out, Missing("PICT.8"));
     }
 }
 
@@ -102,7 +102,7 @@ TEST(StartUp, NamesAreMatchedWithoutRegardToCase) {
     GameDir dir;
     std::filesystem::rename(dir.File("PICT.1"), dir.File("pict.1"));
     std::filesystem::rename(dir.File("PICT.6"), dir.File("Pict.6"));
-    auto result = Run(dir, "kvra", kQuit);
+    auto result = kvratest::Run(dir, "kvra", kQuit);
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_EQ(result.out.substr(0, kStart.size()), kStart);
 }
@@ -115,7 +115,7 @@ TEST(StartUp, NoSoundConfigWithTrailingBytesNeedsNoSoundFiles) {
     for (const char* name : {"SND.1", "SND.2", "SONG.1", "SONG.2", "SONG.3", "SONG.4"}) {
         dir.Remove(name);
     }
-    auto result = Run(dir, "kvra", kQuit);
+    auto result = kvratest::Run(dir, "kvra", kQuit);
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_TRUE(result.Events("module-start").empty());
 }
@@ -124,7 +124,7 @@ TEST(StartUp, MissingRecordFilesAreCreated) {
     GameDir dir;
     ASSERT_FALSE(dir.Exists("KVRA.HI"));
     ASSERT_FALSE(dir.Exists("KEYS"));
-    auto result = Run(dir, "kvra", kQuit);
+    auto result = kvratest::Run(dir, "kvra", kQuit);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(dir.Exists("KVRA.HI"));
     EXPECT_TRUE(dir.Exists("KEYS"));
@@ -134,7 +134,7 @@ TEST(StartUp, MissingRecordFilesAreCreated) {
 
 TEST(Quit, WritesTheTitleTheCreditAndAnEmptyLineAndRestoresTheMachine) {
     GameDir dir;
-    auto result = Run(dir, "kvra", kQuit);
+    auto result = kvratest::Run(dir, "kvra", kQuit);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, kStart + kTitle + kQuitCredit + "\r\n");
 
