@@ -16,6 +16,9 @@ enum class LastCall : uint8_t { Other, KeyTestEmpty, RetraceRead };
 extern LastCall lastCall;
 extern uint8_t lastRetraceBit;
 
+// True while WaitFor runs: a look at the host then is part of the same call, not a new one.
+extern bool inWait;
+
 // The prologue of every call in which time may pass: a look at the host, then acting on an
 // exit request and giving the timer handler every tick that has fallen due.
 void Service();

@@ -350,6 +350,8 @@ void Trace(std::string_view event) {
     if (!traceFile) return;
     std::fprintf(traceFile, "%llu %.*s\n", static_cast<unsigned long long>(NowMicros() / 1000),
                  int(event.size()), event.data());
+    // Line by line, so that a run that is killed still leaves its events.
+    std::fflush(traceFile);
 }
 
 bool Headless() { return headless; }

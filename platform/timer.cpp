@@ -13,6 +13,7 @@ namespace pc {
 
 LastCall lastCall = LastCall::Other;
 uint8_t lastRetraceBit = 0;
+bool inWait = false;
 
 namespace {
 
@@ -89,13 +90,16 @@ void Service() {
 
 void WaitFor(uint64_t micros, bool wakeOnKey) {
     const uint64_t keysBefore = keystrokesArrived;
+    const bool outer = !inWait;
+    inWait = true;
     for (;;) {
         Service();
-        if (NowMicros() >= micros) return;
-        if (wakeOnKey && keystrokesArrived != keysBefore) return;
+        if (NowMicros() >= micros) break;
+        if (wakeOnKey && keystrokesArrived != keysBefore) break;
         // Wake for every tick on the way so that the handler runs at its own time.
         CurrentBackend().WaitUntil(std::min(micros, NextTickMicros()), wakeOnKey);
     }
+    if (outer) inWait = false;
 }
 
 void Delay(unsigned milliseconds) {

@@ -44,7 +44,6 @@ public:
     uint64_t NowMicros() override { return now_; }
 
     void WaitUntil(uint64_t micros, bool wakeOnKey) override {
-        ApplyStall();
         const uint64_t keysBefore = KeystrokesArrived();
         for (;;) {
             if (Exiting()) {
@@ -73,7 +72,9 @@ public:
     }
 
     void Poll() override {
-        ApplyStall();
+        // A stall makes the next call late: applied when a call begins, not inside the wait
+        // of the call that met the command.
+        if (!inWait) ApplyStall();
         RunScript();
     }
 
