@@ -1,4 +1,108 @@
-// Placeholder until this screen lands.
+// The sound settings screen: sound card, PC speaker or silence for the rest of the run. The
+// highlight is the palette's alone: line k is drawn in colour 2k - 1 and moving the
+// highlight rewrites that colour's pair of entries. The card line is red and out of reach
+// while no card is available.
+//
+// Owns: nothing between visits; the highlight starts from SoundMode each time.
 #include "game/soundsettings.h"
 
-void SoundSettings() {}
+#include "graphics/fonts.h"
+#include "graphics/screen.h"
+#include "platform/pc.h"
+#include "sound/services.h"
+
+namespace {
+
+// Line k's pair of entries: 2k - 1 body, 2k shade.
+void ShowLine(int line, bool highlighted, uint8_t dimShade) {
+    const uint8_t body = uint8_t(2 * line - 1);
+    if (highlighted) {
+        SetColour(body, 0, 63, 0);
+        SetColour(uint8_t(body + 1), 0, 20, 0);
+    } else {
+        SetColour(body, 0, 25, 0);
+        SetColour(uint8_t(body + 1), 0, dimShade, 0);
+    }
+}
+
+void ShowCardUnavailable() {
+    SetColour(1, 63, 0, 0);
+    SetColour(2, 20, 0, 0);
+}
+
+// Two dots over an A drawn at `x`, on the row of the pen: x + 1 and x + 5.
+void DotsOverA(int x, int y, uint8_t colour) {
+    Screen()[y * kScreenWidth + x + 1] = colour;
+    Screen()[y * kScreenWidth + x + 5] = colour;
+}
+
+void Write(int x, int y, uint8_t colour, const char* text) {
+    Pen.x = int16_t(x);
+    Pen.y = int16_t(y);
+    Pen.colour = colour;
+    DrawText(text, Screen());
+}
+
+}  // namespace
+
+void SoundSettings() {
+    ClearScreen(0);
+    int sel;
+    if (CardAvailable) {
+        sel = SoundMode;
+        for (int line = 1; line <= 3; ++line) ShowLine(line, false, 10);
+        ShowLine(sel, true, 10);
+    } else {
+        sel = SoundMode == 2 ? 2 : 3;
+        ShowCardUnavailable();
+        ShowLine(2, sel == 2, 10);
+        ShowLine(3, sel == 3, 10);
+    }
+    SetColour(7, 0, 63, 0);
+    SetColour(8, 0, 20, 0);
+
+    Write(100, 10, 7, "AANI ASETUKSET");
+    DotsOverA(100, 10, 7);
+    DotsOverA(108, 10, 7);
+    Write(20, 50, 7, "VALITSE SINULLE OIKEA VAIHTOEHTO\\");
+    Write(20, 90, 1, "AANIKORTTI");
+    DotsOverA(20, 90, 1);
+    DotsOverA(28, 90, 1);
+    Write(20, 100, 3, "PC PIIPPERI");
+    Write(20, 110, 5, "EI AANIA");
+    DotsOverA(40, 110, 5);
+    DotsOverA(48, 110, 5);
+    Screen()[110 * kScreenWidth + 73] = 5;
+    Screen()[110 * kScreenWidth + 77] = 5;
+
+    for (;;) {
+        uint8_t code = pc::ReadKey();
+        if (code == 0) {
+            code = pc::ReadKey();
+        } else if (code != 13 && code != 32 && code != 27) {
+            continue;  // a typed H or P is not an arrow
+        }
+        if (code == 27) return;
+        if (code == 13 || code == 32) break;
+        if (code != 72 && code != 80) continue;
+        if (CardAvailable) {
+            sel += code == 72 ? -1 : 1;
+            if (sel == 0) sel = 3;
+            if (sel == 4) sel = 1;
+            for (int line = 1; line <= 3; ++line) ShowLine(line, line == sel, 8);
+        } else {
+            sel = sel == 2 ? 3 : 2;
+            ShowLine(2, sel == 2, 8);
+            ShowLine(3, sel == 3, 8);
+        }
+    }
+
+    if (CardAvailable) {
+        if (SoundMode == 1 && sel != 1) StopSong(MenuSong);
+        if (SoundMode != 1 && sel == 1) PlaySong(MenuSong);
+    }
+    SoundMode = uint8_t(sel);
+
+    Write(20, 150, 7, "PAINA JOTAKIN NAPPULAA JATKAAKSESI[[[");
+    pc::ReadKey();
+}

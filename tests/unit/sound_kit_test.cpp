@@ -1,0 +1,440 @@
+// The sound kit on a headless machine: SOUNDS.CFG bytes and failures, the card drivers'
+// settings and detection from the machine profile, the start, the mixer's samples and the
+// module player.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "sound/kit.h"
+#include "sound/mixer.h"
+#include "sound/services.h"
+#include "tests/unit/platform_fixture.h"
+
+using namespace platformtest;
+
+namespace {
+
+std::string Bytes(const std::string& data) {
+    std::string hex;
+    char b[4];
+    for (unsigned char c : data) {
+        std::snprintf(b, sizeof b, "%02X ", c);
+        hex += b;
+    }
+    if (!hex.empty()) hex.pop_back();
+    return hex;
+}
+
+class Kit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        unsetenv("KVRA_CARDS");
+        unsetenv("BLASTER");
+        unsetenv("ULTRASND");
+        unsetenv("KVRA_EMS");
+        BootHeadless("wait 100000000\n");
+        KitReset();
+    }
+    void TearDown() override {
+        KitClose();
+        unsetenv("KVRA_CARDS");
+        unsetenv("BLASTER");
+        unsetenv("ULTRASND");
+    }
+    Folder folder;
+};
+
+// A small ProTracker module: one pattern of one note on channel 1, one 64-byte sample.
+std::string Module(const char* tag, int channels = 4) {
+    std::string m(20, '\0');  // title
+    for (int s = 0; s < 31; ++s) {
+        std::string header(30, '\0');
+        if (s == 0) {
+            header[22] = 0;
+            header[23] = 32;  // 32 words
+            header[25] = 64;  // volume
+            header[29] = 1;   // repeat length 1: one shot
+        } else {
+            header[29] = 1;
+        }
+        m += header;
+    }
+    m += char(1);     // song length
+    m += char(127);   // restart
+    m += std::string(128, '\0');
+    m += tag;
+    std::string pattern(64 * channels * 4, '\0');
+    // Row 0, channel 0: sample 1, period 428 (C-2).
+    pattern[0] = char(0x01);
+    pattern[1] = char(0xAC);
+    pattern[2] = char(0x10);
+    m += pattern;
+    std::string sample(64, '\0');
+    for (int i = 2; i < 64; ++i) sample[i] = char(i % 16 < 8 ? 100 : -100);
+    return m + sample;
+}
+
+}  // namespace
+
+// ---- SOUNDS.CFG -----------------------------------------------------------------------------
+
+TEST_F(Kit, SaveWritesTheFieldsLittleEndianForTheSetupExamples) {
+    struct Case {
+        SoundConfig config;
+        const char* bytes;
+    } cases[] = {
+        {{4, 1, -1, -1, -1, 44100, 0}, "04 00 01 00 FF FF FF FF FF FF 44 AC 00 00"},
+        {{3, 5, 0x220, 5, 1, 22050, 10}, "03 00 05 00 20 02 05 00 01 00 22 56 0A 00"},
+        {{0, 1, 0x240, -1, -1, 44100, 9}, "00 00 01 00 40 02 FF FF FF FF 44 AC 09 00"},
+    };
+    for (const Case& c : cases) {
+        KitConfig = c.config;
+        ASSERT_EQ(KitSaveConfig("SOUNDS.CFG"), 0);
+        EXPECT_EQ(Bytes(ReadFile("SOUNDS.CFG")), c.bytes);
+        // and back
+        KitSetDefaults();
+        ASSERT_EQ(KitLoadConfig("sounds.cfg"), 0);
+        EXPECT_EQ(KitConfig.deviceNumber, c.config.deviceNumber);
+        EXPECT_EQ(KitConfig.port, c.config.port);
+        EXPECT_EQ(KitConfig.mixRate, c.config.mixRate);
+        EXPECT_EQ(KitConfig.outputMode, c.config.outputMode);
+    }
+}
+
+TEST_F(Kit, DefaultsAreDetectEverythingAt44100) {
+    KitConfig = {1, 2, 3, 4, 5, 6, 7};
+    KitSetDefaults();
+    KitSaveConfig("SOUNDS.CFG");
+    EXPECT_EQ(Bytes(ReadFile("SOUNDS.CFG")), "FF FF FF FF FF FF FF FF FF FF 44 AC 00 00");
+}
+
+TEST_F(Kit, LoadFailuresHaveTheirCodes) {
+    EXPECT_EQ(KitLoadConfig("SOUNDS.CFG"), 23);
+    WriteFile("SOUNDS.CFG", std::string("\x03\x00\x05\x00\x20\x02\x05\x00\x01\x00\x22\x56\x0A", 13));
+    EXPECT_EQ(KitLoadConfig("SOUNDS.CFG"), 29);
+    WriteFile("SOUNDS.CFG", "");
+    EXPECT_EQ(KitLoadConfig("SOUNDS.CFG"), 29);
+    // Bytes after the fourteenth are not read.
+    WriteFile("SOUNDS.CFG", std::string("\x02\x00\xFF\xFF\x30\x05\x09\x00\x03\x00\x40\x1F\x05\x00xyz", 17));
+    ASSERT_EQ(KitLoadConfig("SOUNDS.CFG"), 0);
+    EXPECT_EQ(KitConfig.deviceNumber, 2);
+    EXPECT_EQ(KitConfig.port, 0x530);
+    EXPECT_EQ(KitConfig.mixRate, 8000);
+}
+
+TEST_F(Kit, SaveThatCannotCreateTheFileIsCode31AndChangesNothing) {
+    // A folder where the file should be: neither opened nor replaced.
+    std::filesystem::create_directory("SOUNDS.CFG");
+    EXPECT_EQ(KitSaveConfig("SOUNDS.CFG"), 31);
+    EXPECT_TRUE(std::filesystem::is_directory("SOUNDS.CFG"));
+    std::filesystem::remove("SOUNDS.CFG");
+    EXPECT_EQ(KitSaveConfig("NO-SUCH-FOLDER/SOUNDS.CFG"), 31);
+}
+
+TEST_F(Kit, ErrorMessagesByCode) {
+    EXPECT_STREQ(KitErrorMessage(0), "OK");
+    EXPECT_STREQ(KitErrorMessage(15), "Invalid module file");
+    EXPECT_STREQ(KitErrorMessage(16), "Invalid instrument in module");
+    EXPECT_STREQ(KitErrorMessage(21), "Sound Device hardware failure");
+    EXPECT_STREQ(KitErrorMessage(29), "Unexpected end of file");
+    EXPECT_STREQ(KitErrorMessage(37), "Out of system resources");
+    EXPECT_STREQ(KitErrorMessage(38), "Undefined error");
+    EXPECT_STREQ(KitErrorMessage(-5), "Undefined error");
+}
+
+// ---- The drivers ---------------------------------------------------------------------------
+
+TEST_F(Kit, DeviceSettingsAtProgramStart) {
+    struct Row {
+        int cards;
+        uint16_t steps;
+        int16_t port, irq, dma, cardType;
+        int ports;
+        uint16_t firstPort, modes;
+    } rows[kDeviceCount] = {
+        {1, 0x11, 0x220, 0, 0, 1, 6, 0x210, 0x0B}, {3, 0x3F, 0x388, 15, 5, 0, 4, 0x388, 0x0F},
+        {1, 0x3F, 0x530, 9, 3, 1, 4, 0x530, 0x0F}, {5, 0x3F, 0x220, 5, 1, 0, 6, 0x210, 0x0F},
+        {1, 0x00, 0, 0, 0, 1, 0, 0, 0x00},
+    };
+    int names = 0;
+    for (int d = 0; d < kDeviceCount; ++d) {
+        SCOPED_TRACE(d);
+        const SoundDevice& device = *KitDevices[d];
+        EXPECT_EQ(device.cardCount, rows[d].cards);
+        EXPECT_EQ(device.steps, rows[d].steps);
+        EXPECT_EQ(*device.port, rows[d].port);
+        EXPECT_EQ(*device.irq, rows[d].irq);
+        EXPECT_EQ(*device.dma, rows[d].dma);
+        EXPECT_EQ(*device.cardType, rows[d].cardType);
+        EXPECT_EQ(device.portCount, rows[d].ports);
+        if (rows[d].ports) {
+            EXPECT_EQ(device.portList[0], rows[d].firstPort);
+        }
+        EXPECT_EQ(device.outputModes, rows[d].modes);
+        names += device.cardCount;
+    }
+    EXPECT_EQ(names, 11);
+    EXPECT_STREQ(KitDevices[3]->cardNames[4], "Sound Blaster 16 (DSP v4.00+)");
+    EXPECT_EQ(KitDevices[2]->portList[3], 0xF40);
+}
+
+TEST_F(Kit, DetectionFollowsTheMachineProfile) {
+    struct Case {
+        const char* cards;
+        const char* blaster;
+        const char* ultrasnd;
+        int device;
+        int16_t port, irq, dma, cardType;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, 3, 0x220, 5, 1, 5},
+        {nullptr, "A240 I7 D3 H5 T4", nullptr, 3, 0x240, 7, 3, 4},
+        {nullptr, "A220 I5 D1 T1", nullptr, 3, 0x220, 5, 1, 1},
+        {nullptr, nullptr, "260,5,5,11,7", 0, 0x260, 11, 5, 1},
+        {"sb16,gus", nullptr, nullptr, 0, 0x220, 11, 1, 1},
+        {"pasplus", nullptr, nullptr, 1, 0x388, 15, 5, 2},
+        {"wss", nullptr, nullptr, 2, 0x530, 9, 3, 1},
+        {"sb2", "A230 I10 D0", nullptr, 3, 0x230, 10, 0, 3},
+        {"none", nullptr, nullptr, 4, 0, 0, 0, 1},
+        {"soundmaster", nullptr, nullptr, 4, 0, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cards ? c.cards : "-") + " / " + (c.blaster ? c.blaster : "-") +
+                     " / " + (c.ultrasnd ? c.ultrasnd : "-"));
+        c.cards ? setenv("KVRA_CARDS", c.cards, 1) : unsetenv("KVRA_CARDS");
+        c.blaster ? setenv("BLASTER", c.blaster, 1) : unsetenv("BLASTER");
+        c.ultrasnd ? setenv("ULTRASND", c.ultrasnd, 1) : unsetenv("ULTRASND");
+        KitReset();
+        int found = -2;
+        ASSERT_EQ(KitDetect(&found), 0);
+        EXPECT_EQ(found, c.device);
+        const SoundDevice& device = *KitDevices[found];
+        EXPECT_EQ(*device.port, c.port);
+        EXPECT_EQ(*device.irq, c.irq);
+        EXPECT_EQ(*device.dma, c.dma);
+        EXPECT_EQ(*device.cardType, c.cardType);
+    }
+}
+
+TEST_F(Kit, InitTakesTheConfiguredDeviceAndItsValues) {
+    KitConfig = {3, 4, 0x240, 7, -1, 22050, 5};
+    ASSERT_EQ(KitInit(), 0);
+    EXPECT_EQ(KitSoundDevice, KitDevices[3]);
+    EXPECT_EQ(*KitDevices[3]->port, 0x240);
+    EXPECT_EQ(*KitDevices[3]->irq, 7);
+    EXPECT_EQ(*KitDevices[3]->dma, 1);  // -1: the device's own
+    EXPECT_EQ(*KitDevices[3]->cardType, 4);
+    EXPECT_EQ(KitEmsPresent, 1);
+    EXPECT_EQ(MixerRate(), 22050);
+    EXPECT_EQ(KitClose(), 0);
+    EXPECT_EQ(KitClose(), 0);  // nothing left to undo
+}
+
+TEST_F(Kit, InitFailures) {
+    // A card the machine does not have fails as hardware would.
+    setenv("KVRA_CARDS", "sb16", 1);
+    KitConfig = {0, -1, -1, -1, -1, 44100, 0};
+    EXPECT_EQ(KitInit(), 21);
+    KitConfig = {7, -1, -1, -1, -1, 44100, 0};
+    EXPECT_EQ(KitInit(), 22);
+    KitConfig = {3, -1, -1, -1, -1, 0, 0};
+    EXPECT_EQ(KitInit(), 22);
+    // Without channels nothing can play.
+    KitConfig = {4, 1, -1, -1, -1, 44100, 0};
+    EXPECT_EQ(KitOpenChannels(9), 20);
+    ASSERT_EQ(KitInit(), 0);
+    EXPECT_EQ(KitSoundDevice->DevicePlaySound(0, 9000), 20);
+}
+
+TEST_F(Kit, NoEmsManagerIsReported) {
+    setenv("KVRA_EMS", "0", 1);
+    KitConfig = {3, -1, -1, -1, -1, 44100, 0};
+    ASSERT_EQ(KitInit(), 0);
+    EXPECT_EQ(KitEmsPresent, 0);
+    unsetenv("KVRA_EMS");
+}
+
+// ---- Samples --------------------------------------------------------------------------------
+
+// Starts the kit on the No Sound device and renders its mix by hand.
+class Mix : public Kit {
+protected:
+    void SetUp() override {
+        Kit::SetUp();
+        KitConfig = {4, 1, -1, -1, -1, 44100, 0};
+        ASSERT_EQ(KitInit(), 0);
+        ASSERT_EQ(KitOpenChannels(9), 0);
+        device = KitSoundDevice;
+    }
+    std::vector<int32_t> Render(int frames, int channels = 2) {
+        std::vector<int32_t> mix(std::size_t(frames) * channels, 0);
+        MixerRender(mix.data(), frames, channels);
+        return mix;
+    }
+    uint16_t Add(const std::vector<uint8_t>& data, uint8_t volume = 64) {
+        uint16_t handle = 0;
+        EXPECT_EQ(device->DeviceAddInstrument(data.data(), 1, uint16_t(data.size()), 0, 0,
+                                              volume, 0, 1, &handle),
+                  0);
+        return handle;
+    }
+    const SoundDevice* device = nullptr;
+};
+
+TEST_F(Mix, ASampleIsSignedScaledAndLastsItsLengthAtItsRate) {
+    // 128 is silence, 255 the top: a constant 255 gives 127 * 256 at full gain.
+    const uint16_t handle = Add(std::vector<uint8_t>(900, 255));
+    ASSERT_EQ(device->DeviceSetInstrument(0, handle), 0);
+    ASSERT_EQ(device->DevicePlaySound(0, 9000), 0);
+    const auto mix = Render(5000);
+    EXPECT_EQ(mix[0], 127 * 256);
+    EXPECT_EQ(mix[1], 127 * 256);
+    // 900 samples at 9000 Hz are 4410 frames at 44100 Hz.
+    int last = 0;
+    for (int f = 0; f < 5000; ++f) {
+        if (mix[2 * f] != 0) last = f;
+    }
+    EXPECT_NEAR(last, 4410, 1);
+    EXPECT_EQ(Events(folder.Trace(), "sample"), std::vector<std::string>{"sample 0 9000"});
+}
+
+TEST_F(Mix, VolumePanningAndTheMasterControls) {
+    const uint16_t handle = Add(std::vector<uint8_t>(100, 0), 32);  // -128, half volume
+    device->DeviceSetInstrument(1, handle);
+    device->DeviceSetPanning(1, -64);  // left only
+    device->DevicePlaySound(1, 44100);
+    auto mix = Render(4);
+    EXPECT_EQ(mix[0], -128 * 256 / 2);
+    EXPECT_EQ(mix[1], 0);
+    // Master volume 32 of 64 and amplification 200 % cancel out.
+    device->DeviceSetMasterVolume(32);
+    device->DeviceSetAmplification(200);
+    mix = Render(4);
+    EXPECT_EQ(mix[0], -128 * 256 / 2);
+    device->DeviceSetMasterVolume(16);
+    device->DeviceSetAmplification(100);
+    mix = Render(4, 1);  // mono takes the mean of the two sides
+    EXPECT_EQ(mix[0], -128 * 256 / 2 / 4 / 2);
+}
+
+TEST_F(Mix, RatesBetweenSamplesAreInterpolated) {
+    const uint16_t handle = Add({128, 192});  // 0, then 64
+    device->DeviceSetInstrument(0, handle);
+    device->DevicePlaySound(0, 11025);  // four frames a sample
+    const auto mix = Render(8, 1);
+    EXPECT_EQ(mix[0], 0);
+    EXPECT_EQ(mix[1], 64 * 256 / 4);
+    EXPECT_EQ(mix[2], 64 * 256 / 2);
+    EXPECT_EQ(mix[4], 64 * 256);
+    // After the last sample the interpolation runs to silence, then the sample ends.
+    EXPECT_EQ(mix[6], 64 * 256 / 2);
+    EXPECT_EQ(Render(4, 1), std::vector<int32_t>(4, 0));
+}
+
+TEST_F(Mix, ANewSampleCutsOffTheOneStillSounding) {
+    const uint16_t loud = Add(std::vector<uint8_t>(1000, 255));
+    const uint16_t quiet = Add(std::vector<uint8_t>(1000, 129));
+    device->DeviceSetInstrument(0, loud);
+    device->DevicePlaySound(0, 44100);
+    Render(10);
+    device->DeviceSetInstrument(0, quiet);
+    device->DevicePlaySound(0, 44100);
+    EXPECT_EQ(Render(1)[0], 256);
+}
+
+TEST_F(Mix, BadHandlesAndChannelsAreRefused) {
+    const uint16_t handle = Add({1, 2, 3});
+    EXPECT_EQ(device->DeviceSetInstrument(9, handle), 18);
+    EXPECT_EQ(device->DeviceSetInstrument(0, 200), 19);
+    EXPECT_EQ(device->DevicePlaySound(0, 9000), 19);  // nothing set on the channel
+    ASSERT_EQ(device->DeviceRemoveInstrument(handle), 0);
+    EXPECT_EQ(device->DeviceRemoveInstrument(handle), 19);
+    EXPECT_EQ(device->DeviceSetInstrument(0, handle), 19);
+}
+
+TEST_F(Mix, SaturatesOnceAfterSummingIn32Bits) {
+    // Nine loud channels exceed 16 bits in the sum; the mix keeps the whole sum.
+    const uint16_t handle = Add(std::vector<uint8_t>(100, 255));
+    for (uint16_t c = 0; c < 9; ++c) {
+        device->DeviceSetInstrument(c, handle);
+        device->DevicePlaySound(c, 44100);
+    }
+    EXPECT_EQ(Render(1)[0], 9 * 127 * 256);
+}
+
+// The services' LoadSample ends the program through KitError past 65519 bytes; the
+// message goes to standard output, which the dying child sends to standard error here.
+TEST_F(Mix, SampleFilesUpTo65519BytesLoad) {
+    CardAvailable = true;
+    WriteFile("SOUNDS.CFG", std::string("\x04\x00\x01\x00\xFF\xFF\xFF\xFF\xFF\xFF\x22\x56\x00\x00", 14));
+    StartSound();
+    EXPECT_EQ(SoundMode, 1);
+    WriteFile("BIG.SND", std::string(65519, '\x80'));
+    EXPECT_NE(LoadSample("BIG.SND"), 0);
+    WriteFile("BIG.SND", std::string(65520, '\x80'));
+    EXPECT_EXIT((dup2(2, 1), LoadSample("BIG.SND")), ::testing::ExitedWithCode(0),
+                "KALVO Error: Invalid instrument in module");
+    CardAvailable = false;
+}
+
+// ---- Modules --------------------------------------------------------------------------------
+
+TEST_F(Mix, ModulesOfEveryAcceptedTagLoadAndOthersAreInvalid) {
+    struct Case {
+        const char* tag;
+        int channels;
+        int code;
+    } cases[] = {
+        {"M.K.", 4, 0}, {"M!K!", 4, 0}, {"FLT4", 4, 0}, {"OCTA", 8, 0},
+        {"6CHN", 6, 0}, {"8CHN", 8, 0}, {"XXXX", 4, 15}, {"FLT8", 8, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        WriteFile("SONG.X", Module(c.tag, c.channels));
+        KitModule* module = nullptr;
+        EXPECT_EQ(KitLoadModule("song.x", &module), c.code);
+        if (module) {
+            // Nine channels are open: every accepted song fits.
+            EXPECT_EQ(KitPlayModule(module, 0), 0);
+            EXPECT_EQ(KitFreeModule(module), 0);
+        }
+    }
+}
+
+TEST_F(Mix, ModuleFailures) {
+    KitModule* module = nullptr;
+    EXPECT_EQ(KitLoadModule("SONG.X", &module), 13);
+    WriteFile("SONG.X", Module("M.K.").substr(0, 1000));
+    EXPECT_EQ(KitLoadModule("SONG.X", &module), 15);
+    // A damaged body behind a good tag: the library refuses it.
+    std::string damaged = Module("M.K.");
+    damaged.resize(1084 + 100);
+    WriteFile("SONG.X", damaged);
+    EXPECT_EQ(KitLoadModule("SONG.X", &module), 15);
+    // A song with more channels than are open.
+    WriteFile("SONG.X", Module("M.K."));
+    ASSERT_EQ(KitLoadModule("SONG.X", &module), 0);
+    EXPECT_EQ(KitPlayModule(module, 6), 20);
+}
+
+TEST_F(Mix, ASongIsHeardUntilStoppedAndRestartsFromItsBeginning) {
+    WriteFile("SONG.X", Module("M.K."));
+    KitModule* module = nullptr;
+    ASSERT_EQ(KitLoadModule("SONG.X", &module), 0);
+    ASSERT_EQ(KitPlayModule(module, 0), 0);
+    const auto first = Render(4000);
+    int64_t energy = 0;
+    for (int32_t v : first) energy += std::abs(v);
+    EXPECT_GT(energy, 0);
+    ASSERT_EQ(KitStopModule(module), 0);
+    EXPECT_EQ(Render(1000), std::vector<int32_t>(2000, 0));
+    ASSERT_EQ(KitPlayModule(module, 0), 0);
+    EXPECT_EQ(Render(4000), first);
+    EXPECT_EQ(Events(folder.Trace(), "module-start"),
+              (std::vector<std::string>{"module-start SONG.X", "module-start SONG.X"}));
+    EXPECT_EQ(Events(folder.Trace(), "module-stop"),
+              std::vector<std::string>{"module-stop SONG.X"});
+}
