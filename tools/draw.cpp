@@ -347,25 +347,27 @@ bool WritePng(const std::string& path, const uint8_t* pixels, const uint8_t* pal
     return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
 }
 
-bool WritePicturePngs(const std::string& folder) {
+bool WritePicturePngs(const std::string& folder, const std::vector<std::string>& only) {
     struct Shown {
         const char* name;
+        const char* file;
         Bytes (*make)();
         bool raw;
         const uint8_t* palette;
         int paletteBytes;
     };
     const Shown shown[] = {
-        {"pict1", MakeBoardPicture, true, BoardPalette, kPaletteSize},
-        {"pict2", MakeMenuPicture, false, MenuPalette, kPaletteSize},
-        {"pict3", MakeCreditsPicture, false, CreditsPalette, kCreditsPaletteSize},
-        {"pict5", MakeIntroPicture, false, IntroPalette, kPaletteSize},
-        {"pict6", MakeEndPicture, false, GameOverPalette, kPaletteSize},
-        {"pict7", MakeStoryPicture, false, AnimationPalette, kPaletteSize},
-        {"pict8", MakeSecondStoryPicture, false, AnimationPalette, kPaletteSize},
+        {"pict1", "PICT.1", MakeBoardPicture, true, BoardPalette, kPaletteSize},
+        {"pict2", "PICT.2", MakeMenuPicture, false, MenuPalette, kPaletteSize},
+        {"pict3", "PICT.3", MakeCreditsPicture, false, CreditsPalette, kCreditsPaletteSize},
+        {"pict5", "PICT.5", MakeIntroPicture, false, IntroPalette, kPaletteSize},
+        {"pict6", "PICT.6", MakeEndPicture, false, GameOverPalette, kPaletteSize},
+        {"pict7", "PICT.7", MakeStoryPicture, false, AnimationPalette, kPaletteSize},
+        {"pict8", "PICT.8", MakeSecondStoryPicture, false, AnimationPalette, kPaletteSize},
     };
     std::vector<uint8_t> source(kFrameSize), picture(kFrameSize);
     for (const Shown& s : shown) {
+        if (!only.empty() && std::find(only.begin(), only.end(), s.file) == only.end()) continue;
         Bytes bytes = s.make();
         std::fill(source.begin(), source.end(), 0);
         std::copy_n(bytes.begin(), std::min<std::size_t>(bytes.size(), kFrameSize),

@@ -157,5 +157,7 @@ Bytes EncodeCanvas(const Canvas& canvas, uint32_t size, const char* name);
 bool WritePng(const std::string& path, const uint8_t* pixels, const uint8_t* palette,
               int scale = 1);
 // Writes PNGs of the generator's pictures, each decoded as the game decodes it and shown
-// through its palette, into `folder` (kvra_gen --png FOLDER). False on a write failure.
-bool WritePicturePngs(const std::string& folder);
+// through its palette, into `folder` as pictN.png and, three times enlarged, pictNx3.png
+// (kvra_gen --png FOLDER [PICT.N ...]); only the files named in `only` unless it is empty.
+// False on a write failure.
+bool WritePicturePngs(const std::string& folder, const std::vector<std::string>& only = {});

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "draw.h"
 #include "generator.h"
@@ -21,9 +22,11 @@ static void WriteFile(const std::string& folder, const char* name, const Bytes& 
 }
 
 int main(int argc, char** argv) {
-    // kvra_gen --png FOLDER: the pictures as PNGs through their palettes, for looking at.
-    if (argc == 3 && std::string(argv[1]) == "--png") {
-        if (WritePicturePngs(argv[2])) return 0;
+    // kvra_gen --png FOLDER [PICT.N ...]: the pictures (all, or those named) as PNGs
+    // through their palettes, for looking at.
+    if (argc >= 3 && std::string(argv[1]) == "--png") {
+        std::vector<std::string> only(argv + 3, argv + argc);
+        if (WritePicturePngs(argv[2], only)) return 0;
         std::fprintf(stderr, "kvra_gen: cannot write the PNGs into %s\n", argv[2]);
         return 1;
     }
