@@ -1,0 +1,129 @@
+// The hall of fame file KVRA.HI as the start-up finds it: what is used, what is replaced by
+// the default table, and when the cheat message is shown.
+#include "tests/scenario/game_script.h"
+
+using namespace gamescript;
+
+namespace {
+
+// Starts, reaches the menu and quits at once.
+RunResult StartAndQuit(const GameDir& dir) {
+    return kvratest::Run(dir, "kvra", kMenuReady + kQuit, kClock);
+}
+
+std::vector<uint8_t> Default() { return HallFile(DefaultPlaces()); }
+
+}  // namespace
+
+TEST(HallFile, MissingShortOrEmptyFilesGiveTheDefaultTableWithoutAMessage) {
+    for (int size : {-1, 0, 1, 24, 100, 249}) {
+        SCOPED_TRACE(size);
+        GameDir dir;
+        if (size >= 0) {
+            std::vector<uint8_t> bytes = HallFile({{"ABC", 500}}, 'x');
+            bytes.resize(std::size_t(size), 'x');
+            dir.Write("KVRA.HI", bytes);
+        }
+        auto result = StartAndQuit(dir);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out, kStart + kQuitLines);
+        EXPECT_EQ(Show(ReadPlaces(dir.Read("KVRA.HI"))), Show(DefaultPlaces()));
+    }
+}
+
+TEST(HallFile, AValidTableIsUsedAsItStands) {
+    struct Case {
+        const char* what;
+        std::vector<Place> places;
+    } cases[] = {
+        {"equal neighbours", {{"A", 9}, {"B", 9}, {"C", 9}, {"D", 5}, {"E", 5},
+                              {"F", 4}, {"G", 3}, {"H", 3}, {"I", 1}, {"J", 0}}},
+        // The check word of 65535 and "A" wraps to 64.
+        {"wrapping check", {{"A", 65535}, {"B", 8}, {"C", 7}, {"D", 6}, {"E", 5},
+                            {"F", 4}, {"G", 3}, {"H", 2}, {"I", 1}, {"J", 0}}},
+        {"empty name", {{"", 50}, {"B", 8}, {"C", 7}, {"D", 6}, {"E", 5},
+                        {"F", 4}, {"G", 3}, {"H", 2}, {"I", 1}, {"J", 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameDir dir;
+        const std::vector<uint8_t> bytes = HallFile(c.places, 'q');
+        dir.Write("KVRA.HI", bytes);
+        auto result = StartAndQuit(dir);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out, kStart + kQuitLines);
+        EXPECT_EQ(dir.Read("KVRA.HI"), bytes);
+        EXPECT_EQ(Renames(result, "KVRA.HI"), 0u);
+    }
+    std::vector<uint8_t> wrapping = HallFile(cases[1].places);
+    EXPECT_EQ(wrapping[23], 64);
+    EXPECT_EQ(wrapping[24], 0);
+}
+
+TEST(HallFile, AnInvalidTableGivesTheCheatMessageOnceAndTheDefaultTable) {
+    struct Case {
+        const char* what;
+        int offset;   // the byte changed in a valid default file
+        uint8_t value;
+        bool message;
+    } cases[] = {
+        {"place 4 above place 3", 3 * 25 + 21, 17, true},
+        {"a wrong check word", 9 * 25 + 23, 0, true},
+        {"a first letter changed", 5 * 25 + 1, 'X', true},
+        {"a later letter changed", 5 * 25 + 2, 'X', false},
+        {"a letter past the name changed", 5 * 25 + 15, 'X', false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameDir dir;
+        std::vector<uint8_t> bytes = Default();
+        bytes[std::size_t(c.offset)] = c.value;
+        dir.Write("KVRA.HI", bytes);
+        auto result = StartAndQuit(dir);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out, kStart + (c.message ? kCheatMessage : "") + kQuitLines);
+        if (c.message) {
+            EXPECT_EQ(Show(ReadPlaces(dir.Read("KVRA.HI"))), Show(DefaultPlaces()));
+        } else {
+            EXPECT_EQ(dir.Read("KVRA.HI"), bytes);
+        }
+    }
+    // Out of order and with wrong check words: still one message.
+    GameDir dir;
+    std::vector<uint8_t> bytes = Default();
+    bytes[3 * 25 + 21] = 17;
+    bytes[7 * 25 + 23] = 1;
+    dir.Write("KVRA.HI", bytes);
+    auto result = StartAndQuit(dir);
+    EXPECT_EQ(result.out, kStart + kCheatMessage + kQuitLines);
+}
+
+TEST(HallFile, ALongerFileIsUsedAndTheNextSaveCutsItTo250Bytes) {
+    GameDir dir;
+    std::vector<Place> places = DefaultPlaces();
+    places[0].name = "LONG";
+    std::vector<uint8_t> bytes = HallFile(places);
+    bytes.resize(300, 0xEE);
+    dir.Write("KVRA.HI", bytes);
+    // Starts, shows the table (item 7: down three times), quits: the file stays as it was.
+    auto result = kvratest::Run(dir, "kvra",
+                                kMenuReady + "key Down\nkey Down\nkey Down\nkey Enter\n"
+                                             "until-pixel 53 42 1 5000\nwait 300\nkey Space\n"
+                                             "until-dac 32 0 0 63 5000\nwait 300\nkey Up\nkey Up\nkey Up\nwait 100\n" + kQuit,
+                                kClock);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(dir.Read("KVRA.HI"), bytes);
+    // A game that enters the table saves it: 250 bytes, the old places below the new one.
+    result = kvratest::Run(dir, "kvra",
+                           kMenuReady + kStartGame + PlayByTheLamps() + "wait 9000\nrules-off\n" +
+                               "key a\nwait 100\nkey a\nwait 12000\ntype me\nkey Enter\n"
+                               "wait 500\nkey Space\n" + kBackInMenu + kQuit,
+                           kClock);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::vector<Place> stored = ReadPlaces(dir.Read("KVRA.HI"));
+    ASSERT_EQ(stored.size(), 10u);
+    EXPECT_EQ(stored[0].name, "LONG");
+    int entered = 0;
+    for (const Place& p : stored) entered += p.name == "ME";
+    EXPECT_EQ(entered, 1) << Show(stored);
+}
