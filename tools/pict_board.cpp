@@ -1,4 +1,140 @@
-// Placeholder board picture until the real one lands.
-#include "generator.h"
+// PICT.1, the game board (raw): the reactor's control panel in brushed steel, the score
+// window at the top left, the countdown display, and the four big signal lamps, each a
+// glow of 20 rings in its own 20 palette entries, so that the game lights the whole glass
+// by rewriting them.
+#include <cmath>
+#include <string_view>
 
-Bytes MakeBoardPicture() { return Bytes(64000, 81); }
+#include "draw.h"
+
+namespace {
+
+// Board palette entries (graphics/palettes.cpp).
+constexpr Ramp kSteel{111, -31};  // 111 black .. 81 light grey
+constexpr Ramp kCool{112, 32};    // blue-grey shadows
+constexpr Ramp kAmber{144, 16};
+constexpr Ramp kPhosphor{160, 16};
+constexpr Ramp kWarning{176, 16};
+constexpr Ramp kGlass{192, 16};
+constexpr uint8_t kScoreBox = 254;
+constexpr uint8_t kWhite = 255;
+
+struct Lamp {
+    int first;  // the lamp's first (brightest) entry
+    std::string_view label;
+};
+constexpr Lamp kLamps[4] = {{1, "PUN"}, {21, "VIHR"}, {41, "SIN"}, {61, "KELT"}};
+
+constexpr int kLampY = 130, kLampRadius = 30;
+int LampX(int i) { return 44 + i * 77; }
+
+void DrawPanel(Canvas& c, Random& random) {
+    // Brushed steel: each row its own shade, with fine streaks along it.
+    for (int y = 0; y < 200; ++y) {
+        double row = 0.62 - 0.22 * y / 199.0 + 0.05 * (RandomUnit(random) - 0.5);
+        for (int x = 0; x < 320; ++x) {
+            double streak = 0.05 * (RandomUnit(random) - 0.5);
+            Pixel(c, x, y, DitherRamp(kSteel, row + streak, x, y));
+        }
+    }
+    // Seams between the panel's plates and their rivets.
+    for (int y : {48, 84}) {
+        FillBox(c, 0, y, 320, y + 1, RampEntry(kSteel, 0.05));
+        FillBox(c, 0, y + 1, 320, y + 2, RampEntry(kSteel, 0.85));
+    }
+    for (int y : {4, 43, 53, 89, 193})
+        for (int x = 6; x < 320; x += 52) {
+            FillCircle(c, x, y, 2, RampEntry(kSteel, 0.3));
+            Pixel(c, x - 1, y - 1, RampEntry(kSteel, 0.95));
+            Pixel(c, x + 1, y + 1, RampEntry(kSteel, 0.1));
+        }
+}
+
+void DrawScoreWindow(Canvas& c) {
+    // The sunken window around the score box, its caption above it.
+    SunkenBox(c, 0, 29, 45, 48, RampEntry(kSteel, 0.05), RampEntry(kSteel, 0.95),
+              RampEntry(kPhosphor, 0.0));
+    FillBox(c, 3, 32, 42, 45, kScoreBox);
+    FillBox(c, 0, 14, 62, 27, RampEntry(kCool, 0.15));
+    FrameBox(c, 0, 14, 62, 27, RampEntry(kCool, 0.45));
+    GameText(c, "PISTEET", 3, 15, uint8_t(kAmber.first + 14));
+}
+
+void DrawHeader(Canvas& c) {
+    // The station's name plate at the top right.
+    MetalPanel(c, 70, 8, 316, 40, kCool, 2);
+    constexpr std::string_view kTitle = "KALVON LAAKSON REAKTORI";
+    int x = 70 + (246 - GameTextWidth(kTitle)) / 2;
+    GameText(c, kTitle, x + 1, 11, uint8_t(kCool.first));
+    GameText(c, kTitle, x, 10, uint8_t(kAmber.first + 14));
+    constexpr std::string_view kSub = "HALYTYSSARJA";
+    x = 70 + (246 - GameTextWidth(kSub)) / 2;
+    GameText(c, kSub, x, 24, uint8_t(kWarning.first + 14));
+    GameUmlaut(c, x + 8, 24, uint8_t(kWarning.first + 14));
+}
+
+void DrawCountdown(Canvas& c) {
+    // The countdown display: the game draws its digits on rows 66-74 from x 64 to 250 and
+    // erases them by copying these rows back, so the inside is one plain dark colour.
+    SunkenBox(c, 56, 60, 260, 81, RampEntry(kSteel, 0.05), RampEntry(kSteel, 0.95),
+              RampEntry(kPhosphor, 0.0));
+    FrameBox(c, 57, 61, 259, 80, RampEntry(kPhosphor, 0.25));
+    // Small indicator lights beside it.
+    for (int i = 0; i < 3; ++i) {
+        FillCircle(c, 20 + i * 10, 70, 3, RampEntry(kSteel, 0.05));
+        FillCircle(c, 20 + i * 10, 70, 2, RampEntry(i == 0 ? kWarning : kPhosphor, 0.7));
+        Pixel(c, 19 + i * 10, 69, RampEntry(i == 0 ? kWarning : kPhosphor, 1.0));
+    }
+    for (int i = 0; i < 5; ++i) {
+        FillBox(c, 270 + i * 9, 62, 276 + i * 9, 80, RampEntry(kSteel, 0.1));
+        int level = 64 + ((i * 7) % 5) * 3;
+        FillBox(c, 271 + i * 9, level, 275 + i * 9, 79, RampEntry(kAmber, 0.6));
+    }
+}
+
+void DrawLamp(Canvas& c, int i) {
+    const Lamp& lamp = kLamps[i];
+    int cx = LampX(i), cy = kLampY;
+    // The bezel: a dark shadow, a steel ring lit from the top left, a black gap.
+    FillCircle(c, cx + 2, cy + 3, kLampRadius + 6, RampEntry(kSteel, 0.02));
+    Paint(c, cx - kLampRadius - 6, cy - kLampRadius - 6, cx + kLampRadius + 7,
+          cy + kLampRadius + 7, [&](int x, int y) {
+              double dx = x - cx, dy = y - cy, d = std::hypot(dx, dy);
+              if (d > kLampRadius + 5.5 || d < kLampRadius + 0.5) return -1;
+              double light = 0.5 - 0.45 * (dx + dy) / (1.414 * d);
+              return int(DitherRamp(kSteel, light, x, y));
+          });
+    // The glass: 20 rings, the brightest entry in the centre, the rim in the last.
+    RadialDisc(c, cx, cy, kLampRadius, {lamp.first, 20}, 0, 1, 20);
+    // A reflection on the glass.
+    for (int k = 0; k < 5; ++k) Pixel(c, cx - 14 + k, cy - 17 + k / 2, RampEntry(kGlass, 1.0));
+    Pixel(c, cx - 15, cy - 16, kWhite);
+    Pixel(c, cx - 16, cy - 14, kWhite);
+    // The label plate below.
+    int width = GameTextWidth(lamp.label);
+    int px = cx - width / 2;
+    SunkenBox(c, px - 5, 170, px + width + 4, 184, RampEntry(kSteel, 0.05),
+              RampEntry(kSteel, 0.95), RampEntry(kCool, 0.08));
+    GameText(c, lamp.label, px, 171, uint8_t(kAmber.first + 14));
+}
+
+void DrawHazardStripe(Canvas& c) {
+    Paint(c, 0, 190, 320, 200, [&](int x, int y) {
+        return int(((x + y) / 6) % 2 ? RampEntry(kAmber, 0.85) : RampEntry(kSteel, 0.02));
+    });
+    FillBox(c, 0, 189, 320, 190, RampEntry(kSteel, 0.0));
+}
+
+}  // namespace
+
+Bytes MakeBoardPicture() {
+    static Canvas canvas;
+    Random random{0x50494354};
+    DrawPanel(canvas, random);
+    DrawHeader(canvas);
+    DrawScoreWindow(canvas);
+    DrawCountdown(canvas);
+    for (int i = 0; i < 4; ++i) DrawLamp(canvas, i);
+    DrawHazardStripe(canvas);
+    return Bytes(canvas.pixels, canvas.pixels + sizeof canvas.pixels);
+}
