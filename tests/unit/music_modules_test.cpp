@@ -167,6 +167,37 @@ TEST_P(SongFile, PlaysAtLeastAMinuteOfMusicBeforeItLoops) {
     EXPECT_GE(notes.size(), 12u);
 }
 
+// A looped instrument sounds until something stops it. When the song comes round, a note
+// still sounding at the end must be stopped or replaced on row 0 of the first pattern, or it
+// drones on through the opening.
+TEST_P(SongFile, NoSustainedNoteHangsOverTheLoop) {
+    int volume[4] = {0, 0, 0, 0};
+    bool looped[4] = {false, false, false, false};
+    unsigned speed = 6;
+    for (unsigned i = 0; i < mod[950]; ++i) {
+        for (int row = 0; row < 64; ++row) {
+            for (int ch = 0; ch < 4; ++ch) {
+                const Cell c = CellAt(mod, mod[952 + i], row, ch);
+                if (c.effect == 0xF && c.param > 0 && c.param < 0x20) speed = c.param;
+                if (c.instrument) {
+                    const SampleHeader h = Header(mod, int(c.instrument) - 1);
+                    looped[ch] = h.repeatLength > 1;
+                    volume[ch] = int(h.volume);
+                }
+                if (c.effect == 0xC) volume[ch] = int(c.param);
+                if (c.effect == 0xA && (c.param & 0xF0) == 0)
+                    volume[ch] = std::max(0, volume[ch] - int(c.param & 0x0F) * int(speed - 1));
+            }
+        }
+    }
+    for (int ch = 0; ch < 4; ++ch) {
+        if (!looped[ch] || volume[ch] == 0) continue;
+        const Cell first = CellAt(mod, mod[952], 0, ch);
+        EXPECT_TRUE(first.period || (first.effect == 0xC && first.param == 0))
+            << "channel " << ch << " still sounds at volume " << volume[ch];
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Songs, SongFile,
                          ::testing::Values(Song{1, 92148}, Song{2, 180880}, Song{3, 172688},
                                            Song{4, 89610}),

@@ -103,7 +103,7 @@ Pattern Climax() {
     Play(p, kBassVoice, 2, kLamentBass);
     Chords(p, kStrings, 4, kLament);
     Play(p, kBrassVoice, 2,
-         "A-3 . . ~ G-3 . F-3 . | G-3 . . ~ F-3 . E-3 . | F-3 . E-3 . D-3 . C-3 . |"
+         "A-3 . . ~ G-3 . F-3 . | G-3 . . ~ F-3 . E-3 . | F-3 . D-3 . Bb2 . D-3 . |"
          "C#3 . . ~ . . E-3 .");
     return p;
 }
@@ -116,7 +116,7 @@ Pattern Fall() {
          "D-2 . . . . . . . | C-2 . . . . . . . | Bb1 . . . A-1 . . . | D-1 . . . . . . .");
     Chords(p, kStrings, 4, "Dm . . . C . . . Bb . A . Dm . > >");
     Play(p, kBrassVoice, 2,
-         "D-3 . . ~ C-3 . Bb2 . | A-2 . . ~ G-2 . F-2 . | E-2 . . ~ C#2 . . ~ |"
+         "D-3 . . ~ C-3 . Bb2 . | A-2 . . ~ G-2 . F-2 . | F-2 . . ~ E-2 . C#2 . |"
          "D-2 . . ~ . . > >");
     return p;
 }

@@ -37,9 +37,9 @@ Kit GameKit() {
 
 const Voice kBassVoice{kBassCh, kBass, 56};
 const Voice kLeadVoice{kLeadCh, kLead, 38, 0, 0x34};
-const Voice kPluckVoice{kMidCh, kPluck, 30};
-const ChordVoice kStabs{kMidCh, kStabMajor, kStabMinor, 34, Note("G-2")};
-const ChordVoice kPads{kMidCh, kPadMajor, kPadMinor, 30, Note("G-2")};
+const Voice kPluckVoice{kMidCh, kPluck, 38};
+const ChordVoice kStabs{kMidCh, kStabMajor, kStabMinor, 42, Note("G-2")};
+const ChordVoice kPads{kMidCh, kPadMajor, kPadMinor, 36, Note("G-2")};
 
 const char* const kMainChords = "Em C D B";
 
@@ -72,6 +72,7 @@ Pattern Engine() {
     Pattern p{};
     Play(p, kBassVoice, 2, kMainBass);
     Beat(p, kDrums, GameKit(), Bars(kEngine, kEngine, kEngine, "k.h.s.h.k.hks.ss"));
+    Play(p, kLeadVoice, 1, "^");  // silences the arpeggio of the last pattern on the loop
     SetTempo(p, kTempo);
     return p;
 }
@@ -95,7 +96,7 @@ Pattern Alarm() {
     for (const char* c : {"Em", "Em", "C", "B"}) arps += BrokenChord(c, Note("E-2"), "0123210321232102");
     Play(p, kPluckVoice, 1, arps);
     Play(p, kLeadVoice, 2,
-         "C-3 . . ~ B-2 . . ~ | C-3 . . ~ B-2 . . ~ | E-3 . . ~ D#3 . . ~ | F#3 . . ~ D#3 . B-2 .");
+         "C-3 . . ~ B-2 . . ~ | C-3 . . ~ B-2 . . ~ | E-3 . . ~ D-3 . . ~ | F#3 . . ~ D#3 . B-2 .");
     return p;
 }
 
@@ -105,7 +106,7 @@ Pattern Build() {
                                PumpBar("E-1", "E-2") + PumpBar("B-1", "B-2"));
     Beat(p, kDrums, GameKit(),
          Bars(kEngine, kEngine, "k.h.k.h.k.h.k.s.", "s.r.s.r.s.s.ssss"));
-    Chords(p, kPads, 4, "Em . . . C . . . Am . . . ^ . . .");
+    Chords(p, kPads, 4, "Em . . . C . . . A . . . ^ . . .");
     Play(p, {kMidCh, kRiser, 44}, 16, "C-3", 48);
     Play(p, kLeadVoice, 2,
          "B-2 . . ~ . . . ~ | C-3 . . ~ . . . ~ | C#3 . . ~ . . . ~ | D-3 . . . D#3 . . ~");
@@ -142,6 +143,8 @@ Pattern Turn() {
     Play(p, kBassVoice, 2, kMainBass);
     Beat(p, kDrums, GameKit(), Bars("c.h.s.hkk.h.s.hh", kDrive, kDrive, "k.s.t.m.k.s.m.f."));
     Chords(p, kStabs, 2, Stabs(kMainChords));
+    // The lead shimmers through the chords in the old tracker way while it rests.
+    Arpeggio(p, {kLeadCh, kLead, 22}, Note("E-2"), 16, kMainChords);
     return p;
 }
 

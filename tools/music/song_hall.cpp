@@ -20,8 +20,8 @@ const int kTempo = 128;
 Kit HallKit() {
     Kit kit;
     kit.hits['k'] = {kKick, Note("C-3"), 60};
-    kit.hits['s'] = {kSnare, Note("C-3"), 50};
-    kit.hits['r'] = {kSnare, Note("C-3"), 30};
+    kit.hits['s'] = {kSnare, Note("C-3"), 46};
+    kit.hits['r'] = {kSnare, Note("C-3"), 26};
     kit.hits['h'] = {kHat, Note("B-3"), 26};
     kit.hits['c'] = {kCrash, Note("C-3")};  // at its slot's volume: row 0 keeps room for the tempo
     return kit;
@@ -30,7 +30,7 @@ Kit HallKit() {
 const Voice kBassVoice{kBassCh, kBass, 54};
 const Voice kTrumpetVoice{kLeadCh, kTrumpet, 44, 0, 0x24};
 const Voice kPluckVoice{kLeadCh, kPluck, 34};
-const ChordVoice kBrass{kChordCh, kBrassMajor, kBrassMinor, 30, Note("G-2")};
+const ChordVoice kBrass{kChordCh, kBrassMajor, kBrassMinor, 34, Note("G-1")};
 
 const char* const kMarch = "k.h.s.hhk.h.s.hh";
 

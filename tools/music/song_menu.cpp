@@ -26,9 +26,9 @@ Kit MenuKit() {
 }
 
 const Voice kBassVoice{kBassCh, kBass, 54};
-const Voice kLeadVoice{kTopCh, kLead, 40, 0, 0x23};
-const Voice kBellVoice{kTopCh, kBell, 36};
-const ChordVoice kPads{kPadCh, kPadMajor, kPadMinor, 30, Note("G-1")};
+const Voice kLeadVoice{kTopCh, kLead, 34, 0, 0x23};
+const Voice kBellVoice{kTopCh, kBell, 32};
+const ChordVoice kPads{kPadCh, kPadMajor, kPadMinor, 36, Note("G-1")};
 
 // The verse's broken chords on the bell, Am F Dm E, in eighths.
 const char* const kVerseBells =
@@ -43,6 +43,7 @@ Pattern Intro() {
     Pattern p{};
     Chords(p, kPads, 4, kVerseChords);
     Play(p, kBellVoice, 2, kVerseBells);
+    Play(p, kBassVoice, 1, "^");  // the bass sustains: stop it when the song comes round
     SetTempo(p, kTempo);
     return p;
 }
