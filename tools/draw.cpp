@@ -180,6 +180,38 @@ void RadialDisc(Canvas& canvas, int cx, int cy, int radius, Ramp ramp, double t0
     });
 }
 
+void RecolourRows(Canvas& canvas, int x1, int y1, int x2, int y2, uint8_t from, Ramp ramp,
+                  double t0, double t1) {
+    double span = std::max(1, y2 - y1 - 1);
+    Paint(canvas, x1, y1, x2, y2, [&](int x, int y) {
+        if (GetPixel(canvas, x, y) != from) return -1;
+        return int(RampEntry(ramp, t0 + (t1 - t0) * (y - y1) / span));
+    });
+}
+
+namespace {
+
+double LatticeValue(uint32_t seed, int i, int j) {
+    uint32_t h = seed ^ (uint32_t(i) * 0x8DA6B343u) ^ (uint32_t(j) * 0xD8163841u);
+    h ^= h >> 13;
+    h *= 0x5BD1E995u;
+    h ^= h >> 15;
+    return (h & 0xFFFFFF) / double(0xFFFFFF);
+}
+
+}  // namespace
+
+double ValueNoise(uint32_t seed, double x, double y, double cell) {
+    double u = x / cell, v = y / cell;
+    int i = int(std::floor(u)), j = int(std::floor(v));
+    double fu = u - i, fv = v - j;
+    fu = fu * fu * (3 - 2 * fu);
+    fv = fv * fv * (3 - 2 * fv);
+    double top = LatticeValue(seed, i, j) * (1 - fu) + LatticeValue(seed, i + 1, j) * fu;
+    double bottom = LatticeValue(seed, i, j + 1) * (1 - fu) + LatticeValue(seed, i + 1, j + 1) * fu;
+    return top * (1 - fv) + bottom * fv;
+}
+
 void MetalPanel(Canvas& canvas, int x1, int y1, int x2, int y2, Ramp ramp, int bevel) {
     VerticalGradient(canvas, x1, y1, x2, y2, ramp, 0.62, 0.38);
     for (int i = 0; i < bevel; ++i) {

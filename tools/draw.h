@@ -96,6 +96,15 @@ void Paint(Canvas& canvas, int x1, int y1, int x2, int y2, Shade shade) {
         }
 }
 
+// Recolours the pixels of colour `from` in the rectangle row by row along the ramp (t0 at
+// the top row, t1 at the bottom), undithered: flat rows code to long runs. Draw text or a
+// shape in a spare colour first, then shade it with this.
+void RecolourRows(Canvas& canvas, int x1, int y1, int x2, int y2, uint8_t from, Ramp ramp,
+                  double t0, double t1);
+// Smooth value noise in 0..1: random levels on a lattice `cell` pixels apart, blended
+// between them; the same seed gives the same texture.
+double ValueNoise(uint32_t seed, double x, double y, double cell);
+
 // A raised metal panel: a vertical gradient in the ramp with a light top and left edge and
 // a dark bottom and right edge `bevel` pixels wide.
 void MetalPanel(Canvas& canvas, int x1, int y1, int x2, int y2, Ramp ramp, int bevel);

@@ -1,7 +1,164 @@
-// Placeholder picture until the real one lands.
-#include "generator.h"
+// PICT.6, game over: the reactor bursting in the valley at dusk, its cloud rising over the
+// hills, the cooling towers lit by the blast, and the words PELI OHI. The picture rises out
+// of white into the game-over palette; colour 0 stays black all through, so the words'
+// outline and the deepest shadows use it.
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "draw.h"
+
+namespace {
+
+// Game-over palette entries (graphics/palettes.cpp).
+constexpr Ramp kSmoke{2, 46};     // dark grey .. warm light grey
+constexpr Ramp kSky{48, 48};      // dark maroon .. burning orange
+constexpr Ramp kBlast{96, 48};    // red .. orange .. yellow white
+constexpr Ramp kGround{144, 32};  // near black .. dusty olive
+constexpr Ramp kConcrete{176, 32};
+constexpr Ramp kWords{208, 32};  // dark red .. bright red
+
+constexpr int kBlastX = 160, kBlastY = 128;
+constexpr int kHorizon = 132;
+
+double Light(int x, int y) {
+    // How strongly the blast lights a point: falls off with the distance.
+    double d = std::hypot(x - kBlastX, (y - kBlastY) * 1.3);
+    return std::clamp(1.0 - d / 190.0, 0.0, 1.0);
+}
+
+void DrawSky(Canvas& c) {
+    for (int y = 0; y < kHorizon + 10; ++y)
+        for (int x = 0; x < 320; ++x) {
+            double t = 0.05 + 0.55 * std::pow(y / double(kHorizon), 1.6) + 0.45 * Light(x, y) * Light(x, y);
+            Pixel(c, x, y, RampEntry(kSky, t));
+        }
+}
+
+bool InCloud(double x, double y, double& depth) {
+    // The mushroom: a wide cap of billows on a rising stem.
+    struct Billow {
+        double x, y, rx, ry;
+    };
+    static constexpr Billow kBillows[] = {
+        {160, 46, 70, 26}, {112, 52, 34, 20}, {208, 52, 34, 20}, {132, 34, 36, 22},
+        {188, 34, 36, 22}, {160, 26, 40, 20}, {86, 60, 22, 13},  {234, 60, 22, 13},
+        {160, 64, 44, 14}, {146, 88, 18, 22}, {174, 88, 18, 22}, {160, 104, 20, 24},
+    };
+    depth = 0;
+    for (const Billow& b : kBillows) {
+        double u = (x - b.x) / b.rx, v = (y - b.y) / b.ry, d = u * u + v * v;
+        if (d < 1) depth = std::max(depth, 1 - d);
+    }
+    return depth > 0;
+}
+
+void DrawCloud(Canvas& c) {
+    Paint(c, 50, 0, 270, kBlastY, [&](int x, int y) {
+        double edge = 14 * (ValueNoise(11, x, y, 9) - 0.5);
+        double depth;
+        if (!InCloud(x + edge * 0.6, y + edge, depth)) return -1;
+        // Lit from below by the fire, dark on top; billows in the texture.
+        double billows = ValueNoise(7, x, y, 12) * 0.6 + ValueNoise(8, x, y, 5) * 0.4;
+        double below = std::clamp((y - 20) / 100.0, 0.0, 1.0);
+        double t = 0.18 + 0.45 * billows + 0.25 * depth - 0.15 * (1 - below);
+        // Near the stem and the underside the smoke burns orange.
+        double fire = below * below * (1 - std::abs(x - kBlastX) / 80.0) + (y > 60 ? 0.2 : 0);
+        if (fire + 0.25 * (billows - 0.5) > 0.55)
+            return int(RampEntry(kBlast, 0.1 + 0.6 * (fire - 0.4) + 0.3 * billows));
+        return int(RampEntry(kSmoke, t));
+    });
+}
+
+void DrawHills(Canvas& c) {
+    // Three ranges of hills, the far ones lighter, each lit on its crest by the blast.
+    struct Range {
+        double base, height, wave, phase;
+        double shade;
+    };
+    constexpr Range kRanges[] = {{124, 22, 0.021, 1.0, 0.45},
+                                 {140, 26, 0.016, 2.3, 0.28},
+                                 {158, 22, 0.027, 4.1, 0.12}};
+    for (const Range& r : kRanges)
+        for (int x = 0; x < 320; ++x) {
+            double top = r.base - r.height * (0.5 + 0.5 * std::sin(x * r.wave + r.phase)) *
+                                      (0.6 + 0.4 * std::sin(x * r.wave * 2.7 + r.phase * 2));
+            // The valley opens where the reactor stands.
+            top += 18 * std::exp(-std::pow((x - kBlastX) / 40.0, 2));
+            for (int y = int(top); y < 200; ++y) {
+                double rim = y - top < 3 ? 0.35 * Light(x, y) : 0;
+                double t = r.shade + 0.45 * Light(x, y) * Light(x, y) + rim - 0.1 * (y - top) / 60.0;
+                Pixel(c, x, y, RampEntry(kGround, t));
+            }
+        }
+}
+
+void DrawTower(Canvas& c, int cx, int base, int height, int halfWidth) {
+    // A cooling tower: the waisted shell, lit on the side facing the blast.
+    for (int y = base - height; y < base; ++y) {
+        double u = (y - (base - height)) / double(height);
+        int half = int(halfWidth * (0.72 + 0.9 * (u - 0.62) * (u - 0.62)));
+        for (int x = cx - half; x <= cx + half; ++x) {
+            double across = (x - cx) / double(half + 1);
+            double facing = kBlastX > cx ? across : -across;
+            double t = 0.12 + 0.4 * std::max(0.0, facing) * (0.4 + Light(x, y)) + 0.1 * u;
+            Pixel(c, x, y, DitherRamp(kConcrete, t, x, y));
+        }
+    }
+    // The broken rim, black against the sky.
+    FillBox(c, cx - int(halfWidth * 0.82), base - height, cx + int(halfWidth * 0.82),
+            base - height + 1, 0);
+}
+
+void DrawBlast(Canvas& c) {
+    // The reactor hall, torn open, and the burst of fire out of it.
+    FillPolygon(c, {{128, 150}, {130, 132}, {142, 128}, {150, 134}, {170, 130}, {182, 126},
+                    {192, 134}, {194, 150}},
+                RampEntry(kConcrete, 0.08));
+    Random random{0x424F4F4D};
+    for (int i = 0; i < 26; ++i) {
+        double angle = -M_PI * (0.05 + 0.9 * RandomUnit(random));
+        int length = 20 + RandomInt(random, 50);
+        int x2 = kBlastX + int(std::cos(angle) * length * 1.6);
+        int y2 = kBlastY + int(std::sin(angle) * length);
+        Line(c, kBlastX, kBlastY, x2, y2, RampEntry(kBlast, 0.55 + 0.4 * RandomUnit(random)));
+    }
+    Paint(c, kBlastX - 40, kBlastY - 30, kBlastX + 41, kBlastY + 20, [&](int x, int y) {
+        double d = std::hypot((x - kBlastX) / 1.5, y - kBlastY) / 26.0;
+        d += 0.25 * (ValueNoise(3, x, y, 4) - 0.5);
+        if (d > 1) return -1;
+        return int(RampEntry(kBlast, 1.0 - d * 0.9));
+    });
+    // Debris thrown out of the hall.
+    for (int i = 0; i < 40; ++i) {
+        double angle = -M_PI * RandomUnit(random);
+        double r = 30 + 60 * RandomUnit(random);
+        int x = kBlastX + int(std::cos(angle) * r * 1.5), y = kBlastY + int(std::sin(angle) * r);
+        FillBox(c, x, y, x + 1 + RandomInt(random, 2), y + 1 + RandomInt(random, 2), 0);
+    }
+}
+
+void DrawWords(Canvas& c) {
+    constexpr std::string_view kWordsText = "PELI OHI";
+    constexpr int kScale = 4;
+    int x = (320 - BigTextWidth(kWordsText, kScale)) / 2, y = 160;
+    BigText(c, kWordsText, x + 2, y + 2, kScale, 0, 0);
+    BigText(c, kWordsText, x, y, kScale, 255, RampEntry(kWords, 0.35), 0);
+    RecolourRows(c, 0, y, 320, y + 9 * kScale, 255, kWords, 1.0, 0.5);
+}
+
+}  // namespace
 
 Bytes MakeEndPicture() {
-    Bytes pixels(64000, 0);
-    return EncodePicture(pixels.data(), 27989, "pict_end");
+    static Canvas canvas;
+    Clear(canvas, 0);
+    DrawSky(canvas);
+    DrawCloud(canvas);
+    DrawHills(canvas);
+    DrawTower(canvas, 52, 150, 46, 20);
+    DrawTower(canvas, 92, 146, 34, 15);
+    DrawTower(canvas, 262, 150, 50, 22);
+    DrawBlast(canvas);
+    DrawWords(canvas);
+    return EncodeCanvas(canvas, 27989, "PICT.6");
 }

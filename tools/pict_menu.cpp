@@ -42,16 +42,6 @@ int GlyphX(std::string_view text, int index, int x, int scale) {
     return x + GameTextWidth(text.substr(0, index)) * scale;
 }
 
-// Recolours the pixels of `from` in a box row by row along a ramp (flat rows code cheaply).
-void RowRamp(Canvas& c, int x1, int y1, int x2, int y2, uint8_t from, Ramp ramp, double t0,
-             double t1) {
-    double span = y2 - y1 > 1 ? y2 - y1 - 1 : 1;
-    Paint(c, x1, y1, x2, y2, [&](int x, int y) {
-        if (GetPixel(c, x, y) != from) return -1;
-        return int(RampEntry(ramp, t0 + (t1 - t0) * (y - y1) / span));
-    });
-}
-
 void DrawBackground(Canvas& c) {
     // A night sky, darkest at the top, one colour a row.
     for (int y = 0; y < 200; ++y) FillBox(c, 0, y, 320, y + 1, RampEntry(kNight, 0.05 + 0.45 * y / 199.0));
@@ -62,8 +52,8 @@ void DrawTitle(Canvas& c) {
     // The game's name in gold over the plate, in the game's own letters.
     constexpr std::string_view kName = "KALVO VALLEY REACTOR ALERT";
     GameText(c, kName, (320 - GameTextWidth(kName)) / 2, 14, 200);
-    RowRamp(c, 0, 15, 320, 24, 200, kGold, 1.0, 0.55);
-    RowRamp(c, 0, 15, 320, 24, 201, kGold, 0.35, 0.2);
+    RecolourRows(c, 0, 15, 320, 24, 200, kGold, 1.0, 0.55);
+    RecolourRows(c, 0, 15, 320, 24, 201, kGold, 0.35, 0.2);
 }
 
 void DrawFirePlate(Canvas& c) {
