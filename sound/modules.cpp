@@ -189,6 +189,7 @@ int KitFreeModule(KitModule* module) {
         xmp_release_module(module->context);
     }
     xmp_free_context(module->context);
+    pc::Trace("module-free " + module->fileName);
     delete module;
     return 0;
 }
