@@ -1,12 +1,298 @@
-// Placeholder story pictures until the real ones land.
+// The two story pictures, both in AnimationPalette: PICT.7, the peaceful Kalvo valley on a
+// summer day with the power station behind the fields, where the person waves at (211, 101)
+// and the tractor ploughs to and fro on rows 106 to 116 between x 78 and 123; and PICT.8,
+// the station's control room with its four alarm lamps, waiting for the player.
+//
+// The entries used are the story ramps of AnimationPalette: 6-23 day sky, 25-27 sun, 31-53
+// grass, 55-85 concrete, 110-133 soil, 136-140 glass, 142-173 steam, 174-201 amber, 215-223
+// warning red, 232-254 forest green, and 4 and 5, the dark greys that keep their colour in
+// the flash. The sprites' eleven colours (18h, 1Ch, 1Eh, 36h, 86h, 87h, 8Dh, CAh, D1h, D4h,
+// D6h) stay out of the backgrounds so that the sprites stand out.
+//
+// The flash turns everything but entries 0 to 5 white: the outlines of the towers, the
+// reactor, the farm and the horizon are drawn in 4 so that the valley remains as a dark
+// drawing on white behind the caption.
+#include <cmath>
+
+#include "draw.h"
 #include "generator.h"
 
+namespace {
+
+constexpr Ramp kDaySky{6, 18};
+constexpr Ramp kGrass{31, 23};
+constexpr Ramp kConcrete{55, 31};
+constexpr Ramp kSoil{110, 24};
+constexpr Ramp kGlass{136, 5};
+constexpr Ramp kSteam{142, 32};
+constexpr Ramp kAmber{174, 28};
+constexpr Ramp kWarning{215, 9};
+constexpr Ramp kForest{232, 23};
+constexpr uint8_t kOutline = 4;       // dark grey, kept by the flash
+constexpr uint8_t kOutlineLight = 5;  // mid dark grey, kept by the flash
+
+// Rows of one colour each, the ramp running from t0 at y1 to t1 at y2 - 1: bands instead
+// of dithering, which the coded sizes could not afford over whole skies.
+void Bands(Canvas& c, int x1, int y1, int x2, int y2, Ramp ramp, double t0, double t1) {
+    const double span = std::max(1, y2 - y1 - 1);
+    for (int y = y1; y < y2; ++y) {
+        FillBox(c, x1, y, x2, y + 1, RampEntry(ramp, t0 + (t1 - t0) * (y - y1) / span));
+    }
+}
+
+// A cloud: a few overlapping ellipses, lit on top and grey underneath.
+void Cloud(Canvas& c, int x, int y, int size) {
+    const uint8_t shade = RampEntry(kSteam, 0.55), light = RampEntry(kSteam, 0.92);
+    FillEllipse(c, x, y + 2, size * 2, size / 2 + 2, shade);
+    FillEllipse(c, x - size, y, size, size / 2 + 1, light);
+    FillEllipse(c, x + size / 2, y - 2, size + 2, size / 2 + 2, light);
+    FillEllipse(c, x + size + 3, y + 1, size - 2, size / 2, light);
+}
+
+// A hyperbolic cooling tower standing on (cx, base), `height` tall: wide at the foot,
+// narrow at its waist two thirds up, flaring a little to the rim. Lit from the left.
+void CoolingTower(Canvas& c, int cx, int base, int height, int footHalf) {
+    const int top = base - height;
+    const double waistY = top + height * 0.32;
+    const double waistHalf = footHalf * 0.62;
+    auto half = [&](int y) {
+        const double u = (y - waistY) / (y > waistY ? (base - waistY) : (waistY - top));
+        const double spread = y > waistY ? footHalf - waistHalf : footHalf * 0.74 - waistHalf;
+        return waistHalf + spread * u * u;
+    };
+    for (int y = top; y < base; ++y) {
+        const int h = int(std::lround(half(y)));
+        const int left = cx - h, right = cx + h;
+        const int width = right - left;
+        // Three vertical tones: the lit side, the face, the shadow.
+        FillBox(c, left, y, left + width / 4, y + 1, RampEntry(kConcrete, 0.86));
+        FillBox(c, left + width / 4, y, left + width * 3 / 5, y + 1, RampEntry(kConcrete, 0.70));
+        FillBox(c, left + width * 3 / 5, y, right + 1, y + 1, RampEntry(kConcrete, 0.48));
+        Pixel(c, left, y, kOutline);
+        Pixel(c, right, y, kOutline);
+    }
+    // The rim, a dark band with the inside showing, and a stain band low down.
+    FillBox(c, cx - int(half(top)), top, cx + int(half(top)) + 1, top + 1, kOutline);
+    FillBox(c, cx - int(half(top)) + 1, top + 1, cx + int(half(top)), top + 2,
+            RampEntry(kConcrete, 0.25));
+    for (int y = base - 5; y < base - 3; ++y) {
+        const int h = int(std::lround(half(y)));
+        FillBox(c, cx - h + 1, y, cx + h, y + 1, RampEntry(kConcrete, 0.40));
+    }
+}
+
+// Steam rising from a tower rim at (x, y) and drifting to the right with the wind.
+void Steam(Canvas& c, int x, int y, int width) {
+    const uint8_t shade = RampEntry(kSteam, 0.50), mid = RampEntry(kSteam, 0.75),
+                  light = RampEntry(kSteam, 0.97);
+    for (int i = 0; i < 6; ++i) {
+        const int px = x + i * 5 + i * i;
+        const int py = y - 6 - i * 6;
+        const int r = width / 2 + i * 3;
+        FillEllipse(c, px + 2, py + 2, r, r * 2 / 3, shade);
+        FillEllipse(c, px, py, r, r * 2 / 3, i < 2 ? light : mid);
+        FillEllipse(c, px - r / 3, py - 1, r / 2, r / 3, light);
+    }
+}
+
+// The farm on the left: a red barn with a grey roof and a white door frame.
+void Farm(Canvas& c) {
+    const uint8_t wall = RampEntry(kWarning, 0.45), wallShade = RampEntry(kWarning, 0.25);
+    FillPolygon(c, {{8, 84}, {30, 70}, {52, 84}}, RampEntry(kConcrete, 0.35));
+    FillBox(c, 12, 84, 48, 100, wall);
+    FillBox(c, 40, 84, 48, 100, wallShade);
+    FillBox(c, 24, 88, 36, 100, RampEntry(kSoil, 0.2));
+    FrameBox(c, 24, 88, 36, 100, RampEntry(kSteam, 0.95));
+    Line(c, 8, 84, 30, 70, kOutline);
+    Line(c, 30, 70, 52, 84, kOutline);
+    FrameBox(c, 12, 84, 48, 100, kOutline);
+    // A silo.
+    FillBox(c, 52, 76, 60, 100, RampEntry(kConcrete, 0.62));
+    FillEllipse(c, 56, 76, 4, 3, RampEntry(kConcrete, 0.75));
+    FrameBox(c, 52, 76, 60, 100, kOutline);
+}
+
+// A leafy tree: a trunk and a round crown, lit from the upper left.
+void Tree(Canvas& c, int x, int base, int size) {
+    FillBox(c, x - 1, base - size, x + 2, base, RampEntry(kSoil, 0.15));
+    FillCircle(c, x, base - size - size / 2, size, RampEntry(kForest, 0.55));
+    FillCircle(c, x - size / 3, base - size - size * 2 / 3, size / 2, RampEntry(kForest, 0.85));
+}
+
+// The reactor hall with its dome and the chimney between the towers.
+void Reactor(Canvas& c) {
+    FillBox(c, 226, 56, 232, 92, RampEntry(kSteam, 0.95));
+    for (int y = 56; y < 92; y += 8) FillBox(c, 226, y, 232, y + 4, RampEntry(kWarning, 0.7));
+    FrameBox(c, 226, 56, 232, 92, kOutline);
+    FillEllipse(c, 214, 74, 18, 12, RampEntry(kConcrete, 0.78));
+    FillEllipse(c, 220, 74, 12, 11, RampEntry(kConcrete, 0.62));
+    FillBox(c, 192, 74, 238, 94, RampEntry(kConcrete, 0.66));
+    FillBox(c, 222, 74, 238, 94, RampEntry(kConcrete, 0.50));
+    for (int x = 196; x < 220; x += 6) FillBox(c, x, 80, x + 3, 84, RampEntry(kGlass, 0.3));
+    FrameBox(c, 192, 74, 238, 94, kOutline);
+}
+
+uint8_t HillColour(double t) { return RampEntry(kForest, t); }
+
+void DrawValley(Canvas& c) {
+    // Sky, sun and clouds.
+    Bands(c, 0, 0, 320, 80, kDaySky, 0.0, 1.0);
+    FillCircle(c, 56, 26, 12, 27);
+    FillCircle(c, 56, 26, 10, 26);
+    FillCircle(c, 55, 25, 8, 25);
+    Cloud(c, 120, 20, 10);
+    Cloud(c, 178, 34, 7);
+    Cloud(c, 24, 50, 6);
+
+    // Far hills, then the near wooded ridge, each with a dark line along its top.
+    for (int x = 0; x < 320; ++x) {
+        const int far = 62 + int(6 * std::sin(x / 37.0) + 4 * std::sin(x / 13.0 + 1.0));
+        FillBox(c, x, far, x + 1, 92, HillColour(0.45));
+        Pixel(c, x, far, kOutlineLight);
+    }
+    for (int x = 0; x < 320; ++x) {
+        const int ridge = 76 + int(4 * std::sin(x / 23.0 + 2.0) + 2 * std::sin(x / 7.0));
+        FillBox(c, x, ridge, x + 1, 94, HillColour(0.2));
+    }
+
+    // The power station behind the fields: two towers, steam, the reactor hall.
+    Steam(c, 260, 34, 14);
+    Steam(c, 298, 44, 10);
+    CoolingTower(c, 262, 94, 60, 22);
+    CoolingTower(c, 300, 94, 48, 18);
+    Reactor(c);
+    Farm(c);
+    Tree(c, 70, 100, 6);
+    Tree(c, 84, 99, 5);
+    Tree(c, 176, 98, 5);
+    // Two birds over the fields.
+    for (int b = 0; b < 2; ++b) {
+        const int x = 150 + b * 14, y = 52 + b * 5;
+        Line(c, x - 3, y - 2, x, y, kOutlineLight);
+        Line(c, x, y, x + 3, y - 2, kOutlineLight);
+    }
+
+    // The fields: a meadow behind, then a patchwork of strips narrowing into the distance.
+    Bands(c, 0, 94, 320, 100, kGrass, 0.55, 0.6);
+    FillBox(c, 0, 94, 320, 95, kOutline);  // the line where the valley floor meets the hills
+    for (int y = 100; y < 200; ++y) {
+        const double depth = (y - 100) / 100.0;
+        // A hedge between the strips every so often, further apart nearer the viewer.
+        const bool hedge = y == 103 || y == 121 || y == 145 || y == 178;
+        for (int x = 0; x < 320;) {
+            // Field edges lean outwards towards the bottom, as seen in perspective.
+            int edge1 = int(150 - 20 - depth * 80), edge2 = int(236 + depth * 60);
+            uint8_t colour;
+            int end;
+            if (x < edge1) {
+                colour = RampEntry(kGrass, 0.62 - depth * 0.35);
+                end = edge1;
+            } else if (x < edge2) {
+                colour = RampEntry(kGrass, 0.82 - depth * 0.35);
+                end = edge2;
+            } else {
+                colour = RampEntry(kGrass, 0.70 - depth * 0.3);
+                end = 320;
+            }
+            if (hedge) colour = HillColour(0.15);
+            FillBox(c, x, y, end, y + 1, colour);
+            x = end;
+        }
+    }
+
+    // The ploughed field where the tractor works: furrows of two browns, and the unploughed
+    // stubble at its far end.
+    for (int y = 104; y < 121; ++y) {
+        const int left = 64 - (y - 104), right = 146 + (y - 104);
+        FillBox(c, left, y, right, y + 1, RampEntry(kSoil, (y % 2) ? 0.45 : 0.62));
+    }
+    FillBox(c, 64, 104, 146, 105, RampEntry(kSoil, 0.3));
+
+    // A dirt road from the farm down to the front, and wild flowers by it.
+    for (int y = 100; y < 200; ++y) {
+        const double t = (y - 100) / 100.0;
+        const int centre = int(40 + t * t * 40);
+        const int half = 3 + int(t * 12);
+        FillBox(c, centre - half, y, centre + half, y + 1, RampEntry(kSoil, 0.75 - t * 0.2));
+    }
+    Random random{7925};
+    for (int i = 0; i < 70; ++i) {
+        const int x = RandomInt(random, 320), y = 150 + RandomInt(random, 50);
+        if (GetPixel(c, x, y) >= 110 && GetPixel(c, x, y) <= 133) continue;  // not on the road
+        Pixel(c, x, y, i % 3 ? 26 : RampEntry(kSteam, 1.0));
+    }
+    // Fence posts along the meadow.
+    for (int x = 150; x < 320; x += 12) {
+        FillBox(c, x, 96, x + 1, 101, RampEntry(kSoil, 0.2));
+    }
+    FillBox(c, 150, 97, 320, 98, RampEntry(kSoil, 0.35));
+}
+
+// The control room: a dark hall, the wall display with the station on it and the word of
+// alarm, and the console with the four big lamps of the alarm.
+void DrawControlRoom(Canvas& c) {
+    Bands(c, 0, 0, 320, 112, kConcrete, 0.04, 0.22);
+    for (int y = 26; y < 112; y += 28) FillBox(c, 0, y, 320, y + 1, kOutline);
+
+    // The wall display.
+    FillBox(c, 84, 10, 236, 76, RampEntry(kConcrete, 0.45));
+    FillBox(c, 88, 14, 232, 72, RampEntry(kGlass, 0.0));
+    // On it, the station as a diagram: two towers and the hall in the display's light blue.
+    const uint8_t glow = RampEntry(kGlass, 1.0);
+    for (int side : {0, 1}) {
+        const int cx = side ? 200 : 170, foot = side ? 14 : 18, h = side ? 26 : 32;
+        for (int y = 64 - h; y < 64; ++y) {
+            const double u = (y - (64 - h * 0.7)) / (h * 0.7);
+            const int half = int(foot * 0.6 + foot * 0.4 * u * u);
+            FillBox(c, cx - half, y, cx + half + 1, y + 1, RampEntry(kGlass, side ? 0.6 : 0.8));
+        }
+    }
+    FillBox(c, 108, 48, 146, 64, RampEntry(kGlass, 0.7));
+    FillBox(c, 96, 64, 224, 66, glow);
+    const int width = GameTextWidth("HALYTYS");
+    const int x = 160 - width / 2;
+    GameText(c, "HALYTYS", x, 17, RampEntry(kWarning, 0.8));
+    GameUmlaut(c, x + 8, 17, RampEntry(kWarning, 0.8));
+
+    FillBox(c, 40, 102, 280, 103, kOutline);
+
+    // The console: its sloping desk in perspective, its front, the floor.
+    FillBox(c, 0, 112, 320, 200, RampEntry(kConcrete, 0.06));
+    FillPolygon(c, {{40, 116}, {280, 116}, {312, 156}, {8, 156}}, RampEntry(kConcrete, 0.62));
+    FillPolygon(c, {{40, 116}, {280, 116}, {284, 121}, {36, 121}}, RampEntry(kConcrete, 0.8));
+    FillBox(c, 8, 156, 312, 186, RampEntry(kConcrete, 0.34));
+    FillBox(c, 8, 156, 312, 158, RampEntry(kConcrete, 0.5));
+    Line(c, 40, 116, 280, 116, kOutline);
+    Line(c, 8, 156, 312, 156, kOutline);
+    FrameBox(c, 8, 156, 312, 186, kOutline);
+
+    // The four lamps of the alarm: red, green, blue, yellow, each in a dark collar.
+    const uint8_t lamps[4][2] = {
+        {RampEntry(kWarning, 0.7), RampEntry(kWarning, 1.0)},
+        {RampEntry(kGrass, 0.8), RampEntry(kGrass, 1.0)},
+        {RampEntry(kGlass, 0.5), RampEntry(kGlass, 1.0)},
+        {RampEntry(kAmber, 0.85), 25},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const int cx = 88 + i * 48, cy = 137;
+        FillEllipse(c, cx, cy, 17, 12, kOutline);
+        FillEllipse(c, cx, cy, 14, 10, lamps[i][0]);
+        FillBox(c, cx - 7, cy - 5, cx - 2, cy - 3, lamps[i][1]);
+    }
+}
+
+}  // namespace
+
 Bytes MakeStoryPicture() {
-    Bytes pixels(64000, 0);
-    return EncodePicture(pixels.data(), 7925, "PICT.7");
+    static Canvas canvas;
+    Clear(canvas, 0);
+    DrawValley(canvas);
+    return EncodeCanvas(canvas, 7925, "PICT.7");
 }
 
 Bytes MakeSecondStoryPicture() {
-    Bytes pixels(64000, 0);
-    return EncodePicture(pixels.data(), 4256, "PICT.8");
+    static Canvas canvas;
+    Clear(canvas, 0);
+    DrawControlRoom(canvas);
+    return EncodeCanvas(canvas, 4256, "PICT.8");
 }
