@@ -78,6 +78,8 @@ TEST(MusicScore, PlayWritesNotesCutsAndHeldEffects) {
     EXPECT_EQ(p.cells[8][1].note, -1);  // other channels untouched
     EXPECT_EXIT(Play(p, v, 16, "C-2 C-2 C-2 C-2 C-2"), ::testing::ExitedWithCode(1),
                 "runs past the pattern");
+    EXPECT_EXIT(Play(p, v, 1, "C-2:x"), ::testing::ExitedWithCode(1), "bad volume");
+    EXPECT_EXIT(Play(p, v, 1, "C-2:65"), ::testing::ExitedWithCode(1), "volume above 64");
 }
 
 TEST(MusicScore, ChordsArpeggiosAndBeats) {

@@ -27,14 +27,14 @@ int Note(const std::string& name) {
 
 Chord ParseChord(const std::string& name) {
     Chord chord;
-    int pc = name.empty() ? -1 : PitchClass(name[0]);
+    const int letter = name.empty() ? -1 : PitchClass(name[0]);
     size_t i = 1;
-    if (i < name.size() && name[i] == '#') pc += 1, ++i;
-    else if (i < name.size() && name[i] == 'b') pc -= 1, ++i;
+    int shift = 0;
+    if (i < name.size() && name[i] == '#') shift = 1, ++i;
+    else if (i < name.size() && name[i] == 'b') shift = -1, ++i;
     if (i < name.size() && name[i] == 'm') chord.minor = true, ++i;
-    if (pc < -1 || name.empty() || PitchClass(name[0]) < 0 || i != name.size())
-        SongFault("no such chord: \"" + name + "\"");
-    chord.root = (pc + 12) % 12;
+    if (letter < 0 || i != name.size()) SongFault("no such chord: \"" + name + "\"");
+    chord.root = (letter + shift + 12) % 12;
     return chord;
 }
 
@@ -73,6 +73,13 @@ static void Hold(Pattern& pattern, int row, int step, int channel, int effect, i
     }
 }
 
+static int Volume(const std::string& digits) {
+    if (digits.empty() || digits.size() > 2 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+        SongFault("bad volume \"" + digits + "\"");
+    return std::stoi(digits);
+}
+
 static void SetVolume(Cell& cell, int volume) {
     if (volume < 0) return;
     if (volume > 64) SongFault("volume above 64");
@@ -97,7 +104,7 @@ void Play(Pattern& pattern, const Voice& voice, int step, const std::string& sco
             cell.note = note;
             cell.instrument = voice.instrument;
             SetVolume(cell, colon == std::string::npos ? voice.volume
-                                                       : std::stoi(token.substr(colon + 1)));
+                                                       : Volume(token.substr(colon + 1)));
         }
         row += step;
     }
