@@ -12,9 +12,8 @@
 namespace {
 
 const uint16_t kPeriodTable[36] = {
-    856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
-    428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
-    214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113,
+    856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453, 428, 404, 381, 360, 339, 320,
+    302, 285, 269, 254, 240, 226, 214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113,
 };
 
 struct SampleHeader {
@@ -30,7 +29,9 @@ struct Song {
     size_t size;
 };
 
-unsigned Word(const Bytes& b, size_t at) { return unsigned(b[at]) << 8 | b[at + 1]; }
+unsigned Word(const Bytes& b, size_t at) {
+    return unsigned(b[at]) << 8 | b[at + 1];
+}
 
 SampleHeader Header(const Bytes& mod, int slot) {
     const size_t h = 20 + 30 * size_t(slot);
@@ -59,7 +60,7 @@ std::vector<size_t> SampleOffsets(const Bytes& mod) {
 }
 
 class SongFile : public ::testing::TestWithParam<Song> {
-protected:
+  protected:
     static const Bytes& Mod(int number) {
         static Bytes files[5];
         if (files[number].empty()) files[number] = MakeSong(number);
@@ -201,6 +202,8 @@ TEST_P(SongFile, NoSustainedNoteHangsOverTheLoop) {
 INSTANTIATE_TEST_SUITE_P(Songs, SongFile,
                          ::testing::Values(Song{1, 92148}, Song{2, 180880}, Song{3, 172688},
                                            Song{4, 89610}),
-                         [](const auto& info) { return "SONG_" + std::to_string(info.param.number); });
+                         [](const auto& info) {
+                             return "SONG_" + std::to_string(info.param.number);
+                         });
 
 }  // namespace

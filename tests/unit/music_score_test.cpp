@@ -19,7 +19,7 @@ TEST(MusicScore, NoteNamesMapToThePeriodTable) {
         int note;
         unsigned period;
     } cases[] = {
-        {"C-1", 0, 856}, {"C#1", 1, 808}, {"Bb1", 10, 480}, {"C-2", 12, 428},
+        {"C-1", 0, 856},  {"C#1", 1, 808},  {"Bb1", 10, 480}, {"C-2", 12, 428},
         {"A-2", 21, 254}, {"Db3", 25, 202}, {"B-3", 35, 113},
     };
     for (const auto& c : cases) {
@@ -42,9 +42,8 @@ TEST(MusicScore, ChordNamesAndRoots) {
         bool minor;
         int rootAboveG2;
     } cases[] = {
-        {"Am", 9, true, Note("A-2")}, {"F#", 6, false, Note("F#3")},
-        {"Bbm", 10, true, Note("A#2")}, {"G", 7, false, Note("G-2")},
-        {"C", 0, false, Note("C-3")},
+        {"Am", 9, true, Note("A-2")}, {"F#", 6, false, Note("F#3")}, {"Bbm", 10, true, Note("A#2")},
+        {"G", 7, false, Note("G-2")}, {"C", 0, false, Note("C-3")},
     };
     for (const auto& c : cases) {
         Chord chord = ParseChord(c.name);
@@ -65,9 +64,9 @@ TEST(MusicScore, PlayWritesNotesCutsAndHeldEffects) {
     EXPECT_EQ(first.instrument, 5);
     EXPECT_EQ(first.effect, 0xC);
     EXPECT_EQ(first.param, 40);
-    EXPECT_EQ(p.cells[12][2].note, -1);  // "." holds
+    EXPECT_EQ(p.cells[12][2].note, -1);   // "." holds
     EXPECT_EQ(p.cells[16][2].param, 20);  // its own volume
-    for (int r = 20; r < 24; ++r) {  // vibrato on every row of its step
+    for (int r = 20; r < 24; ++r) {       // vibrato on every row of its step
         EXPECT_EQ(p.cells[r][2].effect, 0x4) << r;
         EXPECT_EQ(p.cells[r][2].instrument, 0) << r;
     }
@@ -181,14 +180,20 @@ TEST(MusicModuleDeath, RefusesToBreakTheWritingRules) {
     };
     const Broken cases[] = {
         {"instrument without a note",
-         [](Module& m) { m.patterns[0].cells[5][1] = {-1, 1, 0, 0}; }, kValidSize},
-        {"F20h", [](Module& m) { m.patterns[0].cells[9][2] = {-1, 0, 0xF, 0x20}; }, kValidSize},
+         [](Module& m) {
+             m.patterns[0].cells[5][1] = {-1, 1, 0, 0};
+         },
+         kValidSize},
+        {"F20h",
+         [](Module& m) {
+             m.patterns[0].cells[9][2] = {-1, 0, 0xF, 0x20};
+         },
+         kValidSize},
         {"no tempo", [](Module& m) { m.patterns[0].cells[0][0].param = 6; }, kValidSize},
         {"pattern count", [](Module& m) { m.patterns.resize(2); }, kValidSize + 1024},
         {"two zero bytes", [](Module& m) { m.samples[0].data[1] = 5; }, kValidSize},
         {"loop outside",
-         [](Module& m) { m.samples[0].loopStart = 40, m.samples[0].loopLength = 40; },
-         kValidSize},
+         [](Module& m) { m.samples[0].loopStart = 40, m.samples[0].loopLength = 40; }, kValidSize},
         {"size", [](Module&) {}, kValidSize + 2},
     };
     for (const Broken& c : cases) {

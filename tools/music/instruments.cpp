@@ -12,7 +12,9 @@ size_t LengthOf(int baseNote, double seconds) {
     return size_t(seconds * NoteRate(baseNote)) & ~size_t(1);
 }
 
-static size_t EvenPart(size_t length, double part) { return size_t(double(length) * part) & ~size_t(1); }
+static size_t EvenPart(size_t length, double part) {
+    return size_t(double(length) * part) & ~size_t(1);
+}
 
 Sample SynthVoice(const std::string& name, const Tone& tone, const Patch& patch, size_t length) {
     const double rate = NoteRate(tone.baseNote);
@@ -115,7 +117,8 @@ Sample Snare(const std::string& name, int baseNote, double seconds, double toneH
     for (size_t n = 0; n < length; ++n) {
         double t = double(n) / rate;
         float tone = (0.6f * a.Sine(toneHz * (1 + 0.3 * std::exp(-t / 0.01)), rate) +
-                      0.35f * b.Sine(toneHz * 1.83, rate)) * Decay(t, 0.045);
+                      0.35f * b.Sine(toneHz * 1.83, rate)) *
+                     Decay(t, 0.045);
         hp.Run(noise.Next(), 1200, 0.7, rate);
         lp.Run(hp.high, 7000, 0.7, rate);
         float snap = lp.low * Decay(t, tau);
@@ -177,7 +180,8 @@ Sample Impact(const std::string& name, int baseNote, size_t length) {
     for (size_t n = 0; n < length; ++n) {
         double t = double(n) / rate;
         double hz = 32 + 70 * std::exp(-t / 0.12);
-        float low = boom.Sine(hz, rate) * Decay(t, 0.9) + 0.4f * body.Sine(hz * 2.02, rate) * Decay(t, 0.25);
+        float low = boom.Sine(hz, rate) * Decay(t, 0.9) +
+                    0.4f * body.Sine(hz * 2.02, rate) * Decay(t, 0.25);
         float white = noise.Next();
         burst.Run(white, 1800 * std::exp(-t / 0.3) + 200, 0.8, rate);
         rumble.Run(white, 420, 1.5, rate);

@@ -23,16 +23,16 @@ struct Tone {
 // A subtractive voice: oscillators through a low-pass filter with its own envelope, an
 // amplitude envelope, and optionally a chord of several notes and a sustain loop.
 struct Patch {
-    double saw = 1.0;       // level of the saw
-    double pulse = 0.0;     // level of the pulse
-    double width = 0.5;     // pulse width
-    double sub = 0.0;       // level of a square an octave below
-    double sine = 0.0;      // level of a sine at the pitch
-    int voices = 1;         // detuned copies of each oscillator
-    double detune = 0.0;    // cents between the outer copies
+    double saw = 1.0;                 // level of the saw
+    double pulse = 0.0;               // level of the pulse
+    double width = 0.5;               // pulse width
+    double sub = 0.0;                 // level of a square an octave below
+    double sine = 0.0;                // level of a sine at the pitch
+    int voices = 1;                   // detuned copies of each oscillator
+    double detune = 0.0;              // cents between the outer copies
     std::vector<double> chord = {0};  // semitones above the pitch
-    double cutoff = 2000;   // Hz
-    double envCutoff = 0;   // Hz added at the attack, falling away with cutoffTau
+    double cutoff = 2000;             // Hz
+    double envCutoff = 0;             // Hz added at the attack, falling away with cutoffTau
     double cutoffTau = 0.2;
     double q = 0.7;
     double attack = 0.004;  // seconds
@@ -41,10 +41,10 @@ struct Patch {
     double vibratoDepth = 0;  // semitones
     double vibratoHz = 5.0;
     double vibratoDelay = 0.25;
-    double scoop = 0;        // semitones below the pitch at the start
-    double drive = 0;        // saturation
+    double scoop = 0;  // semitones below the pitch at the start
+    double drive = 0;  // saturation
     bool loop = false;
-    double loopFrom = 0.5;   // where the sustain loop starts, as a part of the length
+    double loopFrom = 0.5;  // where the sustain loop starts, as a part of the length
 };
 
 Sample SynthVoice(const std::string& name, const Tone& tone, const Patch& patch, size_t length);

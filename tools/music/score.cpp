@@ -16,9 +16,12 @@ int Note(const std::string& name) {
     int pc = name.size() == 3 ? PitchClass(name[0]) : -1;
     int octave = name.size() == 3 ? name[2] - '1' : -1;
     int shift = 0;
-    if (name.size() == 3 && name[1] == '#') shift = 1;
-    else if (name.size() == 3 && name[1] == 'b') shift = -1;
-    else if (name.size() == 3 && name[1] != '-') pc = -1;
+    if (name.size() == 3 && name[1] == '#')
+        shift = 1;
+    else if (name.size() == 3 && name[1] == 'b')
+        shift = -1;
+    else if (name.size() == 3 && name[1] != '-')
+        pc = -1;
     int note = octave * 12 + pc + shift;
     if (pc < 0 || octave < 0 || octave > 2 || note < 0 || note > 35)
         SongFault("no such note: \"" + name + "\"");
@@ -30,8 +33,10 @@ Chord ParseChord(const std::string& name) {
     const int letter = name.empty() ? -1 : PitchClass(name[0]);
     size_t i = 1;
     int shift = 0;
-    if (i < name.size() && name[i] == '#') shift = 1, ++i;
-    else if (i < name.size() && name[i] == 'b') shift = -1, ++i;
+    if (i < name.size() && name[i] == '#')
+        shift = 1, ++i;
+    else if (i < name.size() && name[i] == 'b')
+        shift = -1, ++i;
     if (i < name.size() && name[i] == 'm') chord.minor = true, ++i;
     if (letter < 0 || i != name.size()) SongFault("no such chord: \"" + name + "\"");
     chord.root = (letter + shift + 12) % 12;
@@ -103,8 +108,8 @@ void Play(Pattern& pattern, const Voice& voice, int step, const std::string& sco
             if (note < 0 || note > 35) SongFault("transposed note outside C-1..B-3: " + token);
             cell.note = note;
             cell.instrument = voice.instrument;
-            SetVolume(cell, colon == std::string::npos ? voice.volume
-                                                       : Volume(token.substr(colon + 1)));
+            SetVolume(cell,
+                      colon == std::string::npos ? voice.volume : Volume(token.substr(colon + 1)));
         }
         row += step;
     }
@@ -129,8 +134,8 @@ void Chords(Pattern& pattern, const ChordVoice& voice, int step, const std::stri
     }
 }
 
-void Arpeggio(Pattern& pattern, const Voice& voice, int lowest, int step,
-              const std::string& score, int row) {
+void Arpeggio(Pattern& pattern, const Voice& voice, int lowest, int step, const std::string& score,
+              int row) {
     int param = -1;
     for (const std::string& token : Tokens(score)) {
         if (token == "^") {

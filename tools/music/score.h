@@ -76,8 +76,8 @@ void Chords(Pattern& pattern, const ChordVoice& voice, int step, const std::stri
 // Broken chords in tracker style: the root of each named chord with the arpeggio effect
 // (root, third, fifth) on every row it sounds. The root stays within the octave from
 // `lowest`; its fifth must stay inside the table.
-void Arpeggio(Pattern& pattern, const Voice& voice, int lowest, int step,
-              const std::string& score, int row = 0);
+void Arpeggio(Pattern& pattern, const Voice& voice, int lowest, int step, const std::string& score,
+              int row = 0);
 
 struct DrumHit {
     int instrument = 0;

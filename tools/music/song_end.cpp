@@ -11,8 +11,17 @@ using namespace music;
 namespace {
 
 enum {
-    kImpact = 1, kTimpani, kKick, kSnare, kHat, kCrash, kStringsMinor, kStringsMajor, kBass,
-    kBrass, kBell
+    kImpact = 1,
+    kTimpani,
+    kKick,
+    kSnare,
+    kHat,
+    kCrash,
+    kStringsMinor,
+    kStringsMajor,
+    kBass,
+    kBrass,
+    kBell
 };
 enum { kDrums, kBassCh, kStringsCh, kLeadCh };
 
@@ -164,14 +173,13 @@ Bytes MakeEndSong(size_t size) {
     m.samples[kKick - 1] = Kick("heavy kick", Note("C-3"), 0.5, 100, 40, 0.18);
     m.samples[kSnare - 1] = Snare("big snare", Note("C-3"), 0.45, 170, 0.15);
     m.samples[kHat - 1] = HiHat("hat", Note("B-3"), 0.06, 0.015);
-    m.samples[kBass - 1] = SynthVoice("low bass", {Note("C-2"), 36}, bass,
-                                      LengthOf(Note("C-2"), 1.2));
-    m.samples[kBrass - 1] = SynthVoice("brass", {Note("C-3"), 72}, brass,
-                                       LengthOf(Note("C-3"), 1.3));
+    m.samples[kBass - 1] =
+        SynthVoice("low bass", {Note("C-2"), 36}, bass, LengthOf(Note("C-2"), 1.2));
+    m.samples[kBrass - 1] =
+        SynthVoice("brass", {Note("C-3"), 72}, brass, LengthOf(Note("C-3"), 1.3));
 
     // The boom, the cymbal, the strings and the bell fill the rest of the file.
-    std::vector<size_t> fill =
-        SplitBudget(SampleBudget(m, size), {0.24, 0.16, 0.22, 0.22, 0.16});
+    std::vector<size_t> fill = SplitBudget(SampleBudget(m, size), {0.24, 0.16, 0.22, 0.22, 0.16});
     m.samples[kImpact - 1] = Impact("boom", Note("C-3"), fill[0]);
     m.samples[kCrash - 1] = Cymbal("crash", Note("C-3"), fill[1]);
     Patch strings;

@@ -14,8 +14,20 @@ using namespace music;
 namespace {
 
 enum {
-    kKick = 1, kSnare, kHat, kOpenHat, kTom, kBass, kLead, kPluck, kStabMinor, kStabMajor,
-    kPadMinor, kPadMajor, kCrash, kRiser
+    kKick = 1,
+    kSnare,
+    kHat,
+    kOpenHat,
+    kTom,
+    kBass,
+    kLead,
+    kPluck,
+    kStabMinor,
+    kStabMajor,
+    kPadMinor,
+    kPadMajor,
+    kCrash,
+    kRiser
 };
 enum { kDrums, kBassCh, kMidCh, kLeadCh };
 
@@ -45,12 +57,12 @@ const char* const kMainChords = "Em C D B";
 
 // The octave bass of one bar under a chord root, in eighths.
 std::string PumpBar(const std::string& low, const std::string& high) {
-    return low + " " + high + " " + low + " " + high + " " + low + " " + high + " " + low +
-           " " + high + " ";
+    return low + " " + high + " " + low + " " + high + " " + low + " " + high + " " + low + " " +
+           high + " ";
 }
 
-const std::string kMainBass = PumpBar("E-1", "E-2") + PumpBar("C-2", "C-3") +
-                              PumpBar("D-2", "D-3") + PumpBar("B-1", "B-2");
+const std::string kMainBass =
+    PumpBar("E-1", "E-2") + PumpBar("C-2", "C-3") + PumpBar("D-2", "D-3") + PumpBar("B-1", "B-2");
 
 const char* const kEngine = "k.h.k.h.k.h.k.h.";
 const char* const kDrive = "k.h.s.hkk.h.s.hh";
@@ -80,8 +92,8 @@ Pattern Engine() {
 Pattern Riff(const char* melody, bool crash) {
     Pattern p{};
     Play(p, kBassVoice, 2, kMainBass);
-    Beat(p, kDrums, GameKit(), Bars(crash ? "c.h.s.hkk.h.s.hh" : kDrive, kDrive, kDrive,
-                                    "k.h.s.hkk.h.s.ro"));
+    Beat(p, kDrums, GameKit(),
+         Bars(crash ? "c.h.s.hkk.h.s.hh" : kDrive, kDrive, kDrive, "k.h.s.hkk.h.s.ro"));
     Chords(p, kStabs, 2, Stabs(kMainChords));
     Play(p, kLeadVoice, 2, melody);
     return p;
@@ -89,11 +101,13 @@ Pattern Riff(const char* melody, bool crash) {
 
 Pattern Alarm() {
     Pattern p{};
-    Play(p, kBassVoice, 2, PumpBar("E-1", "E-2") + PumpBar("E-1", "E-2") +
-                               PumpBar("C-2", "C-3") + PumpBar("B-1", "B-2"));
+    Play(p, kBassVoice, 2,
+         PumpBar("E-1", "E-2") + PumpBar("E-1", "E-2") + PumpBar("C-2", "C-3") +
+             PumpBar("B-1", "B-2"));
     Beat(p, kDrums, GameKit(), Bars("c.h.s.hkk.h.s.hh", kDrive, kDrive, "k.h.s.hkk.s.s.ss"));
     std::string arps;
-    for (const char* c : {"Em", "Em", "C", "B"}) arps += BrokenChord(c, Note("E-2"), "0123210321232102");
+    for (const char* c : {"Em", "Em", "C", "B"})
+        arps += BrokenChord(c, Note("E-2"), "0123210321232102");
     Play(p, kPluckVoice, 1, arps);
     Play(p, kLeadVoice, 2,
          "C-3 . . ~ B-2 . . ~ | C-3 . . ~ B-2 . . ~ | E-3 . . ~ D-3 . . ~ | F#3 . . ~ D#3 . B-2 .");
@@ -102,10 +116,10 @@ Pattern Alarm() {
 
 Pattern Build() {
     Pattern p{};
-    Play(p, kBassVoice, 2, PumpBar("E-1", "E-2") + PumpBar("E-1", "E-2") +
-                               PumpBar("E-1", "E-2") + PumpBar("B-1", "B-2"));
-    Beat(p, kDrums, GameKit(),
-         Bars(kEngine, kEngine, "k.h.k.h.k.h.k.s.", "s.r.s.r.s.s.ssss"));
+    Play(p, kBassVoice, 2,
+         PumpBar("E-1", "E-2") + PumpBar("E-1", "E-2") + PumpBar("E-1", "E-2") +
+             PumpBar("B-1", "B-2"));
+    Beat(p, kDrums, GameKit(), Bars(kEngine, kEngine, "k.h.k.h.k.h.k.s.", "s.r.s.r.s.s.ssss"));
     Chords(p, kPads, 4, "Em . . . C . . . A . . . ^ . . .");
     Play(p, {kMidCh, kRiser, 44}, 16, "C-3", 48);
     Play(p, kLeadVoice, 2,
@@ -115,8 +129,9 @@ Pattern Build() {
 
 Pattern Bridge() {
     Pattern p{};
-    Play(p, kBassVoice, 2, PumpBar("A-1", "A-2") + PumpBar("C-2", "C-3") +
-                               PumpBar("E-1", "E-2") + PumpBar("B-1", "B-2"));
+    Play(p, kBassVoice, 2,
+         PumpBar("A-1", "A-2") + PumpBar("C-2", "C-3") + PumpBar("E-1", "E-2") +
+             PumpBar("B-1", "B-2"));
     Beat(p, kDrums, GameKit(),
          Bars("c...h...s...h...", "k...h...s...h.k.", "k...h...s...h...", "k...h...s.s.s.ss"));
     Chords(p, kPads, 4, "Am . . . C . . . Em . . . B . . .");
@@ -127,14 +142,17 @@ Pattern Bridge() {
 
 Pattern Chase() {
     Pattern p{};
-    Play(p, kBassVoice, 2, PumpBar("C-2", "C-3") + PumpBar("D-2", "D-3") +
-                               PumpBar("B-1", "B-2") + PumpBar("B-1", "B-2"));
+    Play(p, kBassVoice, 2,
+         PumpBar("C-2", "C-3") + PumpBar("D-2", "D-3") + PumpBar("B-1", "B-2") +
+             PumpBar("B-1", "B-2"));
     Beat(p, kDrums, GameKit(), Bars("c.h.s.hkk.h.s.hh", kDrive, kDrive, "k.s.s.t.t.m.m.ff"));
     std::string arps;
-    for (const char* c : {"C", "D", "B", "B"}) arps += BrokenChord(c, Note("G-2"), "0120312021202130");
+    for (const char* c : {"C", "D", "B", "B"})
+        arps += BrokenChord(c, Note("G-2"), "0120312021202130");
     Play(p, kPluckVoice, 1, arps);
     Play(p, kLeadVoice, 2,
-         "E-3 . . ~ D-3 . C-3 . | F#3 . . ~ E-3 . D-3 . | D#3 . . ~ . . . ~ | F#3 . . ~ D#3 . B-2 .");
+         "E-3 . . ~ D-3 . C-3 . | F#3 . . ~ E-3 . D-3 . | D#3 . . ~ . . . ~ | F#3 . . ~ D#3 . B-2 "
+         ".");
     return p;
 }
 
@@ -156,9 +174,11 @@ Bytes MakeGameSong(size_t size) {
     m.patterns = {
         Engine(),
         Riff("B-2 . B-2 E-3 . D-3 B-2 . | C-3 . C-3 G-2 . E-2 G-2 . |"
-             "A-2 . A-2 D-3 . C-3 A-2 . | B-2 . D#3 . F#3 . D#3 .", true),
+             "A-2 . A-2 D-3 . C-3 A-2 . | B-2 . D#3 . F#3 . D#3 .",
+             true),
         Riff("G-3 . F#3 . E-3 . B-2 . | E-3 . D-3 . C-3 . G-2 . |"
-             "F#3 . E-3 . D-3 . A-2 . | D#3 . . ~ B-2 . ^ .", false),
+             "F#3 . E-3 . D-3 . A-2 . | D#3 . . ~ B-2 . ^ .",
+             false),
         Alarm(),
         Build(),
         Bridge(),
@@ -219,18 +239,18 @@ Bytes MakeGameSong(size_t size) {
     m.samples[kHat - 1] = HiHat("hat", Note("B-3"), 0.05, 0.012);
     m.samples[kOpenHat - 1] = HiHat("open hat", Note("B-3"), 0.3, 0.09);
     m.samples[kTom - 1] = Kick("tom", Note("C-3"), 0.35, 230, 140, 0.12);
-    m.samples[kBass - 1] = SynthVoice("drive bass", {Note("C-2"), 36}, bass,
-                                      LengthOf(Note("C-2"), 0.5));
-    m.samples[kLead - 1] = SynthVoice("square lead", {Note("C-3"), 72}, lead,
-                                      LengthOf(Note("C-3"), 1.0));
-    m.samples[kPluck - 1] = SynthVoice("pluck", {Note("C-3"), 72}, pluck,
-                                       LengthOf(Note("C-3"), 0.4));
+    m.samples[kBass - 1] =
+        SynthVoice("drive bass", {Note("C-2"), 36}, bass, LengthOf(Note("C-2"), 0.5));
+    m.samples[kLead - 1] =
+        SynthVoice("square lead", {Note("C-3"), 72}, lead, LengthOf(Note("C-3"), 1.0));
+    m.samples[kPluck - 1] =
+        SynthVoice("pluck", {Note("C-3"), 72}, pluck, LengthOf(Note("C-3"), 0.4));
     stab.chord = {0, 3, 7, 12};
-    m.samples[kStabMinor - 1] = SynthVoice("stab minor", {Note("C-3"), 60}, stab,
-                                           LengthOf(Note("C-3"), 0.5));
+    m.samples[kStabMinor - 1] =
+        SynthVoice("stab minor", {Note("C-3"), 60}, stab, LengthOf(Note("C-3"), 0.5));
     stab.chord = {0, 4, 7, 12};
-    m.samples[kStabMajor - 1] = SynthVoice("stab major", {Note("C-3"), 60}, stab,
-                                           LengthOf(Note("C-3"), 0.5));
+    m.samples[kStabMajor - 1] =
+        SynthVoice("stab major", {Note("C-3"), 60}, stab, LengthOf(Note("C-3"), 0.5));
 
     // The pads, the crash and the riser fill the rest of the file.
     std::vector<size_t> fill = SplitBudget(SampleBudget(m, size), {0.29, 0.29, 0.24, 0.18});

@@ -10,9 +10,7 @@ using namespace music;
 
 namespace {
 
-enum {
-    kKick = 1, kSnare, kHat, kBass, kPluck, kBrassMajor, kBrassMinor, kTrumpet, kCrash
-};
+enum { kKick = 1, kSnare, kHat, kBass, kPluck, kBrassMajor, kBrassMinor, kTrumpet, kCrash };
 enum { kDrums, kBassCh, kChordCh, kLeadCh };
 
 const int kTempo = 128;
@@ -70,14 +68,14 @@ Pattern Theme(const char* melody, const char* chords, const std::string& bass, b
 
 Pattern Sparkle() {
     Pattern p{};
-    Beat(p, kDrums, HallKit(),
-         Bars("c.h.s.hhk.h.s.hh", kMarch, kMarch, "k.h.s.hhs.s.ssss"));
+    Beat(p, kDrums, HallKit(), Bars("c.h.s.hhk.h.s.hh", kMarch, kMarch, "k.h.s.hhs.s.ssss"));
     Play(p, kBassVoice, 2,
          Bounce("C-2", "C-3", "G-2") + Bounce("A-1", "A-2", "E-2") + Bounce("F-1", "F-2", "C-2") +
              Bounce("G-1", "G-2", "D-2"));
     Chords(p, kBrass, 4, "C . . . Am . . . F . . . G . . .");
     std::string arps;
-    for (const char* c : {"C", "Am", "F", "G"}) arps += BrokenChord(c, Note("C-2"), "0123 4321 0123 4321");
+    for (const char* c : {"C", "Am", "F", "G"})
+        arps += BrokenChord(c, Note("C-2"), "0123 4321 0123 4321");
     Play(p, kPluckVoice, 1, arps);
     return p;
 }
@@ -136,10 +134,10 @@ Bytes MakeHallSong(size_t size) {
     m.samples[kKick - 1] = Kick("kick", Note("C-3"), 0.3, 140, 52, 0.1);
     m.samples[kSnare - 1] = Snare("march snare", Note("C-3"), 0.3, 210, 0.1);
     m.samples[kHat - 1] = HiHat("hat", Note("B-3"), 0.05, 0.013);
-    m.samples[kBass - 1] = SynthVoice("bounce bass", {Note("C-2"), 36}, bass,
-                                      LengthOf(Note("C-2"), 0.5));
-    m.samples[kPluck - 1] = SynthVoice("sparkle", {Note("C-3"), 72}, pluck,
-                                       LengthOf(Note("C-3"), 0.35));
+    m.samples[kBass - 1] =
+        SynthVoice("bounce bass", {Note("C-2"), 36}, bass, LengthOf(Note("C-2"), 0.5));
+    m.samples[kPluck - 1] =
+        SynthVoice("sparkle", {Note("C-3"), 72}, pluck, LengthOf(Note("C-3"), 0.35));
 
     // The brass and the crash fill the rest of the file.
     std::vector<size_t> fill = SplitBudget(SampleBudget(m, size), {0.25, 0.2, 0.27, 0.28});

@@ -147,10 +147,10 @@ Bytes MakeMenuSong(size_t size) {
     m.samples[kKick - 1] = Kick("soft kick", Note("C-3"), 0.4, 110, 46, 0.14);
     m.samples[kRim - 1] = Snare("rim", Note("C-3"), 0.22, 240, 0.05);
     m.samples[kHat - 1] = HiHat("hat", Note("B-3"), 0.07, 0.018);
-    m.samples[kBass - 1] = SynthVoice("night bass", {Note("C-2"), 36}, bass,
-                                      LengthOf(Note("C-2"), 0.9));
-    m.samples[kLead - 1] = SynthVoice("ocarina", {Note("C-3"), 72}, lead,
-                                      LengthOf(Note("C-3"), 1.0));
+    m.samples[kBass - 1] =
+        SynthVoice("night bass", {Note("C-2"), 36}, bass, LengthOf(Note("C-2"), 0.9));
+    m.samples[kLead - 1] =
+        SynthVoice("ocarina", {Note("C-3"), 72}, lead, LengthOf(Note("C-3"), 1.0));
 
     // The pads and the bell take the rest of the file: the longer they are, the longer the
     // pads breathe before their loop and the longer the bell rings.

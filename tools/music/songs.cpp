@@ -5,10 +5,14 @@
 
 Bytes MakeSong(int number) {
     switch (number) {
-        case 1: return MakeMenuSong(92148);
-        case 2: return MakeGameSong(180880);
-        case 3: return MakeEndSong(172688);
-        case 4: return MakeHallSong(89610);
+        case 1:
+            return MakeMenuSong(92148);
+        case 2:
+            return MakeGameSong(180880);
+        case 3:
+            return MakeEndSong(172688);
+        case 4:
+            return MakeHallSong(89610);
     }
     music::SongFault("no song number " + std::to_string(number));
 }

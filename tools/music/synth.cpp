@@ -9,9 +9,13 @@ namespace music {
 // The Amiga's PAL clock, to which both module players tune the period table.
 static const double kAmigaClock = 3546895.0;
 
-double NoteRate(int note) { return kAmigaClock / kPeriods[note]; }
+double NoteRate(int note) {
+    return kAmigaClock / kPeriods[note];
+}
 
-double Hz(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
+double Hz(double midi) {
+    return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0);
+}
 
 float Noise::Next() {
     seed ^= seed << 13;
@@ -84,7 +88,9 @@ void Filter::Run(float in, double cutoff, double q, double rate) {
     high = in - k * v1 - v2;
 }
 
-float Decay(double t, double tau) { return float(std::exp(-t / tau)); }
+float Decay(double t, double tau) {
+    return float(std::exp(-t / tau));
+}
 
 float Envelope(double t, double attack, double decay, double sustain) {
     if (t < attack) return float(t / attack);
