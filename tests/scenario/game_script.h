@@ -106,22 +106,26 @@ inline std::vector<int> KeysRead(const RunResult& result) {
 }
 
 // Plays one perfect game by the lamps from a fresh start and reads the sequence back from
-// the keys the game read; the game then ends on a wrong key at the lit last step.
+// the keys the game read; the game then ends on a wrong key at the lit last step. The
+// prelude leads to the menu's item 1 ready for keys; later runs with the same prelude meet
+// the same sequence.
 inline std::vector<uint8_t> LearnSequence(RunResult* played = nullptr,
-                                          std::vector<uint8_t>* hallFile = nullptr) {
+                                          std::vector<uint8_t>* hallFile = nullptr,
+                                          const std::string& prelude = kMenuReady) {
     GameDir dir;
-    const std::string script = kMenuReady + kStartGame + PlayByTheLamps() +
+    const std::string script = prelude + kStartGame + PlayByTheLamps() +
                                "wait 60000\nrules-off\nkey a\n"
                                "wait 12000\nkey Enter\nwait 500\nkey Space\n" +
                                kBackInMenu + kQuit;
     RunResult result = kvratest::Run(dir, "kvra", script, kClock);
     std::vector<uint8_t> sequence;
     const std::vector<int> keys = KeysRead(result);
-    // Keys after the menu's Enter: the 150 lamps, then the wrong key.
+    // The game's keys are the first letters read (the prelude uses none): the 150 lamps,
+    // then the wrong key.
+    const char* letters = "asdf";
     std::size_t i = 0;
-    while (i < keys.size() && keys[i] != 13) ++i;
-    for (++i; i < keys.size() && sequence.size() < 150; ++i) {
-        const char* letters = "asdf";
+    while (i < keys.size() && (keys[i] == 0 || !std::strchr(letters, keys[i]))) ++i;
+    for (; i < keys.size() && sequence.size() < 150; ++i) {
         const char* at = std::strchr(letters, keys[i]);
         if (!at || keys[i] == 0) break;
         sequence.push_back(kLamps[at - letters]);
