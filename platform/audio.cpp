@@ -229,10 +229,10 @@ bool OpenDevice(const AudioFormat& format) {
     want.freq = format.rate;
     want.format = format.bits == 8 ? AUDIO_U8 : AUDIO_S16SYS;
     want.channels = Uint8(format.channels);
-    // About 20 ms: the power of two nearest to a fiftieth of a second, at most 1024 frames
-    // at 44100 Hz.
+    // The smallest power of two that holds a hundredth of a second (512 frames, 11.6 ms at
+    // 44100 Hz): a beep then leaves the output within about 20 ms of its start.
     int frames = 1;
-    while (frames * 2 <= format.rate / 50 * 3 / 2 && frames < 4096) frames *= 2;
+    while (frames < format.rate / 100 && frames < 4096) frames *= 2;
     want.samples = Uint16(frames);
     want.callback = Callback;
     // Exactly the format asked for: SDL converts to what the host's device takes.

@@ -61,3 +61,9 @@ void MixerRender(int32_t* mix, int frames, int channels);
 void ModulesRender(int32_t* mix, int frames, int channels, int32_t gain);
 // Stops the playing song and frees every module still loaded (KitClose).
 void ModulesReset();
+
+// ---- Figures for the benchmarks (modules.cpp) -----------------------------------------------
+
+// Renders `seconds` of a module file through libxmp alone, at `rate` Hz, 16-bit stereo, as
+// the reference for the kit's mixing cost. Returns a kit error code.
+int RenderModuleAlone(const char* fileName, int rate, int seconds);

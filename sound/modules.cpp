@@ -202,6 +202,29 @@ void ModulesReset() {
 void ModulesRender(int32_t* mix, int frames, int channels, int32_t gain) {
     // After a stop the song's part of the output is silence: nothing is added.
     if (!playing) return;
+    if (sourceStep == (1ull << 32)) {
+        // The mixing rate is libxmp's own: its frames go straight in.
+        for (int f = 0; f < frames;) {
+            if (blockAt == blockFrames) {
+                if (xmp_play_buffer(playing->context, block, int(sizeof block), 0) != 0) return;
+                blockFrames = kBlockFrames;
+                blockAt = 0;
+            }
+            const int n = std::min(frames - f, blockFrames - blockAt);
+            const int16_t* in = &block[2 * blockAt];
+            int32_t* to = &mix[std::size_t(f) * channels];
+            if (channels == 2) {
+                for (int i = 0; i < 2 * n; ++i) to[i] += int32_t((int64_t(in[i]) * gain) >> 16);
+            } else {
+                for (int i = 0; i < n; ++i) {
+                    to[i] += int32_t((int64_t(in[2 * i] + in[2 * i + 1]) * gain) >> 17);
+                }
+            }
+            blockAt += n;
+            f += n;
+        }
+        return;
+    }
     if (!primed) {
         if (!NextFrame(current) || !NextFrame(next)) return;
         primed = true;
@@ -224,4 +247,18 @@ void ModulesRender(int32_t* mix, int frames, int channels, int32_t gain) {
         }
         fraction += sourceStep;
     }
+}
+
+int RenderModuleAlone(const char* fileName, int rate, int seconds) {
+    KitModule* module = nullptr;
+    const int error = KitLoadModule(fileName, &module);
+    if (error != 0) return error;
+    if (xmp_start_player(module->context, rate, 0) != 0) return 21;
+    ApplyPlayerSettings(module->context);
+    static int16_t buffer[1024 * 2];
+    for (long frames = 0; frames < long(rate) * seconds; frames += 1024) {
+        xmp_play_buffer(module->context, buffer, int(sizeof buffer), 0);
+    }
+    xmp_end_player(module->context);
+    return KitFreeModule(module);
 }
