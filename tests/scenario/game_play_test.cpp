@@ -69,6 +69,23 @@ TEST_F(Game, APerfectGameByTheLampsReaches150OnTheLastLampAndTheNextKeyIsWrong) 
     EXPECT_GE(wrong, 60000);
 }
 
+TEST_F(Game, TheLastLampStaysLitPastTheWrapOfItsPassCount) {
+    ASSERT_EQ(Sequence().size(), 150u);
+    // Step 150's count of passes would come round to 0 after 65536 ticks (an hour) and move
+    // the display to a step 151 that does not exist; the lamp stays lit instead, and the
+    // player's next key still ends the game as lost with 150.
+    const std::string script = kMenuReady + kStartGame + PlayByTheLamps() +
+                               "wait 3700000\nrules-off\n" + LampLit(Sequence()[149], 10) +
+                               "wait 1000\n" + LampLit(Sequence()[149], 10) + "key a\n" +
+                               EnterName("");
+    kvratest::Env env = kClock;
+    env.push_back({"KVRA_LIMIT_MS", "7200000"});
+    GameDir dir;
+    auto result = kvratest::Run(dir, "kvra", script, env);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(ReadPlaces(dir.Read("KVRA.HI"))[0].score, 150);
+}
+
 TEST_F(Game, KeyingAllColoursAheadOfTheLampsCompletesTheGame) {
     ASSERT_EQ(Sequence().size(), 150u);
     // The first three colours during the countdown must not count, else every later key
