@@ -23,8 +23,12 @@ constexpr uint8_t kStarDim = 8;     // (21, 21, 21)
 constexpr uint8_t kStarBright = 7;  // (42, 42, 42)
 constexpr int kHorizon = 150;       // the lake shore
 
-uint8_t Grey(double t) { return RampEntry(kGrey, t); }
-uint8_t Window(double t) { return RampEntry(kMenuGold, t); }
+uint8_t Grey(double t) {
+    return RampEntry(kGrey, t);
+}
+uint8_t Window(double t) {
+    return RampEntry(kMenuGold, t);
+}
 
 void Bands(Canvas& c, int y1, int y2, Ramp ramp, double t0, double t1) {
     const double span = std::max(1, y2 - y1 - 1);

@@ -132,7 +132,9 @@ void Reactor(Canvas& c) {
     FrameBox(c, 192, 74, 238, 94, kOutline);
 }
 
-uint8_t HillColour(double t) { return RampEntry(kForest, t); }
+uint8_t HillColour(double t) {
+    return RampEntry(kForest, t);
+}
 
 void DrawValley(Canvas& c) {
     // Sky, sun and clouds.

@@ -56,7 +56,10 @@ std::vector<int> WordsFromBitmap(int line) {
 std::vector<int> WordsFromText(const std::string& text) {
     std::vector<int> words{0};
     for (char ch : text) {
-        if (ch == ' ') words.push_back(0); else ++words.back();
+        if (ch == ' ')
+            words.push_back(0);
+        else
+            ++words.back();
     }
     return words;
 }

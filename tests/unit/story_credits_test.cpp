@@ -40,7 +40,7 @@ struct GuardedLayer {
 
 }  // namespace
 
-TEST(Credits, EveryLineIsCentredInTheTextColours) {
+TEST(CreditsFrame, EveryLineIsCentredInTheTextColours) {
     Lines lines;
     for (int i = 0; i < kCreditLineCount; ++i) {
         const CreditLine& line = lines.line[i];
@@ -65,7 +65,7 @@ TEST(Credits, EveryLineIsCentredInTheTextColours) {
     EXPECT_EQ(lines.line[11].text, "ON VIELLA PALJON UUSIA JA PAREMPIA PELEJA");
 }
 
-TEST(Credits, OnlyLinesFromRowTwoToRowHundredNinetyOneAreDrawn) {
+TEST(CreditsFrame, OnlyLinesFromRowTwoToRowHundredNinetyOneAreDrawn) {
     struct Case {
         uint16_t y;
         std::set<int> rows;  // empty: not drawn
@@ -89,7 +89,7 @@ TEST(Credits, OnlyLinesFromRowTwoToRowHundredNinetyOneAreDrawn) {
     }
 }
 
-TEST(Credits, TextUsesOnlyTheFourTextColoursAndComposesOverTheBackdrop) {
+TEST(CreditsFrame, TextUsesOnlyTheFourTextColoursAndComposesOverTheBackdrop) {
     Lines lines;
     for (int i = 0; i < kCreditLineCount; ++i) lines.line[i].y = uint16_t(2 + 15 * i);
     GuardedLayer layer;
@@ -105,7 +105,7 @@ TEST(Credits, TextUsesOnlyTheFourTextColoursAndComposesOverTheBackdrop) {
     }
 }
 
-TEST(Credits, TheLastLineVanishesAfter524FramesAndTheGapsHoldUntilThen) {
+TEST(CreditsFrame, TheLastLineVanishesAfter524FramesAndTheGapsHoldUntilThen) {
     Lines start, lines;
     int frames = 0, firstDrawn = 0;
     while (lines.line[11].y != 1) {

@@ -8,8 +8,12 @@
 
 namespace {
 
-uint8_t SceneValue(int offset) { return uint8_t(offset * 7 + 3); }
-uint8_t ScreenValue(int offset) { return uint8_t(offset * 13 + 101); }
+uint8_t SceneValue(int offset) {
+    return uint8_t(offset * 7 + 3);
+}
+uint8_t ScreenValue(int offset) {
+    return uint8_t(offset * 13 + 101);
+}
 
 // The scene in MenuBuffer and a different picture on the Screen.
 void Prepare() {
@@ -61,7 +65,10 @@ TEST(StorySprites, AFrameDrawsItsOpaquePixelsOnlyAndEraseRestoresTheScene) {
                 uint8_t expected = ScreenValue(offset);
                 if (Inside(s, x, y)) {
                     const uint8_t v = s.pixels[(y - s.y) * s.columns + (x - s.x)];
-                    if (v == kSpriteTransparent) ++transparent; else expected = v;
+                    if (v == kSpriteTransparent)
+                        ++transparent;
+                    else
+                        expected = v;
                 }
                 ASSERT_EQ(Screen()[offset], expected) << x << "," << y;
             }
@@ -72,8 +79,8 @@ TEST(StorySprites, AFrameDrawsItsOpaquePixelsOnlyAndEraseRestoresTheScene) {
         for (int y = 0; y < kScreenHeight; ++y) {
             for (int x = 0; x < kScreenWidth; ++x) {
                 const int offset = y * kScreenWidth + x;
-                ASSERT_EQ(Screen()[offset], Inside(s, x, y) ? SceneValue(offset)
-                                                             : ScreenValue(offset))
+                ASSERT_EQ(Screen()[offset],
+                          Inside(s, x, y) ? SceneValue(offset) : ScreenValue(offset))
                     << x << "," << y;
             }
         }
