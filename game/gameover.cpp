@@ -16,7 +16,9 @@ namespace {
 constexpr int kPauseMs = 3000;
 
 // Entries 1 to 255 of WorkPalette as one run: entry 0 stays as the board had it.
-void WriteWorkPalette() { WritePaletteRun(1, WorkPalette + 3, kPaletteSize - 3); }
+void WriteWorkPalette() {
+    WritePaletteRun(1, WorkPalette + 3, kPaletteSize - 3);
+}
 
 // The speaker's tune during the fade to white, each tone sounding on until the next.
 void FadeTone(int step) {

@@ -24,14 +24,15 @@ struct PlaceWord {
     int16_t dots;  // x of the first dot over its A, 0 for none (the second is 4 further)
 };
 constexpr PlaceWord kPlaceWords[10] = {
-    {"ENSIMMAISEKSI", 193}, {"TOISEKSI", 0},       {"KOLMANNEKSI", 0},
-    {"NELJANNEKSI", 177},   {"VIIDENNEKSI", 0},    {"KUUDENNEKSI", 0},
-    {"SEITSEMANNEKSI", 201}, {"KAHDEKSANNEKSI", 0}, {"YHDEKSANNEKSI", 193},
-    {"KYMMENENNEKSI", 0},
+    {"ENSIMMAISEKSI", 193}, {"TOISEKSI", 0},      {"KOLMANNEKSI", 0},      {"NELJANNEKSI", 177},
+    {"VIIDENNEKSI", 0},     {"KUUDENNEKSI", 0},   {"SEITSEMANNEKSI", 201}, {"KAHDEKSANNEKSI", 0},
+    {"YHDEKSANNEKSI", 193}, {"KYMMENENNEKSI", 0},
 };
 
 // The font has no Ä: the dots go on the row just above the glyph.
-void Dot(int16_t x, int16_t y) { Screen()[y * kScreenWidth + x] = 1; }
+void Dot(int16_t x, int16_t y) {
+    Screen()[y * kScreenWidth + x] = 1;
+}
 
 void DrawNameGlyph(uint8_t colour, int16_t width, char letter) {
     Pen.colour = colour;

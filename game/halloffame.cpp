@@ -13,8 +13,7 @@ constexpr const char* kHallFile = "KVRA.HI";
 constexpr const char* kDefaultName = "TIETOKONE";
 
 // "Älä yritä huijata     ..." in code page 437, five bells, a DOS line end.
-constexpr const char* kCheatMessage =
-    "\x8El\x84 yrit\x84 huijata     ...\x07\x07\x07\x07\x07\r\n";
+constexpr const char* kCheatMessage = "\x8El\x84 yrit\x84 huijata     ...\x07\x07\x07\x07\x07\r\n";
 
 // The DOS program started the load over after every default file it wrote, which never ends
 // when the fresh file cannot be read back. After this many passes the default table stays

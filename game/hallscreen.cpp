@@ -19,7 +19,9 @@ constexpr uint8_t kTextColourLimit = 100;
 // Offsets of 64000 and above lie in video memory that is not shown.
 constexpr uint16_t kNoPixel = 0xFFFF;
 
-bool IsDrawable(uint16_t offset) { return offset < kFrameSize; }
+bool IsDrawable(uint16_t offset) {
+    return offset < kFrameSize;
+}
 
 }  // namespace
 
@@ -42,7 +44,9 @@ void MoveStar(Star& star, int16_t& x, int16_t& y) {
     if (x < 2 || x > 318 || y < 2 || y > 198) PlaceStar(star);
 }
 
-int16_t ScoreColumn(uint16_t score) { return score <= 9 ? 243 : 235; }
+int16_t ScoreColumn(uint16_t score) {
+    return score <= 9 ? 243 : 235;
+}
 
 void ShowHallOfFame() {
     uint8_t* screen = Screen();
@@ -56,8 +60,7 @@ void ShowHallOfFame() {
     // Row colours: bodies from green 58 down by 5, shades 20 less 1.6 i rounded.
     for (int i = 1; i <= 10; ++i) {
         SetColour(static_cast<uint8_t>(2 * i - 1), 0, static_cast<uint8_t>(63 - 5 * i), 0);
-        SetColour(static_cast<uint8_t>(2 * i), 0,
-                  static_cast<uint8_t>(20 - (16 * i + 5) / 10), 0);
+        SetColour(static_cast<uint8_t>(2 * i), 0, static_cast<uint8_t>(20 - (16 * i + 5) / 10), 0);
     }
 
     for (int i = 1; i <= 10; ++i) {

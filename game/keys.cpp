@@ -12,7 +12,9 @@ namespace {
 constexpr const char* kKeysFile = "KEYS";
 constexpr uint8_t kDefaultKeys[4] = {'A', 'S', 'D', 'F'};
 
-bool IsCapital(uint8_t code) { return code >= 'A' && code <= 'Z'; }
+bool IsCapital(uint8_t code) {
+    return code >= 'A' && code <= 'Z';
+}
 
 void SaveKeys() {
     // Rewritten atomically, so that a crash or a full disk keeps the old letters.
@@ -23,8 +25,8 @@ void SaveKeys() {
 // The key setup's palette: a body and a shade for red, green, blue and yellow, then black
 // for erasing (entries 1 to 10).
 constexpr uint8_t kSetupColours[10][3] = {
-    {63, 0, 0}, {20, 0, 0}, {0, 63, 0}, {0, 20, 0}, {0, 0, 63},
-    {0, 0, 20}, {63, 63, 0}, {20, 20, 0}, {0, 0, 0}, {0, 0, 0},
+    {63, 0, 0}, {20, 0, 0},  {0, 63, 0},  {0, 20, 0}, {0, 0, 63},
+    {0, 0, 20}, {63, 63, 0}, {20, 20, 0}, {0, 0, 0},  {0, 0, 0},
 };
 
 void DrawLetter(uint8_t colour, int16_t y, uint8_t letter) {

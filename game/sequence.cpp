@@ -126,7 +126,9 @@ void MakeSequence() {
     }
 }
 
-uint16_t StepLength(uint16_t step) { return static_cast<uint16_t>(10 - step / 15); }
+uint16_t StepLength(uint16_t step) {
+    return static_cast<uint16_t>(10 - step / 15);
+}
 
 uint8_t KeyColourOf(uint8_t key) {
     for (int i = 0; i < 4; ++i) {
@@ -135,8 +137,12 @@ uint8_t KeyColourOf(uint8_t key) {
     return 0;
 }
 
-void LightLamp(uint8_t code) { WriteLamp(code, kLitBoost); }
-void DimLamp(uint8_t code) { WriteLamp(code, 0); }
+void LightLamp(uint8_t code) {
+    WriteLamp(code, kLitBoost);
+}
+void DimLamp(uint8_t code) {
+    WriteLamp(code, 0);
+}
 
 void DrawGameScreen() {
     ClearScreen(0);

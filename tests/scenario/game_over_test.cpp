@@ -14,7 +14,7 @@ const std::string kSpeakerPrelude = kMenuReady +
                                     "until-dac 40 0 0 63 5000\nwait 300\nkey Left\nwait 300\n";
 
 class GameOver : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         silent_ = LearnSequence();
         speaker_ = LearnSequence(nullptr, nullptr, kSpeakerPrelude);
@@ -24,8 +24,7 @@ protected:
     static std::string WrongFirstKey(const std::vector<uint8_t>& sequence,
                                      const std::string& prelude, const std::string& then) {
         const uint8_t wrong = sequence[0] == kLamps[0] ? kLamps[1] : kLamps[0];
-        return prelude + kStartGame + LampLit(sequence[0]) + "key " + Letter(wrong) + "\n" +
-               then;
+        return prelude + kStartGame + LampLit(sequence[0]) + "key " + Letter(wrong) + "\n" + then;
     }
 
     static std::vector<uint8_t> silent_, speaker_;
@@ -93,10 +92,11 @@ TEST_F(GameOver, KeysEndItOnlyDuringTheFadesAndThePause) {
     }
     // A key during the rising tone does not shorten the effect.
     GameDir dir;
-    auto result = kvratest::Run(
-        dir, "kvra",
-        WrongFirstKey(silent_, kMenuReady, "wait 100\nkey x\nwait 7100\nkey y\n" + kBackInMenu + kQuit),
-        kClock);
+    auto result =
+        kvratest::Run(dir, "kvra",
+                      WrongFirstKey(silent_, kMenuReady,
+                                    "wait 100\nkey x\nwait 7100\nkey y\n" + kBackInMenu + kQuit),
+                      kClock);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const long wrong = WrongKeyTime(result);
     EXPECT_EQ(KeyTime(result, 'y', wrong) - wrong, fullLength);
@@ -105,14 +105,14 @@ TEST_F(GameOver, KeysEndItOnlyDuringTheFadesAndThePause) {
 TEST_F(GameOver, TheBoardFadesToWhiteButForColourZeroThenThePictureShows) {
     ASSERT_EQ(silent_.size(), 150u);
     GameDir dir;
-    auto result = kvratest::Run(
-        dir, "kvra",
-        WrongFirstKey(silent_, kMenuReady,
-                      "wait 100\nshot " + dir.File("board.png") +
-                          "\nuntil-dac 1 63 63 63 5000\nshot " + dir.File("white.png") +
-                          "\nwait 2500\nshot " + dir.File("pause.png") + "\n" + kBackInMenu +
-                          kQuit),
-        kClock);
+    auto result =
+        kvratest::Run(dir, "kvra",
+                      WrongFirstKey(silent_, kMenuReady,
+                                    "wait 100\nshot " + dir.File("board.png") +
+                                        "\nuntil-dac 1 63 63 63 5000\nshot " +
+                                        dir.File("white.png") + "\nwait 2500\nshot " +
+                                        dir.File("pause.png") + "\n" + kBackInMenu + kQuit),
+                      kClock);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const Shot board = ReadShot(dir.File("board.png"));
     const Shot white = ReadShot(dir.File("white.png"));
@@ -152,13 +152,13 @@ TEST_F(GameOver, TheSpeakerRisesThenPlaysItsFadeTonesAndFallsSilent) {
     ASSERT_EQ(speaker_.size(), 150u);
     std::vector<std::string> expected;
     for (int c = 1; c <= 200; ++c) expected.push_back("tone " + std::to_string(10 * c + 100));
-    for (int hz : {500, 1000, 500, 1000, 500, 200}) expected.push_back("tone " + std::to_string(hz));
+    for (int hz : {500, 1000, 500, 1000, 500, 200})
+        expected.push_back("tone " + std::to_string(hz));
     expected.push_back("tone off");
 
     GameDir dir;
-    auto result = kvratest::Run(dir, "kvra",
-                                WrongFirstKey(speaker_, kSpeakerPrelude, kBackInMenu + kQuit),
-                                kClock);
+    auto result = kvratest::Run(
+        dir, "kvra", WrongFirstKey(speaker_, kSpeakerPrelude, kBackInMenu + kQuit), kClock);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const long wrong = WrongKeyTime(result);
     std::vector<std::string> tones;
@@ -176,10 +176,10 @@ TEST_F(GameOver, TheSpeakerRisesThenPlaysItsFadeTonesAndFallsSilent) {
     EXPECT_TRUE(result.Events("module-start").empty());
 
     // A key during the fade to white silences the speaker at once.
-    result = kvratest::Run(dir, "kvra",
-                           WrongFirstKey(speaker_, kSpeakerPrelude,
-                                         "wait 1000\nkey x\n" + kBackInMenu + kQuit),
-                           kClock);
+    result = kvratest::Run(
+        dir, "kvra",
+        WrongFirstKey(speaker_, kSpeakerPrelude, "wait 1000\nkey x\n" + kBackInMenu + kQuit),
+        kClock);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const long early = WrongKeyTime(result);
     const long marker = KeyTime(result, 'x', early);

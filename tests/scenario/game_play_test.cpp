@@ -8,7 +8,7 @@ using namespace gamescript;
 namespace {
 
 class Game : public ::testing::Test {
-protected:
+  protected:
     // One perfect game from the fixed start teaches the sequence every later run meets,
     // since they all reach the game with the same keys at the same times.
     static void SetUpTestSuite() { sequence_ = LearnSequence(&perfect_, &perfectHall_); }
@@ -17,8 +17,8 @@ protected:
 
     // Keys steps 1..n ahead of the lamps, then step n's colour again, which is wrong.
     static std::string LoseAfter(int n) {
-        std::string script = kMenuReady + kStartGame + LampLit(sequence_[0]) +
-                             KeySteps(sequence_, 1, n);
+        std::string script =
+            kMenuReady + kStartGame + LampLit(sequence_[0]) + KeySteps(sequence_, 1, n);
         const uint8_t again = n > 0 ? sequence_[n - 1] : NotFirst();
         return script + "key " + Letter(again) + "\n";
     }

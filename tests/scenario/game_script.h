@@ -45,10 +45,14 @@ const std::string kBackInMenu = "until-dac 16 0 0 63 60000\nwait 300\n";
 
 constexpr uint8_t kLamps[4] = {1, 21, 41, 61};
 
-inline int LampIndex(uint8_t code) { return (code - 1) / 20; }
+inline int LampIndex(uint8_t code) {
+    return (code - 1) / 20;
+}
 
 // The default key for a lamp, in small letters.
-inline char Letter(uint8_t code) { return "asdf"[LampIndex(code)]; }
+inline char Letter(uint8_t code) {
+    return "asdf"[LampIndex(code)];
+}
 
 // Waits until the lamp is lit (the colour of its first entry).
 inline std::string LampLit(uint8_t code, int ms = 60000) {
@@ -62,8 +66,8 @@ inline std::string PlayByTheLamps(const std::string& letters = "asdf") {
     std::string script;
     static const char* lit[4] = {"63 0 0", "0 63 0", "0 0 63", "63 63 0"};
     for (int i = 0; i < 4; ++i) {
-        script += "on-dac " + std::to_string(kLamps[i]) + " " + lit[i] + " key " +
-                  letters[i] + "\n";
+        script +=
+            "on-dac " + std::to_string(kLamps[i]) + " " + lit[i] + " key " + letters[i] + "\n";
     }
     return script;
 }
@@ -101,7 +105,8 @@ inline std::vector<TraceEvent> TimedEvents(const RunResult& result, const std::s
 // The key codes the program read, in order.
 inline std::vector<int> KeysRead(const RunResult& result) {
     std::vector<int> codes;
-    for (const TraceEvent& e : TimedEvents(result, "key")) codes.push_back(std::stoi(e.text.substr(4)));
+    for (const TraceEvent& e : TimedEvents(result, "key"))
+        codes.push_back(std::stoi(e.text.substr(4)));
     return codes;
 }
 
@@ -139,8 +144,8 @@ inline std::vector<uint8_t> LearnSequence(RunResult* played = nullptr,
 inline std::size_t Renames(const RunResult& result, const std::string& name) {
     std::size_t count = 0;
     for (const std::string& e : result.Events("rename")) {
-        if (e.size() > name.size() && e.compare(e.size() - name.size() - 1, std::string::npos,
-                                                " " + name) == 0) {
+        if (e.size() > name.size() &&
+            e.compare(e.size() - name.size() - 1, std::string::npos, " " + name) == 0) {
             ++count;
         }
     }

@@ -11,7 +11,9 @@ RunResult StartAndQuit(const GameDir& dir) {
     return kvratest::Run(dir, "kvra", kMenuReady + kQuit, kClock);
 }
 
-std::vector<uint8_t> Default() { return HallFile(DefaultPlaces()); }
+std::vector<uint8_t> Default() {
+    return HallFile(DefaultPlaces());
+}
 
 }  // namespace
 
@@ -36,13 +38,40 @@ TEST(HallFile, AValidTableIsUsedAsItStands) {
         const char* what;
         std::vector<Place> places;
     } cases[] = {
-        {"equal neighbours", {{"A", 9}, {"B", 9}, {"C", 9}, {"D", 5}, {"E", 5},
-                              {"F", 4}, {"G", 3}, {"H", 3}, {"I", 1}, {"J", 0}}},
+        {"equal neighbours",
+         {{"A", 9},
+          {"B", 9},
+          {"C", 9},
+          {"D", 5},
+          {"E", 5},
+          {"F", 4},
+          {"G", 3},
+          {"H", 3},
+          {"I", 1},
+          {"J", 0}}},
         // The check word of 65535 and "A" wraps to 64.
-        {"wrapping check", {{"A", 65535}, {"B", 8}, {"C", 7}, {"D", 6}, {"E", 5},
-                            {"F", 4}, {"G", 3}, {"H", 2}, {"I", 1}, {"J", 0}}},
-        {"empty name", {{"", 50}, {"B", 8}, {"C", 7}, {"D", 6}, {"E", 5},
-                        {"F", 4}, {"G", 3}, {"H", 2}, {"I", 1}, {"J", 0}}},
+        {"wrapping check",
+         {{"A", 65535},
+          {"B", 8},
+          {"C", 7},
+          {"D", 6},
+          {"E", 5},
+          {"F", 4},
+          {"G", 3},
+          {"H", 2},
+          {"I", 1},
+          {"J", 0}}},
+        {"empty name",
+         {{"", 50},
+          {"B", 8},
+          {"C", 7},
+          {"D", 6},
+          {"E", 5},
+          {"F", 4},
+          {"G", 3},
+          {"H", 2},
+          {"I", 1},
+          {"J", 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -63,7 +92,7 @@ TEST(HallFile, AValidTableIsUsedAsItStands) {
 TEST(HallFile, AnInvalidTableGivesTheCheatMessageOnceAndTheDefaultTable) {
     struct Case {
         const char* what;
-        int offset;   // the byte changed in a valid default file
+        int offset;  // the byte changed in a valid default file
         uint8_t value;
         bool message;
     } cases[] = {
@@ -106,18 +135,22 @@ TEST(HallFile, ALongerFileIsUsedAndTheNextSaveCutsItTo250Bytes) {
     bytes.resize(300, 0xEE);
     dir.Write("KVRA.HI", bytes);
     // Starts, shows the table (item 7: down three times), quits: the file stays as it was.
-    auto result = kvratest::Run(dir, "kvra",
-                                kMenuReady + "key Down\nkey Down\nkey Down\nkey Enter\n"
-                                             "until-pixel 53 42 1 5000\nwait 300\nkey Space\n"
-                                             "until-dac 32 0 0 63 5000\nwait 300\nkey Up\nkey Up\nkey Up\nwait 100\n" + kQuit,
-                                kClock);
+    auto result =
+        kvratest::Run(dir, "kvra",
+                      kMenuReady +
+                          "key Down\nkey Down\nkey Down\nkey Enter\n"
+                          "until-pixel 53 42 1 5000\nwait 300\nkey Space\n"
+                          "until-dac 32 0 0 63 5000\nwait 300\nkey Up\nkey Up\nkey Up\nwait 100\n" +
+                          kQuit,
+                      kClock);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(dir.Read("KVRA.HI"), bytes);
     // A game that enters the table saves it: 250 bytes, the old places below the new one.
     result = kvratest::Run(dir, "kvra",
                            kMenuReady + kStartGame + PlayByTheLamps() + "wait 9000\nrules-off\n" +
                                "key a\nwait 100\nkey a\nwait 12000\ntype me\nkey Enter\n"
-                               "wait 500\nkey Space\n" + kBackInMenu + kQuit,
+                               "wait 500\nkey Space\n" +
+                               kBackInMenu + kQuit,
                            kClock);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::vector<Place> stored = ReadPlaces(dir.Read("KVRA.HI"));

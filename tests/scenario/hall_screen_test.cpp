@@ -8,18 +8,32 @@ namespace {
 
 // Scores of one, two and three digits, a 20-letter name at place 1.
 const std::vector<Place> kTable = {
-    {"ABCDEFGHIJKLMNOPQRST", 150}, {"B", 100}, {"C", 20}, {"D", 10}, {"E", 10},
-    {"F", 9},                      {"G", 9},   {"H", 5},  {"I", 3},  {"J", 1},
+    {"ABCDEFGHIJKLMNOPQRST", 150},
+    {"B", 100},
+    {"C", 20},
+    {"D", 10},
+    {"E", 10},
+    {"F", 9},
+    {"G", 9},
+    {"H", 5},
+    {"I", 3},
+    {"J", 1},
 };
 
-long Body(int row) { return Rgb(0, 63 - 5 * row, 0); }
+long Body(int row) {
+    return Rgb(0, 63 - 5 * row, 0);
+}
 long Shade(int row) {
     static const int shade[11] = {0, 18, 17, 15, 14, 12, 10, 9, 7, 6, 4};
     return Rgb(0, shade[row], 0);
 }
-int Top(int row) { return 10 * row + 30; }  // Pen.y of the row
+int Top(int row) {
+    return 10 * row + 30;
+}  // Pen.y of the row
 
-bool IsText(long c) { return c > 0 && (c & 0xFF00FF) == 0; }  // pure green
+bool IsText(long c) {
+    return c > 0 && (c & 0xFF00FF) == 0;
+}  // pure green
 
 }  // namespace
 
@@ -27,12 +41,13 @@ TEST(HallScreen, LayoutColoursAndStars) {
     GameDir dir;
     dir.Write("KVRA.HI", HallFile(kTable));
     // An x queued with the Enter that opens the screen is thrown away: the screen stays.
-    std::string script = kMenuReady + "key Down\nkey Down\nkey Down\nkey Enter\nkey x\n"
-                                      "until-pixel 53 42 1 5000\nwait 500\n";
+    std::string script = kMenuReady +
+                         "key Down\nkey Down\nkey Down\nkey Enter\nkey x\n"
+                         "until-pixel 53 42 1 5000\nwait 500\n";
     const char* shots[3] = {"a.png", "b.png", "c.png"};
     for (const char* shot : shots) script += "shot " + dir.File(shot) + "\nwait 700\n";
-    script += "key Space\nuntil-dac 32 0 0 63 5000\nwait 300\nkey Up\nkey Up\nkey Up\nwait 100\n" +
-              kQuit;
+    script +=
+        "key Space\nuntil-dac 32 0 0 63 5000\nwait 300\nkey Up\nkey Up\nkey Up\nwait 100\n" + kQuit;
     auto result = kvratest::Run(dir, "kvra", script, kClock);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const Shot a = ReadShot(dir.File("a.png"));

@@ -10,9 +10,9 @@ TEST(KeysFile, AnythingButFourCapitalsGivesTheDefaults) {
         bool present;
         std::string bytes;
     } cases[] = {
-        {"missing", false, ""},      {"empty", true, ""},         {"three", true, "QWE"},
-        {"five", true, "QWERT"},     {"a digit", true, "ASD1"},   {"small", true, "asdf"},
-        {"past Z", true, "QWE["},    {"below A", true, "@WER"},
+        {"missing", false, ""},   {"empty", true, ""},       {"three", true, "QWE"},
+        {"five", true, "QWERT"},  {"a digit", true, "ASD1"}, {"small", true, "asdf"},
+        {"past Z", true, "QWE["}, {"below A", true, "@WER"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -8,7 +8,8 @@ using namespace gamescript;
 namespace {
 
 // From item 1: down and right to item 4.
-const std::string kOpenSetup = "key Down\nkey Right\nkey Enter\nuntil-dac 7 63 63 0 5000\nwait 100\n";
+const std::string kOpenSetup =
+    "key Down\nkey Right\nkey Enter\nuntil-dac 7 63 63 0 5000\nwait 100\n";
 // Back in the menu on item 4, then up and left to item 1 and quit.
 const std::string kQuitFromSetup =
     "until-dac 36 0 0 63 5000\nwait 300\nkey Up\nkey Left\nwait 100\n" + kQuit;
@@ -39,8 +40,8 @@ TEST(KeySetup, FourNewLettersAreSavedBeforeTheClosingText) {
     const std::string script = kMenuReady + kOpenSetup +
                                "key q\nwait 100\nkey Q\nwait 100\nkey Up\nwait 100\nkey 1\n"
                                "wait 100\nkey w\nwait 100\nkey e\nwait 100\nkey r\nwait 300\n"
-                               "shot " + dir.File("closing.png") + "\nkey Enter\n" +
-                               kQuitFromSetup;
+                               "shot " +
+                               dir.File("closing.png") + "\nkey Enter\n" + kQuitFromSetup;
     auto result = kvratest::Run(dir, "kvra", script, kClock);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(Keys(dir), "QWER");
@@ -57,7 +58,8 @@ TEST(KeySetup, FourNewLettersAreSavedBeforeTheClosingText) {
     ASSERT_LT(saved, lines.size());
     std::vector<std::string> keysBefore, keysAfter;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].rfind("key ", 0) == 0) (i < saved ? keysBefore : keysAfter).push_back(lines[i]);
+        if (lines[i].rfind("key ", 0) == 0)
+            (i < saved ? keysBefore : keysAfter).push_back(lines[i]);
     }
     ASSERT_FALSE(keysBefore.empty());
     ASSERT_FALSE(keysAfter.empty());
@@ -85,14 +87,14 @@ TEST(KeySetup, EscKeepsTheLettersChosenSoFarForThisRunOnly) {
     EXPECT_EQ(Keys(dir), "ASDF");
     EXPECT_EQ(Renames(result, "KEYS"), 0u);
     const Shot second = ReadShot(dir.File("second.png"));
-    EXPECT_EQ(SlotMask(second, 1), SlotMask(second, 2));   // S and S
-    EXPECT_NE(SlotMask(second, 2), SlotMask(second, 3));   // S and D
+    EXPECT_EQ(SlotMask(second, 1), SlotMask(second, 2));  // S and S
+    EXPECT_NE(SlotMask(second, 2), SlotMask(second, 3));  // S and D
 
     // The next start loads the file again: red is A, green S.
-    result = kvratest::Run(dir, "kvra",
-                           kMenuReady + kOpenSetup + "shot " + dir.File("next.png") +
-                               "\nkey Esc\n" + kQuitFromSetup,
-                           kClock);
+    result = kvratest::Run(
+        dir, "kvra",
+        kMenuReady + kOpenSetup + "shot " + dir.File("next.png") + "\nkey Esc\n" + kQuitFromSetup,
+        kClock);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const Shot next = ReadShot(dir.File("next.png"));
     EXPECT_EQ(SlotMask(next, 2), SlotMask(second, 2));

@@ -80,12 +80,9 @@ TEST(HallEntry, PlaceOfANewScore) {
         uint16_t score;
         int place;
     } cases[] = {
-        {100, 1}, {21, 1},
-        {20, 2},  // equal to place 1: the older entry stays above
-        {14, 5},  // equal to place 4, above place 5
-        {13, 5},
-        {5, 9},
-        {4, 10},  // equal to place 9 (and above the old place 10)
+        {100, 1}, {21, 1}, {20, 2},  // equal to place 1: the older entry stays above
+        {14, 5},                     // equal to place 4, above place 5
+        {13, 5},  {5, 9},  {4, 10},  // equal to place 9 (and above the old place 10)
         {3, 10},
     };
     for (const Case& c : cases) {

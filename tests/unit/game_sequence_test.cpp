@@ -14,9 +14,9 @@ TEST(Sequence, ARepeatedColourTakesTheNextInTheCycle) {
         uint16_t r;
         uint8_t code;
     } cases[] = {
-        {0, 0, kRedLamp},       {0, 1, kGreenLamp},      {0, 2, kBlueLamp},
-        {0, 3, kYellowLamp},    {kRedLamp, 1, kGreenLamp}, {kRedLamp, 3, kYellowLamp},
-        {kRedLamp, 0, kGreenLamp}, {kGreenLamp, 1, kBlueLamp}, {kBlueLamp, 2, kYellowLamp},
+        {0, 0, kRedLamp},           {0, 1, kGreenLamp},         {0, 2, kBlueLamp},
+        {0, 3, kYellowLamp},        {kRedLamp, 1, kGreenLamp},  {kRedLamp, 3, kYellowLamp},
+        {kRedLamp, 0, kGreenLamp},  {kGreenLamp, 1, kBlueLamp}, {kBlueLamp, 2, kYellowLamp},
         {kYellowLamp, 3, kRedLamp},
     };
     for (const auto& c : cases) {
@@ -55,7 +55,7 @@ TEST(Sequence, NoTwoConsecutiveStepsShareAColour) {
 TEST(Sequence, StepLengths) {
     struct Case {
         uint16_t step, passes;
-    } cases[] = {{1, 10}, {14, 10}, {15, 9}, {29, 9}, {30, 8}, {104, 4},
+    } cases[] = {{1, 10},  {14, 10}, {15, 9},  {29, 9},  {30, 8}, {104, 4},
                  {105, 3}, {134, 2}, {135, 1}, {149, 1}, {150, 0}};
     for (const auto& c : cases) EXPECT_EQ(StepLength(c.step), c.passes) << c.step;
     unsigned total = 0;
@@ -69,11 +69,19 @@ TEST(Sequence, KeysMeanTheirLampInEitherCase) {
     struct Case {
         uint8_t key, code;
     } cases[] = {
-        {'A', kRedLamp}, {'a', kRedLamp}, {'S', kGreenLamp}, {'s', kGreenLamp},
-        {'D', kBlueLamp}, {'f', kYellowLamp},
+        {'A', kRedLamp},
+        {'a', kRedLamp},
+        {'S', kGreenLamp},
+        {'s', kGreenLamp},
+        {'D', kBlueLamp},
+        {'f', kYellowLamp},
         {83, kGreenLamp},  // the Del key's scan code is an "S"
         {0, 0},            // an extended key's zero matches nothing
-        {'1', 0}, {27, 0}, {13, 0}, {'G', 0}, {'A' + 128, 0},
+        {'1', 0},
+        {27, 0},
+        {13, 0},
+        {'G', 0},
+        {'A' + 128, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(KeyColourOf(c.key), c.code) << int(c.key);
 }
