@@ -240,3 +240,30 @@ TEST_F(Game, TheSlowMachineNoticeFollowsOnlyTheGameThatOverranATick) {
     auto result = kvratest::Run(dir, "kvra", script, kClock);
     EXPECT_EQ(result.exitCode, 0) << result.err;
 }
+
+TEST(GameWithACard, TheHallSongPlaysFromTheNameUntilTheTableIsLeft) {
+    // A Sound Blaster 16 at 220h, IRQ 5, DMA 1.
+    GameDir dir(
+        true, {0x03, 0x00, 0x05, 0x00, 0x20, 0x02, 0x05, 0x00, 0x01, 0x00, 0x22, 0x56, 0x0A, 0x00});
+    // About ten lamps by the lamps, then the same letter twice: a score for the table.
+    const std::string script = kMenuReady + kStartGame + PlayByTheLamps() +
+                               "wait 9000\nrules-off\nkey a\nwait 100\nkey a\n" +
+                               EnterName("type card\n");
+    auto result = kvratest::Run(dir, "kvra", script, kClock);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::vector<std::string> songs;
+    for (const std::string& e : result.TraceLines()) {
+        if (e.rfind("module-start", 0) == 0 || e.rfind("module-stop", 0) == 0) songs.push_back(e);
+    }
+    const std::vector<std::string> expected = {
+        "module-start SONG.1", "module-stop SONG.1",  // the menu, then the game
+        "module-start SONG.2", "module-stop SONG.2",  // the game, then the game over
+        "module-start SONG.3", "module-stop SONG.3",  // the game over
+        "module-start SONG.4", "module-stop SONG.4",  // the name and the table
+        "module-start SONG.1", "module-stop SONG.1",  // the menu again, until quitting
+    };
+    EXPECT_EQ(songs, expected);
+    int entered = 0;
+    for (const Place& p : ReadPlaces(dir.Read("KVRA.HI"))) entered += p.name == "CARD";
+    EXPECT_EQ(entered, 1);
+}
