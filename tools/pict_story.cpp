@@ -180,7 +180,7 @@ void DrawValley(Canvas& c) {
     for (int y = 100; y < 200; ++y) {
         const double depth = (y - 100) / 100.0;
         // A hedge between the strips every so often, further apart nearer the viewer.
-        const bool hedge = y == 103 || y == 121 || y == 145 || y == 178;
+        const bool hedge = y == 121 || y == 145 || y == 178;
         for (int x = 0; x < 320;) {
             // Field edges lean outwards towards the bottom, as seen in perspective.
             int edge1 = int(150 - 20 - depth * 80), edge2 = int(236 + depth * 60);
@@ -223,11 +223,11 @@ void DrawValley(Canvas& c) {
         if (GetPixel(c, x, y) >= 110 && GetPixel(c, x, y) <= 133) continue;  // not on the road
         Pixel(c, x, y, i % 3 ? 26 : RampEntry(kSteam, 1.0));
     }
-    // Fence posts along the meadow.
+    // The station's fence along the meadow, low enough to stay behind the person's head.
     for (int x = 150; x < 320; x += 12) {
-        FillBox(c, x, 96, x + 1, 101, RampEntry(kSoil, 0.2));
+        FillBox(c, x, 95, x + 1, 99, RampEntry(kSoil, 0.2));
     }
-    FillBox(c, 150, 97, 320, 98, RampEntry(kSoil, 0.35));
+    FillBox(c, 150, 96, 320, 97, RampEntry(kSoil, 0.35));
 }
 
 // The control room: a dark hall, the wall display with the station on it and the word of
