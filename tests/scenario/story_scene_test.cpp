@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+// The program's palette tables, compiled in: the flash keeps the scene's entries 0 to 5.
+#include "graphics/palettes.cpp"
 #include "tests/scenario/story_support.h"
 
 using kvratest::GameDir;
@@ -92,14 +94,20 @@ TEST(StoryScreen, AKeyDuringTheDriveEndsItBeforeTheNextStepWithoutTheFlash) {
     ExpectFireBurns(dir, "menu.png");
 }
 
-TEST(StoryScreen, AKeyWhileTheCaptionShowsEndsItAtOnce) {
+TEST(StoryScreen, TheFlashKeepsTheDarkestColoursAndAKeyOverTheCaptionEndsItAtOnce) {
     GameDir dir;
     // The caption's corners (its black ground, over the white scene) and the black line
     // under it.
     const std::string caption =
         "until-pixel 65 156 0 1\nuntil-pixel 289 175 0 1\nuntil-pixel 65 176 0 1\n"
         "until-pixel 289 176 0 1\n";
-    const std::string script = kMenuReady + kRunStory + kSceneShown + kFlash + caption +
+    std::string flash = "until-dac 6 63 63 63 1\nuntil-dac 255 63 63 63 1\n";
+    for (int i = 0; i < 6; ++i) {
+        flash += "until-dac " + std::to_string(i) + " " + std::to_string(AnimationPalette[3 * i]) +
+                 " " + std::to_string(AnimationPalette[3 * i + 1]) + " " +
+                 std::to_string(AnimationPalette[3 * i + 2]) + " 1\n";
+    }
+    const std::string script = kMenuReady + kRunStory + kSceneShown + kFlash + flash + caption +
                                "wait 1000\nkey Space\nwait 100\n" + MenuIsBack(dir, 3, "menu.png") +
                                kQuitFromStory;
     auto result = kvratest::Run(dir, "kvra", script);

@@ -1,6 +1,8 @@
 // The story caption: two lines of bold letters with two edges, fitting their 225 x 20.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
