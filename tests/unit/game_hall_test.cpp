@@ -99,13 +99,13 @@ TEST(HallEntry, InsertMovesTheLowerPlacesDownAndDropsTheLast) {
     SetHallCheckWords();
     EXPECT_EQ(HallOfFame[0].nameLength, 3);
     EXPECT_EQ(std::memcmp(HallOfFame[0].name, "NEW", 3), 0);
-    EXPECT_EQ(HallOfFame[0].score, 99);
+    EXPECT_EQ(+HallOfFame[0].score, 99);  // a copy: the packed field is not aligned
     for (int p = 2; p <= 10; ++p) {
         const std::string old = "P" + std::to_string(p - 1);
         EXPECT_EQ(std::string(reinterpret_cast<char*>(HallOfFame[p - 1].name),
                               HallOfFame[p - 1].nameLength),
                   old);
-        EXPECT_EQ(HallOfFame[p - 1].score, 22 - 2 * (p - 1));
+        EXPECT_EQ(+HallOfFame[p - 1].score, 22 - 2 * (p - 1));
     }
     EXPECT_TRUE(HallOrderValid(HallOfFame));
     EXPECT_TRUE(HallChecksValid(HallOfFame));
