@@ -1,5 +1,7 @@
 // The hall of fame file KVRA.HI as the start-up finds it: what is used, what is replaced by
 // the default table, and when the cheat message is shown.
+#include <filesystem>
+
 #include "tests/scenario/game_script.h"
 
 using namespace gamescript;
@@ -159,4 +161,24 @@ TEST(HallFile, ALongerFileIsUsedAndTheNextSaveCutsItTo250Bytes) {
     int entered = 0;
     for (const Place& p : stored) entered += p.name == "ME";
     EXPECT_EQ(entered, 1) << Show(stored);
+}
+
+TEST(RecordFiles, ARecordThatCannotBeWrittenEndsTheStartWithTheIOErrorReport) {
+    // A folder in a record file's place can be neither read nor replaced.
+    struct Case {
+        const char* name;
+        std::string report;
+    } cases[] = {
+        {"KVRA.HI", "Runtime error 5 at SaveHallOfFame.\r\n"},
+        {"KEYS", "Runtime error 5 at SaveKeys.\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameDir dir;
+        std::filesystem::create_directory(dir.File(c.name));
+        auto result = kvratest::Run(dir, "kvra", "", kClock);
+        EXPECT_EQ(result.exitCode, 5);
+        EXPECT_EQ(result.out, kStart + c.report);
+        EXPECT_TRUE(result.Events("mode").empty());  // still in text mode
+    }
 }
