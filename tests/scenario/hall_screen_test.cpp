@@ -122,3 +122,36 @@ TEST(HallScreen, LayoutColoursAndStars) {
         EXPECT_LE(stars, 150);
     }
 }
+
+TEST(HallScreen, ADamagedNameLengthDrawsNoMoreThanTheNameField) {
+    // Valid scores and check words, but length bytes of 255 and names of any bytes: the
+    // screen draws at most the 20 bytes of each name and nothing past the table.
+    std::vector<uint8_t> bytes;
+    for (int p = 0; p < 10; ++p) {
+        std::vector<Place> one = {{std::string(20, char('A' + p)), uint16_t(100 - p)}};
+        std::vector<uint8_t> entry = HallFile(one);
+        for (int i = 2; i <= 20; ++i) entry[i] = uint8_t((p * 37 + i * 11) % 256);
+        entry[0] = 255;
+        bytes.insert(bytes.end(), entry.begin(), entry.end());
+    }
+    GameDir dir;
+    dir.Write("KVRA.HI", bytes);
+    auto result = kvratest::Run(dir, "kvra",
+                                kMenuReady +
+                                    "key Down\nkey Down\nkey Down\nkey Enter\n"
+                                    "until-pixel 53 42 1 5000\nwait 300\nshot " +
+                                    dir.File("odd.png") +
+                                    "\nkey Space\nuntil-dac 32 0 0 63 5000\nwait 300\n"
+                                    "key Up\nkey Up\nkey Up\nwait 100\n" +
+                                    kQuit,
+                                kClock);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(dir.Read("KVRA.HI"), bytes);
+    // Nothing of a name stands right of its 20th glyph (x 227 to 233).
+    const Shot shot = ReadShot(dir.File("odd.png"));
+    for (int row = 1; row <= 10; ++row) {
+        for (int y = Top(row) + 1; y <= Top(row) + 9; ++y) {
+            EXPECT_FALSE(IsText(shot.At(234, y)));
+        }
+    }
+}
