@@ -25,6 +25,7 @@
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "platform/screenshot.h"
+#include "platform/sdl/blit.h"
 
 namespace pc {
 
@@ -172,12 +173,30 @@ private:
                                    SDL_WINDOW_RESIZABLE);
         if (!window_) return Fail("cannot open the window");
         // No vsync: presenting must never hold up a call the program times itself by.
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-        if (!renderer_) return Fail("cannot draw into the window");
-        screen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
-        if (!screen_) return Fail("cannot make the screen texture");
-        SDL_SetTextureScaleMode(screen_, SDL_ScaleModeNearest);
+        // Without a GPU (no DRI device) any OpenGL would rasterise on the CPU at many times
+        // the cost of our own blit, so the picture is then drawn straight into the window.
+        if (access("/dev/dri", F_OK) == 0) {
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+            if (renderer_ && OpenGlIsEmulated()) {
+                SDL_DestroyRenderer(renderer_);
+                renderer_ = nullptr;
+            }
+        }
+        if (!renderer_) {
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            SDL_Surface* surface = SDL_GetWindowSurface(window_);
+            if (surface && surface->format->BytesPerPixel == 4) {
+                software_ = true;
+            } else {
+                renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+            }
+        }
+        if (!software_) {
+            if (!renderer_) return Fail("cannot draw into the window");
+            screen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
+            if (!screen_) return Fail("cannot make the screen texture");
+            SDL_SetTextureScaleMode(screen_, SDL_ScaleModeNearest);
+        }
         SDL_DisplayMode display;
         framePeriod_ = 1000000 / 60;
         if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &display) == 0 &&
@@ -190,6 +209,22 @@ private:
         Trace("window open");
     }
 
+    // True when the renderer draws through OpenGL and the OpenGL in use is a software one.
+    bool OpenGlIsEmulated() {
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(renderer_, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
+            return false;
+        }
+        using GetString = const unsigned char* (*)(unsigned int);
+        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        if (!getString) return false;
+        const unsigned int kGlRenderer = 0x1F01;
+        const char* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+        if (!name) return false;
+        return std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") ||
+               std::strstr(name, "Software") || std::strstr(name, "swrast");
+    }
+
     void CloseWindow() {
         if (!window_) return;
         if (target_) SDL_DestroyTexture(target_);
@@ -198,6 +233,7 @@ private:
         SDL_DestroyWindow(window_);
         target_ = screen_ = nullptr;
         renderer_ = nullptr;
+        software_ = false;
         window_ = nullptr;
         SDL_StopTextInput();
         Trace("window close");
@@ -222,6 +258,14 @@ private:
             return false;
         }
         if (now < lastPresent_ + framePeriod_) return true;
+        if (software_) {
+            PresentToSurface(pixels, dac);
+            lastPresent_ = now;
+            dirty_ = false;
+            ++presents_;
+            Trace("present " + std::to_string(presents_));
+            return false;
+        }
         std::memcpy(shownPixels_, pixels, sizeof shownPixels_);
         std::memcpy(shownDac_, dac, sizeof shownDac_);
         uint32_t colours[256];
@@ -270,6 +314,40 @@ private:
         ++presents_;
         Trace("present " + std::to_string(presents_));
         return false;
+    }
+
+    // The CPU path: only the output rows whose frame rows changed are drawn and sent.
+    void PresentToSurface(const uint8_t* pixels, const uint8_t* dac) {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (!surface || surface->format->BytesPerPixel != 4) return;
+        int ax, ay, aw, ah;
+        FitArea(surface->w, surface->h, ax, ay, aw, ah);
+        bool all = blitter_.Resize(ax, ay, aw, ah) || dirty_ || surface != shownSurface_ ||
+                   std::memcmp(dac, shownDac_, sizeof shownDac_) != 0;
+        bool changed[kHeight];
+        for (int y = 0; y < kHeight; ++y) {
+            changed[y] = all || std::memcmp(pixels + y * kWidth, shownPixels_ + y * kWidth, kWidth) != 0;
+        }
+        std::memcpy(shownPixels_, pixels, sizeof shownPixels_);
+        std::memcpy(shownDac_, dac, sizeof shownDac_);
+        shownSurface_ = surface;
+        uint32_t colours[256];
+        for (int i = 0; i < 256; ++i) {
+            colours[i] = SDL_MapRGB(surface->format, DacLevelTo8(dac[3 * i]),
+                                    DacLevelTo8(dac[3 * i + 1]), DacLevelTo8(dac[3 * i + 2]));
+        }
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        if (all) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        auto spans = blitter_.Draw(pixels, colours, changed, static_cast<uint8_t*>(surface->pixels),
+                                   surface->pitch);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        if (all) {
+            SDL_UpdateWindowSurface(window_);
+            return;
+        }
+        std::vector<SDL_Rect> rects;
+        for (auto [begin, end] : spans) rects.push_back({ax, ay + begin, aw, end - begin});
+        if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
     }
 
     void PumpEvents() {
@@ -406,6 +484,9 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* screen_ = nullptr;
     SDL_Texture* target_ = nullptr;
+    bool software_ = false;
+    Blitter blitter_;
+    SDL_Surface* shownSurface_ = nullptr;
     int targetScale_ = 0;
     uint64_t framePeriod_ = 1000000 / 60;
     uint64_t lastPresent_ = 0;
