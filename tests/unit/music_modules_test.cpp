@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "generator.h"
@@ -109,6 +110,12 @@ TEST_P(SongFile, SampleHeadersFollowTheRules) {
         for (size_t i = 0; i < 2 * size_t(h.length); ++i)
             peak = std::max(peak, std::abs(int(int8_t(mod[at[s] + i]))));
         EXPECT_GT(peak, 90);
+        // No constant offset: a looped sample's would stand in the mix as long as it plays.
+        const size_t from = h.repeatLength > 1 ? at[s] + 2 * size_t(h.repeatStart) : at[s];
+        const size_t count = h.repeatLength > 1 ? 2 * size_t(h.repeatLength) : 2 * size_t(h.length);
+        double sum = 0;
+        for (size_t i = 0; i < count; ++i) sum += int8_t(mod[from + i]);
+        EXPECT_LT(std::fabs(sum / double(count)), 3.0) << "mean level";
     }
     EXPECT_GE(used, 8);
 }

@@ -112,16 +112,34 @@ Sample MakeSample(const std::string& name, const Wave& wave, size_t length, floa
     if (length % 2 || length > kMaxSampleBytes || loopStart % 2 || loopLength % 2 ||
         loopStart + loopLength > length)
         SongFault("sample " + name + ": bad length or loop");
+    // No sample may carry a constant offset: a looped one would add it to the whole mix
+    // for as long as its note sounds (a pulse wave of uneven width has one). A looped wave
+    // loses the mean of its loop; a one-shot goes through a gentle DC-blocking filter.
+    Wave centred = wave;
+    if (loopLength && loopStart + loopLength <= centred.size()) {
+        double sum = 0;
+        for (size_t i = loopStart; i < loopStart + loopLength; ++i) sum += centred[i];
+        const float mean = float(sum / double(loopLength));
+        for (float& v : centred) v -= mean;
+    } else {
+        float previousIn = 0, previousOut = 0;
+        for (float& v : centred) {
+            const float out = v - previousIn + 0.995f * previousOut;
+            previousIn = v;
+            previousOut = out;
+            v = out;
+        }
+    }
     float top = 1e-9f;
-    for (float v : wave) top = std::max(top, std::fabs(v));
+    for (float v : centred) top = std::max(top, std::fabs(v));
     Sample s;
     s.name = name;
     s.loopStart = loopStart;
     s.loopLength = loopLength;
     s.data.assign(length, 0);
     size_t fade = loopLength ? 0 : std::min<size_t>(64, length / 4);
-    for (size_t i = 0; i < length && i < wave.size(); ++i) {
-        float v = wave[i] / top * peak;
+    for (size_t i = 0; i < length && i < centred.size(); ++i) {
+        float v = centred[i] / top * peak;
         if (!loopLength) {
             if (i < 2) v = 0;  // one-shot samples begin with two zero bytes
             if (i + fade >= length) v *= float(length - i - 1) / float(fade);
