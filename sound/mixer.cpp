@@ -5,10 +5,13 @@
 //
 // Owns: the instrument table, the channels and the output's format. Everything the mix
 // reads is changed under the output's lock.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "platform/audio.h"
 #include "platform/pc.h"
@@ -43,6 +46,61 @@ struct MixerState {
     Channel channels_[kMaxChannels];
 };
 MixerState mixer = {false, false, 0, 2, 0, 64, 100, {}, {}};
+
+// Resampling through a windowed sinc: a sample of 9000 Hz played at 44100 Hz keeps no
+// images of itself above its own band (a straight line between samples leaves them about
+// 30 dB down, a metallic ring on the button beep). 16 taps at 256 phases, each phase
+// summing to exactly one, in 1/16384.
+constexpr int kTaps = 16;
+constexpr int kPhases = 256;
+constexpr int kKernelShift = 14;
+
+using Kernel = std::vector<int16_t>;  // kPhases * kTaps
+
+// The kernel for a step of `step` samples an output frame: the band ends at 0.9 of the
+// sample's Nyquist frequency, or of the output's when the sample is faster than it.
+const Kernel& KernelFor(uint64_t step) {
+    static std::map<int, Kernel> kernels;
+    const double ratio = double(step) / 4294967296.0;
+    const double cutoff = 0.9 / std::max(1.0, ratio);
+    const int key = int(std::lround(cutoff * 256));
+    Kernel& kernel = kernels[key];
+    if (!kernel.empty()) return kernel;
+    kernel.resize(kPhases * kTaps);
+    const double fc = key / 256.0;
+    for (int p = 0; p < kPhases; ++p) {
+        double taps[kTaps], sum = 0;
+        for (int t = 0; t < kTaps; ++t) {
+            const double d = (t - (kTaps / 2 - 1)) - double(p) / kPhases;
+            const double x = M_PI * fc * d;
+            const double sinc = d == 0 ? 1.0 : std::sin(x) / x;
+            const double w = d / (kTaps / 2);  // Blackman window over -1 .. 1
+            const double window = std::fabs(w) >= 1 ? 0
+                                  : 0.42 + 0.5 * std::cos(M_PI * w) + 0.08 * std::cos(2 * M_PI * w);
+            taps[t] = sinc * window;
+            sum += taps[t];
+        }
+        int total = 0;
+        for (int t = 0; t < kTaps; ++t) {
+            const int v = int(std::lround(taps[t] / sum * (1 << kKernelShift)));
+            kernel[std::size_t(p * kTaps + t)] = int16_t(v);
+            total += v;
+        }
+        kernel[std::size_t(p * kTaps + kTaps / 2 - 1)] += int16_t((1 << kKernelShift) - total);
+    }
+    return kernel;
+}
+
+// Sample k of the instrument as the channel plays it: silence before the start and after a
+// one-shot's end, the loop again after a loop's end.
+inline int32_t SampleAt(const Instrument& instrument, bool loops, int64_t k) {
+    if (k < 0) return 0;
+    const int64_t end = loops ? instrument.loopEnd : instrument.length;
+    if (k < end) return instrument.data[k];
+    if (!loops) return 0;
+    const int64_t loopLength = instrument.loopEnd - instrument.loopStart;
+    return instrument.data[instrument.loopStart + (k - end) % loopLength];
+}
 
 // The lock around a change of what the mix reads.
 struct Locked {
@@ -221,6 +279,8 @@ void MixerRender(int32_t* mix, int frames, int channels) {
         const bool loops = instrument.loopEnd > instrument.loopStart;
         const uint64_t end = uint64_t(loops ? instrument.loopEnd : instrument.length) << 32;
         const uint64_t loopLength = uint64_t(instrument.loopEnd - instrument.loopStart) << 32;
+        const Kernel& kernel = KernelFor(channel.step);
+        const int64_t last = int64_t(end >> 32);
         for (int f = 0; f < frames; ++f) {
             if (channel.position >= end) {
                 if (!loops) {
@@ -229,14 +289,18 @@ void MixerRender(int32_t* mix, int frames, int channels) {
                 }
                 channel.position -= loopLength * ((channel.position - end) / loopLength + 1);
             }
-            const uint32_t index = uint32_t(channel.position >> 32);
-            const int32_t fraction = int32_t((channel.position >> 16) & 0xFFFF);
-            // The next sample: past the last one, the loop's start, or silence.
-            const int32_t a = instrument.data[index];
-            const int32_t b = index + 1 < uint32_t(end >> 32)
-                                  ? instrument.data[index + 1]
-                                  : (loops ? instrument.data[instrument.loopStart] : 0);
-            const int32_t value = a * 256 + (((b - a) * fraction) >> 8);
+            const int64_t first = int64_t(channel.position >> 32) - (kTaps / 2 - 1);
+            const int16_t* taps =
+                &kernel[std::size_t(((channel.position >> 24) & (kPhases - 1)) * kTaps)];
+            int32_t sum = 0;
+            if (first >= 0 && first + kTaps <= last) {
+                const int8_t* at = instrument.data + first;
+                for (int t = 0; t < kTaps; ++t) sum += at[t] * taps[t];
+            } else {
+                for (int t = 0; t < kTaps; ++t) sum += SampleAt(instrument, loops, first + t) * taps[t];
+            }
+            // 8-bit samples up to 16 bits: times 256.
+            const int32_t value = sum >> (kKernelShift - 8);
             if (channels == 2) {
                 mix[2 * f] += int32_t((int64_t(value) * left) >> 16);
                 mix[2 * f + 1] += int32_t((int64_t(value) * right) >> 16);

@@ -290,8 +290,9 @@ TEST_F(Mix, ASampleIsSignedScaledAndLastsItsLengthAtItsRate) {
     ASSERT_EQ(device->DeviceSetInstrument(0, handle), 0);
     ASSERT_EQ(device->DevicePlaySound(0, 9000), 0);
     const auto mix = Render(5000);
-    EXPECT_EQ(mix[0], 127 * 256);
-    EXPECT_EQ(mix[1], 127 * 256);
+    // Past the first few frames, whose filter still reaches back before the start.
+    EXPECT_EQ(mix[2 * 2000], 127 * 256);
+    EXPECT_EQ(mix[2 * 2000 + 1], 127 * 256);
     // 900 samples at 9000 Hz are 4410 frames at 44100 Hz.
     int last = 0;
     for (int f = 0; f < 5000; ++f) {
@@ -306,9 +307,9 @@ TEST_F(Mix, VolumePanningAndTheMasterControls) {
     device->DeviceSetInstrument(1, handle);
     device->DeviceSetPanning(1, -64);  // left only
     device->DevicePlaySound(1, 44100);
-    auto mix = Render(4);
-    EXPECT_EQ(mix[0], -128 * 256 / 2);
-    EXPECT_EQ(mix[1], 0);
+    auto mix = Render(40);  // the last frames lie where the filter sees only the sample
+    EXPECT_EQ(mix[2 * 39], -128 * 256 / 2);
+    EXPECT_EQ(mix[2 * 39 + 1], 0);
     // Master volume 32 of 64 and amplification 200 % cancel out.
     device->DeviceSetMasterVolume(32);
     device->DeviceSetAmplification(200);
@@ -320,18 +321,37 @@ TEST_F(Mix, VolumePanningAndTheMasterControls) {
     EXPECT_EQ(mix[0], -128 * 256 / 2 / 4 / 2);
 }
 
-TEST_F(Mix, RatesBetweenSamplesAreInterpolated) {
-    const uint16_t handle = Add({128, 192});  // 0, then 64
+// The level of frequency `hz` in a mono mix at 44100 Hz (Goertzel).
+double Level(const std::vector<int32_t>& mix, int from, int count, double hz) {
+    const double w = 2 * M_PI * hz / 44100.0;
+    double s1 = 0, s2 = 0;
+    for (int i = from; i < from + count; ++i) {
+        const double s0 = mix[std::size_t(i)] + 2 * std::cos(w) * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return std::sqrt(s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2) / count;
+}
+
+TEST_F(Mix, RatesBetweenSamplesAreInterpolatedWithoutImages) {
+    // A 1320 Hz tone sampled at 9000 Hz, as the button beep is. Played at 44100 Hz it must
+    // keep its tone and leave no images of it (9000 - 1320, 9000 + 1320, ...) behind.
+    std::vector<uint8_t> tone(9000);
+    for (std::size_t i = 0; i < tone.size(); ++i) {
+        tone[i] = uint8_t(128 + std::lround(100 * std::sin(2 * M_PI * 1320.0 * double(i) / 9000.0)));
+    }
+    const uint16_t handle = Add(tone);
     device->DeviceSetInstrument(0, handle);
-    device->DevicePlaySound(0, 11025);  // four frames a sample
-    const auto mix = Render(8, 1);
-    EXPECT_EQ(mix[0], 0);
-    EXPECT_EQ(mix[1], 64 * 256 / 4);
-    EXPECT_EQ(mix[2], 64 * 256 / 2);
-    EXPECT_EQ(mix[4], 64 * 256);
-    // After the last sample the interpolation runs to silence, then the sample ends.
-    EXPECT_EQ(mix[6], 64 * 256 / 2);
-    EXPECT_EQ(Render(4, 1), std::vector<int32_t>(4, 0));
+    device->DevicePlaySound(0, 9000);
+    const auto mix = Render(44100, 1);
+    const double tone1320 = Level(mix, 4410, 22050, 1320);
+    EXPECT_GT(tone1320, 100 * 256 * 0.4);
+    for (double image : {7680.0, 10320.0, 16680.0, 19320.0}) {
+        EXPECT_LT(Level(mix, 4410, 22050, image), tone1320 / 1000) << image << " Hz";
+    }
+    // Within a frame or two of the last sample the sample ends.
+    const auto tail = Render(8, 1);
+    EXPECT_EQ(std::vector<int32_t>(tail.begin() + 4, tail.end()), std::vector<int32_t>(4, 0));
 }
 
 TEST_F(Mix, ANewSampleCutsOffTheOneStillSounding) {
@@ -342,7 +362,7 @@ TEST_F(Mix, ANewSampleCutsOffTheOneStillSounding) {
     Render(10);
     device->DeviceSetInstrument(0, quiet);
     device->DevicePlaySound(0, 44100);
-    EXPECT_EQ(Render(1)[0], 256);
+    EXPECT_EQ(Render(20)[2 * 19], 256);
 }
 
 TEST_F(Mix, BadHandlesAndChannelsAreRefused) {
@@ -362,7 +382,7 @@ TEST_F(Mix, SaturatesOnceAfterSummingIn32Bits) {
         device->DeviceSetInstrument(c, handle);
         device->DevicePlaySound(c, 44100);
     }
-    EXPECT_EQ(Render(1)[0], 9 * 127 * 256);
+    EXPECT_EQ(Render(20)[2 * 19], 9 * 127 * 256);
 }
 
 // The services' LoadSample ends the program through KitError past 65519 bytes; the
