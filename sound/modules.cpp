@@ -58,8 +58,8 @@ int TagChannels(const uint8_t* tag) {
 
 // Player settings: xmp_start_player puts some of them back, so they follow every start.
 void ApplyPlayerSettings(xmp_context context) {
-    // Twice the library's default gain: the songs peak above the speaker's quarter scale.
-    xmp_set_player(context, XMP_PLAYER_AMP, 2);
+    // The library's own gain: at twice it the louder songs saturate inside its mixer.
+    xmp_set_player(context, XMP_PLAYER_AMP, 1);
     xmp_set_player(context, XMP_PLAYER_INTERP, XMP_INTERP_LINEAR);
     xmp_set_player(context, XMP_PLAYER_MIX, 70);
     xmp_set_player(context, XMP_PLAYER_VOLUME, 100);

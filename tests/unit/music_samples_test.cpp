@@ -33,7 +33,7 @@ TEST(MusicSamples, BeepIsAShortBlipThatDiesAway) {
     ASSERT_EQ(beep.size(), 770u);
     EXPECT_EQ(beep.front(), 128);
     EXPECT_EQ(beep.back(), 128);
-    EXPECT_GT(Peak(beep), 80);
+    EXPECT_GT(Peak(beep), 60);  // clearly audible, yet under the songs with room to spare
     // Starts softly: no click in the first samples.
     for (int i = 0; i < 4; ++i) EXPECT_LE(std::abs(beep[i] - 128), 12) << i;
     EXPECT_LT(Rms(beep, 577, 770), 0.1 * Rms(beep, 0, 192));

@@ -43,7 +43,7 @@ Bytes MakeBeepSample() {
         wave[i] = tone * std::exp(-t / 0.02);
     }
     Fade(wave, 18, 120);
-    return ToUnsigned(wave, 0.8);
+    return ToUnsigned(wave, 0.55);  // under the songs: beep and song together stay below full scale
 }
 
 // A siren that rises and falls once: a reedy tone whose pitch follows half a sine, with a
