@@ -178,8 +178,14 @@ void Teletype(uint8_t c) {
 Backend& CurrentBackend() { return backend ? *backend : noBackend; }
 uint64_t NowMicros() { return CurrentBackend().NowMicros(); }
 
+// Set once a console write has failed, so that the error report does not report itself.
+static bool consoleFailed = false;
+
 void Boot(Program program) {
     programName = program == Program::Game ? "kvra" : "setup";
+    // A closed pipe on standard output is an error the console reports, not a silent end.
+    std::signal(SIGPIPE, SIG_IGN);
+    consoleFailed = false;
     clock_gettime(CLOCK_MONOTONIC, &wallStart);
     backend.reset();
     exitProcs.clear();
@@ -283,8 +289,14 @@ void ConsoleWrite(std::string_view cp437) {
         }
         if (VideoMode() == 3) Teletype(c);
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    std::fflush(stdout);
+    const bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
+    if ((!written || std::fflush(stdout) != 0) && !consoleFailed) {
+        // Output the program does not check itself: the run-time library reports it (a full
+        // disk or a closed pipe is a disk write error). The report's own line may not get
+        // through either; the exit code tells.
+        consoleFailed = true;
+        RuntimeError(101, "ConsoleWrite");
+    }
 }
 
 void ConsoleTextColour(uint8_t colour) {

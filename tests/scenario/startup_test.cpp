@@ -1,6 +1,9 @@
 // The game's start-up checks and its orderly end, on the real binary.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 
@@ -159,4 +162,16 @@ TEST(Quit, WritesTheTitleTheCreditAndAnEmptyLineAndRestoresTheMachine) {
     EXPECT_EQ(lines[findLast("mode ")], "mode 3");
     EXPECT_GT(findLast("mode "), find("mode 13"));
     EXPECT_EQ(lines.back(), "exit 0");
+}
+
+TEST(StartUp, AConsoleThatCannotBeWrittenEndsWithTheIOErrorReportsCode) {
+    // The title lines are output the program does not check itself: a full disk behind
+    // standard output is the run-time library's disk write error, 101.
+    GameDir dir;
+    const std::string command = "cd " + dir.Path() +
+                                " && KVRA_HOST=headless KVRA_KEYS=/dev/null KVRA_TRACE= " +
+                                KVRA_GAME_DIR "/kvra > /dev/full 2>/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 101);
 }
