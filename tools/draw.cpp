@@ -425,3 +425,11 @@ bool WritePicturePngs(const std::string& folder, const std::vector<std::string>&
     }
     return true;
 }
+
+double TowerHalfWidth(int y, int top, int base, double waist, int footHalf) {
+    const double waistY = top + (base - top) * waist;
+    const double waistHalf = footHalf * 0.62;
+    const double u = (y - waistY) / (y > waistY ? (base - waistY) : (waistY - top));
+    const double spread = y > waistY ? footHalf - waistHalf : footHalf * 0.74 - waistHalf;
+    return waistHalf + spread * u * u;
+}

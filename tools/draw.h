@@ -153,6 +153,11 @@ int RandomInt(Random& random, int range);
 // A number from 0 up to 1.
 double RandomUnit(Random& random);
 
+// The half width at row y of a hyperbolic cooling tower whose rim is at row `top` and foot
+// at `base`: `footHalf` at the foot, narrowing to 0.62 of it at the waist (`waist` of the
+// height down from the rim) and flaring to 0.74 of it at the rim.
+double TowerHalfWidth(int y, int top, int base, double waist, int footHalf);
+
 // ---- Coding and looking ---------------------------------------------------------------
 
 // The number of bytes the generator's run-length coder (EncodePicture) makes of the

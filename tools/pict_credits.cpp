@@ -54,13 +54,7 @@ void Sky(Canvas& c) {
 // rim and steam lit faintly from the station's lamps below.
 void Tower(Canvas& c, int cx, int base, int height, int footHalf) {
     const int top = base - height;
-    const double waistY = top + height * 0.3;
-    const double waistHalf = footHalf * 0.62;
-    auto half = [&](int y) {
-        const double u = (y - waistY) / (y > waistY ? (base - waistY) : (waistY - top));
-        const double spread = y > waistY ? footHalf - waistHalf : footHalf * 0.74 - waistHalf;
-        return int(std::lround(waistHalf + spread * u * u));
-    };
+    auto half = [&](int y) { return int(std::lround(TowerHalfWidth(y, top, base, 0.3, footHalf))); };
     // Steam first, so that the tower stands in front of it.
     for (int i = 0; i < 5; ++i) {
         const int r = footHalf / 2 + 4 + i * 3;

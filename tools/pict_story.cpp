@@ -53,13 +53,7 @@ void Cloud(Canvas& c, int x, int y, int size) {
 // narrow at its waist two thirds up, flaring a little to the rim. Lit from the left.
 void CoolingTower(Canvas& c, int cx, int base, int height, int footHalf) {
     const int top = base - height;
-    const double waistY = top + height * 0.32;
-    const double waistHalf = footHalf * 0.62;
-    auto half = [&](int y) {
-        const double u = (y - waistY) / (y > waistY ? (base - waistY) : (waistY - top));
-        const double spread = y > waistY ? footHalf - waistHalf : footHalf * 0.74 - waistHalf;
-        return waistHalf + spread * u * u;
-    };
+    auto half = [&](int y) { return TowerHalfWidth(y, top, base, 0.32, footHalf); };
     for (int y = top; y < base; ++y) {
         const int h = int(std::lround(half(y)));
         const int left = cx - h, right = cx + h;
