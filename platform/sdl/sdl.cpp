@@ -253,7 +253,7 @@ private:
         if (!window_) return false;
         const uint8_t* pixels = GraphicsMemory();
         const uint8_t* dac = DacTable();
-        if (!dirty_ && std::memcmp(pixels, shownPixels_, sizeof shownPixels_) == 0 &&
+        if (!dirty_ && wholeFrames_ == 0 && std::memcmp(pixels, shownPixels_, sizeof shownPixels_) == 0 &&
             std::memcmp(dac, shownDac_, sizeof shownDac_) == 0) {
             return false;
         }
@@ -322,7 +322,9 @@ private:
         if (!surface || surface->format->BytesPerPixel != 4) return;
         int ax, ay, aw, ah;
         FitArea(surface->w, surface->h, ax, ay, aw, ah);
-        bool all = blitter_.Resize(ax, ay, aw, ah) || dirty_ || surface != shownSurface_ ||
+        if (wholeFrames_ > 0) --wholeFrames_;
+        bool all = blitter_.Resize(ax, ay, aw, ah) || dirty_ || wholeFrames_ > 0 ||
+                   surface != shownSurface_ ||
                    std::memcmp(dac, shownDac_, sizeof shownDac_) != 0;
         bool changed[kHeight];
         for (int y = 0; y < kHeight; ++y) {
@@ -372,8 +374,13 @@ private:
                         altHeld_ = ctrlHeld_ = false;
                         lastScan_ = 0;
                     } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                               e.window.event == SDL_WINDOWEVENT_RESIZED ||
+                               e.window.event == SDL_WINDOWEVENT_SHOWN ||
                                e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                        // The host may still be settling the new size for a few frames:
+                        // send whole frames until it has.
                         dirty_ = true;
+                        wholeFrames_ = kWholeFramesAfterResize;
                     }
                     break;
                 case SDL_KEYDOWN: KeyDown(e.key); break;
@@ -398,6 +405,7 @@ private:
                 const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
                 SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
                 dirty_ = true;
+                wholeFrames_ = kWholeFramesAfterResize;
             }
             return;
         }
@@ -492,6 +500,8 @@ private:
     uint64_t lastPresent_ = 0;
     uint64_t presents_ = 0;
     bool dirty_ = true;
+    static constexpr int kWholeFramesAfterResize = 30;
+    int wholeFrames_ = 0;
     uint8_t shownPixels_[kWidth * kHeight] = {};
     uint8_t shownDac_[768] = {};
     bool altHeld_ = false, ctrlHeld_ = false;
