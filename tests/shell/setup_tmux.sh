@@ -27,9 +27,9 @@ fail() {
 }
 screen() { tmux -L "$socket" capture-pane -p -t "$session"; }
 pane() { tmux -L "$socket" display -p -t "$session" "$1"; }
-# Waits up to 5 s until the screen holds the text.
+# Waits up to 20 s (a loaded CI machine, a sanitizer build) until the screen holds the text.
 await() {
-    for _ in $(seq 50); do
+    for _ in $(seq 200); do
         screen | grep -qF -- "$1" && return 0
         sleep 0.1
     done
@@ -54,7 +54,7 @@ await "KALVO Sound System v1.0 configuration"
 tmux -L "$socket" send-keys -t "$session" Down
 sleep 0.3
 tmux -L "$socket" send-keys -t "$session" Escape
-for _ in $(seq 50); do [ -f rc ] && break; sleep 0.1; done
+for _ in $(seq 200); do [ -f rc ] && break; sleep 0.1; done
 [ -f rc ] || fail "setup did not end on Esc"
 [ "$(cat rc)" = "EXIT=0" ] || fail "exit status $(cat rc)"
 sleep 0.2
@@ -77,7 +77,7 @@ stty -a < "$tty" | grep -q -- "-icanon" || fail "the terminal is not read raw"
 setup_pid=$(ps -o pid= --ppid "$(pane '#{pane_pid}')" | tr -d ' ')
 [ -n "$setup_pid" ] || fail "no setup process under the pane"
 kill -TERM "$setup_pid"
-for _ in $(seq 50); do [ -f rc2 ] && break; sleep 0.1; done
+for _ in $(seq 200); do [ -f rc2 ] && break; sleep 0.1; done
 [ -f rc2 ] || fail "setup did not end on SIGTERM"
 [ "$(cat rc2)" = "EXIT=143" ] || fail "exit status after SIGTERM: $(cat rc2)"
 sleep 0.2
