@@ -6,7 +6,7 @@
 #include <cmath>
 
 // The program's palette tables, compiled in: the menu's entry 57 must survive the credits.
-#include "graphics/palettes.cpp"
+#include "graphics/palettes.h"
 #include "tests/scenario/story_support.h"
 
 using kvratest::GameDir;

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 // The program's palette tables, compiled in: the flash keeps the scene's entries 0 to 5.
-#include "graphics/palettes.cpp"
+#include "graphics/palettes.h"
 #include "tests/scenario/story_support.h"
 
 using kvratest::GameDir;
