@@ -28,7 +28,9 @@ constexpr uint8_t kFireBase = 120;
 // Item 1..7 -> the first palette entry of its label's group.
 constexpr uint8_t kItemGroups[8] = {0, 16, 40, 24, 36, 20, 28, 32};
 
-uint8_t& Cell(int row, int column) { return FireGrid[kFireColumns * row + column]; }
+uint8_t& Cell(int row, int column) {
+    return FireGrid[kFireColumns * row + column];
+}
 
 void SetGroup(uint8_t first, uint8_t red, uint8_t green, uint8_t blue) {
     static constexpr uint8_t kRamp[4] = {63, 44, 25, 6};
@@ -60,8 +62,8 @@ void SpreadFire() {
     for (int r = 2; r <= 28; ++r) {
         for (int c = 1; c <= 113; ++c) {
             const int sum = Cell(r - 1, c - 1) + Cell(r - 1, c) + Cell(r - 1, c + 1) +
-                            Cell(r, c - 1) + Cell(r, c + 1) + Cell(r + 1, c - 1) +
-                            Cell(r + 1, c) + Cell(r + 1, c + 1);
+                            Cell(r, c - 1) + Cell(r, c + 1) + Cell(r + 1, c - 1) + Cell(r + 1, c) +
+                            Cell(r + 1, c + 1);
             Cell(r - 1, c) = uint8_t(sum / 8);
         }
     }
@@ -97,10 +99,16 @@ void RestoreMenu(uint8_t group) {
 
 }  // namespace
 
-uint8_t ItemGroup(uint8_t item) { return kItemGroups[item]; }
+uint8_t ItemGroup(uint8_t item) {
+    return kItemGroups[item];
+}
 
-void HighlightItem(uint8_t first) { SetGroup(first, 0, 0, 1); }
-void UnhighlightItem(uint8_t first) { SetGroup(first, 0, 1, 0); }
+void HighlightItem(uint8_t first) {
+    SetGroup(first, 0, 0, 1);
+}
+void UnhighlightItem(uint8_t first) {
+    SetGroup(first, 0, 1, 0);
+}
 
 void AnimateFire() {
     LastKey = 1;
@@ -136,16 +144,28 @@ void MainMenu() {
         previous = MenuItem;
         switch (LastKey) {
             case 75:
-                if (MenuItem == 1) previous = 0; else MenuItem -= 1;
+                if (MenuItem == 1)
+                    previous = 0;
+                else
+                    MenuItem -= 1;
                 break;
             case 72:
-                if (MenuItem <= 2) previous = 0; else MenuItem -= 2;
+                if (MenuItem <= 2)
+                    previous = 0;
+                else
+                    MenuItem -= 2;
                 break;
             case 77:
-                if (MenuItem == 7) previous = 0; else MenuItem += 1;
+                if (MenuItem == 7)
+                    previous = 0;
+                else
+                    MenuItem += 1;
                 break;
             case 80:
-                if (MenuItem >= 6) previous = 0; else MenuItem += 2;
+                if (MenuItem >= 6)
+                    previous = 0;
+                else
+                    MenuItem += 2;
                 break;
             case 13:
             case 32:

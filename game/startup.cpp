@@ -31,9 +31,9 @@ struct DataFile {
 
 // Checked in this order; the sound files only when a card is configured.
 constexpr DataFile kPictureFiles[] = {
-    {"PICT.1", kBoardPictureSize},  {"PICT.2", kMenuPictureSize},
-    {"PICT.3", kCreditsPictureSize}, {"PICT.5", kIntroPictureSize},
-    {"PICT.6", kEndPictureSize},     {"PICT.7", kStoryPictureSize},
+    {"PICT.1", kBoardPictureSize},       {"PICT.2", kMenuPictureSize},
+    {"PICT.3", kCreditsPictureSize},     {"PICT.5", kIntroPictureSize},
+    {"PICT.6", kEndPictureSize},         {"PICT.7", kStoryPictureSize},
     {"PICT.8", kSecondStoryPictureSize},
 };
 constexpr DataFile kSoundFiles[] = {

@@ -16,12 +16,12 @@ extern uint8_t* MenuBuffer;
 extern uint8_t* BoardBuffer;
 extern uint8_t* EndBuffer;
 
-constexpr uint32_t kBoardPictureSize = 64000;  // PICT.1, raw
-constexpr uint32_t kMenuPictureSize = 7029;    // PICT.2, coded
-constexpr uint32_t kCreditsPictureSize = 9924; // PICT.3, coded
-constexpr uint32_t kIntroPictureSize = 7747;   // PICT.5, coded
-constexpr uint32_t kEndPictureSize = 27989;    // PICT.6, coded
-constexpr uint32_t kStoryPictureSize = 7925;   // PICT.7, coded
+constexpr uint32_t kBoardPictureSize = 64000;       // PICT.1, raw
+constexpr uint32_t kMenuPictureSize = 7029;         // PICT.2, coded
+constexpr uint32_t kCreditsPictureSize = 9924;      // PICT.3, coded
+constexpr uint32_t kIntroPictureSize = 7747;        // PICT.5, coded
+constexpr uint32_t kEndPictureSize = 27989;         // PICT.6, coded
+constexpr uint32_t kStoryPictureSize = 7925;        // PICT.7, coded
 constexpr uint32_t kSecondStoryPictureSize = 4256;  // PICT.8, coded
 
 // Allocates the three buffers in the order Menu, Board, End; false when they cannot all be had.

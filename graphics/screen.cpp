@@ -20,7 +20,9 @@ void PutPixel(int32_t x, int32_t y, uint8_t colour) {
 
 }  // namespace
 
-uint8_t* Screen() { return pc::GraphicsMemory(); }
+uint8_t* Screen() {
+    return pc::GraphicsMemory();
+}
 
 void SetPalette(const uint8_t* palette) {
     pc::OutPort(kDacWriteIndex, 0);
@@ -32,9 +34,13 @@ void WritePaletteRun(uint8_t first, const uint8_t* components, int count) {
     for (int i = 0; i < count; ++i) pc::OutPort(kDacData, components[i]);
 }
 
-void CopyToScreen(const uint8_t* buffer) { std::memcpy(Screen(), buffer, kFrameSize); }
+void CopyToScreen(const uint8_t* buffer) {
+    std::memcpy(Screen(), buffer, kFrameSize);
+}
 
-void ClearScreen(uint8_t colour) { std::memset(Screen(), colour, kFrameSize); }
+void ClearScreen(uint8_t colour) {
+    std::memset(Screen(), colour, kFrameSize);
+}
 
 void SetColour(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
     pc::OutPort(kDacWriteIndex, index);
@@ -109,7 +115,9 @@ void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour) {
     }
 }
 
-void WaitRetrace() { pc::WaitRetrace(); }
+void WaitRetrace() {
+    pc::WaitRetrace();
+}
 
 void FadeOut() {
     for (int step = 0; step < 64; ++step) {
@@ -126,4 +134,6 @@ void FadeOut() {
     ClearScreen(0);
 }
 
-void SetVideoMode(uint8_t mode) { pc::SetVideoMode(mode); }
+void SetVideoMode(uint8_t mode) {
+    pc::SetVideoMode(mode);
+}

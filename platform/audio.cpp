@@ -220,8 +220,7 @@ void CloseDevice() {
 bool OpenDevice(const AudioFormat& format) {
     if (out.noDevice) return false;
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "kvra: no audio output (%s); the game plays silent\n",
-                     SDL_GetError());
+        std::fprintf(stderr, "kvra: no audio output (%s); the game plays silent\n", SDL_GetError());
         out.noDevice = true;
         return false;
     }
@@ -238,8 +237,7 @@ bool OpenDevice(const AudioFormat& format) {
     // Exactly the format asked for: SDL converts to what the host's device takes.
     out.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (out.device == 0) {
-        std::fprintf(stderr, "kvra: no audio output (%s); the game plays silent\n",
-                     SDL_GetError());
+        std::fprintf(stderr, "kvra: no audio output (%s); the game plays silent\n", SDL_GetError());
         out.noDevice = true;
         return false;
     }
@@ -295,7 +293,9 @@ void RenderWavTo(uint64_t frame) {
     }
 }
 
-double FrameAt(uint64_t micros) { return double(micros) * out.format.rate / 1e6; }
+double FrameAt(uint64_t micros) {
+    return double(micros) * out.format.rate / 1e6;
+}
 
 // The stream begins at time 0 in the format of the first sound.
 bool StartStream(const AudioFormat& format) {
@@ -338,8 +338,7 @@ bool AudioOpen(const AudioFormat& format, AudioMixer mixer) {
         out.mixer = mixer;
         return true;
     }
-    if (out.started && (out.format.rate != format.rate ||
-                        out.format.channels != format.channels ||
+    if (out.started && (out.format.rate != format.rate || out.format.channels != format.channels ||
                         out.format.bits != format.bits)) {
         // The speaker alone started the device; the kit's format replaces it.
         CloseDevice();
@@ -358,7 +357,9 @@ void AudioClose() {
     out.mixer = nullptr;
 }
 
-bool AudioIsOpen() { return out.started && out.mixer != nullptr; }
+bool AudioIsOpen() {
+    return out.started && out.mixer != nullptr;
+}
 
 void AudioLock() {
     if (out.device != 0) SDL_LockAudioDevice(out.device);

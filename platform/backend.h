@@ -12,7 +12,7 @@ namespace pc {
 
 // A backend shows the machine on a host and moves its clock.
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     // The machine clock in microseconds since Boot (virtual when headless).
     virtual uint64_t NowMicros() = 0;

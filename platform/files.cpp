@@ -32,14 +32,19 @@ constexpr int kReadFault = 100, kWriteFault = 101, kNotOpen = 103;
 
 int OpenError(int error) {
     switch (error) {
-        case ENOENT: return kFileNotFound;
+        case ENOENT:
+            return kFileNotFound;
         case ENOTDIR:
-        case ENAMETOOLONG: return kPathNotFound;
+        case ENAMETOOLONG:
+            return kPathNotFound;
         case EMFILE:
-        case ENFILE: return kTooManyFiles;
+        case ENFILE:
+            return kTooManyFiles;
         case ENOSPC:
-        case EDQUOT: return kWriteFault;
-        default: return kAccessDenied;
+        case EDQUOT:
+            return kWriteFault;
+        default:
+            return kAccessDenied;
     }
 }
 
@@ -50,7 +55,8 @@ int WriteError(int error) {
 
 // A name the program passes is one file of the current directory; a path is not found.
 bool PlainName(std::string_view name) {
-    return !name.empty() && name.size() < 256 && name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+    return !name.empty() && name.size() < 256 &&
+           name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
 // The directory entry that `name` means: the exact spelling if it is there, else the first
@@ -86,7 +92,9 @@ int Descriptor(FileHandle handle) {
     return slot >= 0 && slot < kHandles ? descriptors[slot] : -1;
 }
 
-void TraceFile(const char* word, const std::string& name) { Trace(std::string(word) + " " + name); }
+void TraceFile(const char* word, const std::string& name) {
+    Trace(std::string(word) + " " + name);
+}
 
 }  // namespace
 
@@ -199,7 +207,8 @@ int SaveRecordFile(std::string_view name, const void* data, std::size_t size) {
     // A fixed name in the same folder: rename stays within one file system, and a temporary
     // left behind by a crash is simply overwritten next time.
     const std::string temporary = "." + target + ".tmp";
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
+    const int fd =
+        open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) return OpenError(errno) == kWriteFault ? kWriteFault : kAccessDenied;
     fchmod(fd, mode);
     int result = 0;

@@ -1,6 +1,8 @@
 // The machine's power and program side: Boot and the backend, program exit with its exit
 // procedures, signals, the console, the trace, the run-time library's time, random numbers
 // and I/O error report, and the machine profile.
+#include "platform/pc.h"
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -17,7 +19,6 @@
 #include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/machine.h"
-#include "platform/pc.h"
 
 namespace pc {
 
@@ -62,14 +63,14 @@ void OnSignal(int signal) {
 // A backend that has nothing to show: used until Boot has made the real one, so that the
 // machine's calls are safe before Boot (and in the data generator, which never boots).
 class NoBackend : public Backend {
-public:
+  public:
     uint64_t NowMicros() override { return now_; }
     void WaitUntil(uint64_t micros, bool) override { now_ = std::max(now_, micros); }
     void Poll() override {}
     void ModeChanged(uint8_t) override {}
     void Shutdown() override {}
 
-private:
+  private:
     uint64_t now_ = 0;
 };
 NoBackend noBackend;
@@ -150,10 +151,17 @@ void Teletype(uint8_t c) {
     CursorPosition(column, row);
     uint8_t* text = TextMemory();
     switch (c) {
-        case 7: return;
-        case 8: if (column > 0) --column; break;
-        case 10: ++row; break;
-        case 13: column = 0; break;
+        case 7:
+            return;
+        case 8:
+            if (column > 0) --column;
+            break;
+        case 10:
+            ++row;
+            break;
+        case 13:
+            column = 0;
+            break;
         case 9:
             column = uint8_t((column / 8 + 1) * 8);
             if (column >= 80) column = 0, ++row;
@@ -175,8 +183,12 @@ void Teletype(uint8_t c) {
 
 }  // namespace
 
-Backend& CurrentBackend() { return backend ? *backend : noBackend; }
-uint64_t NowMicros() { return CurrentBackend().NowMicros(); }
+Backend& CurrentBackend() {
+    return backend ? *backend : noBackend;
+}
+uint64_t NowMicros() {
+    return CurrentBackend().NowMicros();
+}
 
 // Set once a console write has failed, so that the error report does not report itself.
 static bool consoleFailed = false;
@@ -233,7 +245,8 @@ void Boot(Program program) {
         if (!backend) FailBoot("no window can be opened here; KVRA_HOST=headless runs without one");
     } else if (host == "terminal") {
         backend = MakeTerminalBackend();
-        if (!backend) FailBoot("standard input and output must be a terminal for KVRA_HOST=terminal");
+        if (!backend)
+            FailBoot("standard input and output must be a terminal for KVRA_HOST=terminal");
     } else if (host == "headless") {
         backend = MakeHeadlessBackend();
         if (!backend) FailBoot("the headless host cannot start");
@@ -263,7 +276,9 @@ void RequestExit(int code) {
     if (requestedExit < 0) requestedExit = code;
 }
 
-bool Exiting() { return exiting; }
+bool Exiting() {
+    return exiting;
+}
 
 void ActOnExitRequest() {
     if (exiting) return;
@@ -271,8 +286,12 @@ void ActOnExitRequest() {
     if (requestedExit >= 0) Exit(requestedExit);
 }
 
-void SetBreakCheck(bool on) { breakCheck = on; }
-bool BreakCheck() { return breakCheck; }
+void SetBreakCheck(bool on) {
+    breakCheck = on;
+}
+bool BreakCheck() {
+    return breakCheck;
+}
 
 // ---- Console ---------------------------------------------------------------------------
 
@@ -308,7 +327,8 @@ void ConsoleTextColour(uint8_t colour) {
     if (textColour == 7) {
         std::snprintf(sgr, sizeof sgr, "\x1b[0m");
     } else {
-        std::snprintf(sgr, sizeof sgr, "\x1b[%dm", (textColour & 8 ? 90 : 30) + kAnsi[textColour & 7]);
+        std::snprintf(sgr, sizeof sgr, "\x1b[%dm",
+                      (textColour & 8 ? 90 : 30) + kAnsi[textColour & 7]);
     }
     std::fputs(sgr, stdout);
     std::fflush(stdout);
@@ -321,8 +341,7 @@ TimeOfDay GetTime() {
     if (headless) {
         // The fixed start of day plus the virtual time, so runs repeat exactly.
         uint64_t centis = clockStart.hour * 360000ull + clockStart.minute * 6000ull +
-                          clockStart.second * 100ull + clockStart.hundredths +
-                          NowMicros() / 10000;
+                          clockStart.second * 100ull + clockStart.hundredths + NowMicros() / 10000;
         centis %= 8640000;
         return {uint8_t(centis / 360000), uint8_t(centis / 6000 % 60), uint8_t(centis / 100 % 60),
                 uint8_t(centis % 100)};
@@ -339,12 +358,16 @@ void Randomize() {
     // The DOS time as the run-time library took it: hour and minute in the high word,
     // second and hundredths in the low word.
     const TimeOfDay t = GetTime();
-    randSeed = uint32_t(t.hour) << 24 | uint32_t(t.minute) << 16 | uint32_t(t.second) << 8 |
-               t.hundredths;
+    randSeed =
+        uint32_t(t.hour) << 24 | uint32_t(t.minute) << 16 | uint32_t(t.second) << 8 | t.hundredths;
 }
 
-void SetRandSeed(uint32_t seed) { randSeed = seed; }
-uint32_t RandSeed() { return randSeed; }
+void SetRandSeed(uint32_t seed) {
+    randSeed = seed;
+}
+uint32_t RandSeed() {
+    return randSeed;
+}
 
 uint16_t Random(uint16_t range) {
     randSeed = randSeed * 134775813u + 1;
@@ -366,6 +389,8 @@ void Trace(std::string_view event) {
     std::fflush(traceFile);
 }
 
-bool Headless() { return headless; }
+bool Headless() {
+    return headless;
+}
 
 }  // namespace pc

@@ -10,7 +10,9 @@
 namespace pc {
 
 // 6-bit DAC levels as 8-bit ones, the full range reached: (c << 2) | (c >> 4).
-inline uint8_t DacLevelTo8(uint8_t c) { return uint8_t((c << 2) | (c >> 4)); }
+inline uint8_t DacLevelTo8(uint8_t c) {
+    return uint8_t((c << 2) | (c >> 4));
+}
 
 // The first 64000 bytes of graphics memory through the DAC: 320 x 200 x 3 bytes.
 void ScreenToRgb(uint8_t* rgb);

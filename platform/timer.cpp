@@ -35,7 +35,9 @@ int pendingScan = -1;  // the second code of an extended key, read next
 uint64_t keystrokesArrived = 0;
 
 // The system timer divides 1193182 Hz by 65536: tick k falls due at k * 65536 / 1193182 s.
-uint64_t TickDueMicros(uint64_t k) { return (k * 65536000000ull + 1193181) / 1193182; }
+uint64_t TickDueMicros(uint64_t k) {
+    return (k * 65536000000ull + 1193181) / 1193182;
+}
 
 void ServiceTicks() {
     if (inTickHandler) return;  // a handler that makes platform calls is not re-entered
@@ -68,7 +70,9 @@ void ResetTimer() {
 
 // ---- Vectors and ticks -----------------------------------------------------------------
 
-InterruptHandler GetVector(uint8_t number) { return vectors[number]; }
+InterruptHandler GetVector(uint8_t number) {
+    return vectors[number];
+}
 
 void SetVector(uint8_t number, InterruptHandler handler) {
     if (!handler) handler = &BiosTickHandler;
@@ -79,8 +83,12 @@ void SetVector(uint8_t number, InterruptHandler handler) {
     Trace(event);
 }
 
-uint64_t NextTickMicros() { return TickDueMicros(ticksServiced + 1); }
-uint64_t TicksServiced() { return ticksServiced; }
+uint64_t NextTickMicros() {
+    return TickDueMicros(ticksServiced + 1);
+}
+uint64_t TicksServiced() {
+    return ticksServiced;
+}
 
 void Service() {
     CurrentBackend().Poll();
@@ -125,8 +133,12 @@ bool PushKeystroke(uint8_t character, uint8_t scan) {
     return true;
 }
 
-uint64_t KeystrokesArrived() { return keystrokesArrived; }
-bool KeyWaiting() { return pendingScan >= 0 || keyCount > 0; }
+uint64_t KeystrokesArrived() {
+    return keystrokesArrived;
+}
+bool KeyWaiting() {
+    return pendingScan >= 0 || keyCount > 0;
+}
 
 bool KeyPressed() {
     const bool polling = lastCall == LastCall::KeyTestEmpty;

@@ -31,15 +31,15 @@ constexpr uint64_t kRetraceMicros = 1400;
 // The BIOS default colours of mode 13h: the 16 EGA colours, a grey ramp, then 24 hues at
 // three saturations for each of three intensities, and 8 blacks.
 void LoadMode13Colours() {
-    static const uint8_t kEga[16][3] = {
-        {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
-        {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-        {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+    static const uint8_t kEga[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+                                        {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+                                        {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+                                        {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
     static const uint8_t kGreys[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
     static const uint8_t kLevels[9][5] = {
-        {0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
-        {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
-        {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
+        {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+        {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+        {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
     uint8_t* p = dac;
     for (const auto& c : kEga) {
         for (uint8_t v : c) *p++ = v;
@@ -55,12 +55,24 @@ void LoadMode13Colours() {
             const int s = i % 4;  // position within a sextant
             uint8_t r, g, b;
             switch (i / 4) {
-                case 0: r = l[s], g = lo, b = hi; break;      // blue -> magenta
-                case 1: r = hi, g = lo, b = l[4 - s]; break;  // magenta -> red
-                case 2: r = hi, g = l[s], b = lo; break;      // red -> yellow
-                case 3: r = l[4 - s], g = hi, b = lo; break;  // yellow -> green
-                case 4: r = lo, g = hi, b = l[s]; break;      // green -> cyan
-                default: r = lo, g = l[4 - s], b = hi; break; // cyan -> blue
+                case 0:
+                    r = l[s], g = lo, b = hi;
+                    break;  // blue -> magenta
+                case 1:
+                    r = hi, g = lo, b = l[4 - s];
+                    break;  // magenta -> red
+                case 2:
+                    r = hi, g = l[s], b = lo;
+                    break;  // red -> yellow
+                case 3:
+                    r = l[4 - s], g = hi, b = lo;
+                    break;  // yellow -> green
+                case 4:
+                    r = lo, g = hi, b = l[s];
+                    break;  // green -> cyan
+                default:
+                    r = lo, g = l[4 - s], b = hi;
+                    break;  // cyan -> blue
             }
             *p++ = r, *p++ = g, *p++ = b;
         }
@@ -89,7 +101,8 @@ void LoadColours(uint8_t mode) {
         LoadMode3Colours();
     }
     for (int i = 0; i < 256; ++i) {
-        if (std::memcmp(before + 3 * i, dac + 3 * i, 3) != 0) CurrentBackend().DacChanged(uint8_t(i));
+        if (std::memcmp(before + 3 * i, dac + 3 * i, 3) != 0)
+            CurrentBackend().DacChanged(uint8_t(i));
     }
 }
 
@@ -113,9 +126,15 @@ void ResetVideo() {
     retraceWaits = 0;
 }
 
-uint8_t* GraphicsMemory() { return graphicsMemory; }
-uint8_t* TextMemory() { return textMemory; }
-const uint8_t* DacTable() { return dac; }
+uint8_t* GraphicsMemory() {
+    return graphicsMemory;
+}
+uint8_t* TextMemory() {
+    return textMemory;
+}
+const uint8_t* DacTable() {
+    return dac;
+}
 
 uint8_t TextColourDacIndex(uint8_t colour) {
     static const uint8_t kMap[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
@@ -198,7 +217,9 @@ uint64_t FrameEndMicros(uint64_t micros) {
     return ((frame + 1) * 1000000 + kFrameHz - 1) / kFrameHz;
 }
 
-bool InRetrace(uint64_t micros) { return micros + kRetraceMicros >= FrameEndMicros(micros); }
+bool InRetrace(uint64_t micros) {
+    return micros + kRetraceMicros >= FrameEndMicros(micros);
+}
 
 void WaitRetrace() {
     lastCall = LastCall::Other;
@@ -209,7 +230,9 @@ void WaitRetrace() {
     WaitFor(FrameEndMicros(NowMicros()), false);
 }
 
-uint64_t RetraceWaits() { return retraceWaits; }
+uint64_t RetraceWaits() {
+    return retraceWaits;
+}
 
 void SetVideoMode(uint8_t mode) {
     lastCall = LastCall::Other;
@@ -228,7 +251,9 @@ void SetVideoMode(uint8_t mode) {
     CurrentBackend().ModeChanged(mode);
 }
 
-uint8_t VideoMode() { return videoMode; }
+uint8_t VideoMode() {
+    return videoMode;
+}
 
 void SetCursorPosition(uint8_t column, uint8_t row) {
     cursorColumn = column;

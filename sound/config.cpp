@@ -44,9 +44,12 @@ int KitLoadConfig(const char* fileName) {
 }
 
 int KitSaveConfig(const char* fileName) {
-    const uint16_t fields[7] = {uint16_t(KitConfig.deviceNumber), uint16_t(KitConfig.cardType),
-                                uint16_t(KitConfig.port),         uint16_t(KitConfig.irq),
-                                uint16_t(KitConfig.dma),          KitConfig.mixRate,
+    const uint16_t fields[7] = {uint16_t(KitConfig.deviceNumber),
+                                uint16_t(KitConfig.cardType),
+                                uint16_t(KitConfig.port),
+                                uint16_t(KitConfig.irq),
+                                uint16_t(KitConfig.dma),
+                                KitConfig.mixRate,
                                 KitConfig.outputMode};
     uint8_t bytes[14];
     for (int i = 0; i < 7; ++i) {
@@ -56,8 +59,12 @@ int KitSaveConfig(const char* fileName) {
     // Written whole or not at all: a temporary file renamed over the old one, so a full disk
     // never leaves a damaged SOUNDS.CFG behind.
     switch (pc::SaveRecordFile(fileName, bytes, sizeof bytes)) {
-        case 0: return 0;
-        case 100: case 101: return 24;  // the write itself failed
-        default: return 31;             // neither opened nor created
+        case 0:
+            return 0;
+        case 100:
+        case 101:
+            return 24;  // the write itself failed
+        default:
+            return 31;  // neither opened nor created
     }
 }

@@ -66,7 +66,9 @@ void FillBlock(int left, int top, int right, int bottom, uint8_t attribute) {
     for (int row = top; row <= bottom; ++row) PutRun(left, row, ' ', attribute, right - left + 1);
 }
 
-void SetTextMode(uint8_t mode) { pc::SetVideoMode(mode); }
+void SetTextMode(uint8_t mode) {
+    pc::SetVideoMode(mode);
+}
 
 void SetCursor(int column, int row) {
     // The BIOS counts from 0; column 0 here is the first column as well.
@@ -108,7 +110,9 @@ bool ParseDigits(const std::string& text, int base, uint16_t& value) {
 
 }  // namespace
 
-bool ParseHex(const std::string& text, uint16_t& value) { return ParseDigits(text, 16, value); }
+bool ParseHex(const std::string& text, uint16_t& value) {
+    return ParseDigits(text, 16, value);
+}
 bool ParseDecimal(const std::string& text, uint16_t& value) {
     return ParseDigits(text, 10, value);
 }
@@ -121,12 +125,12 @@ namespace {
 // right) around a sunken list frame (dark top and left, light bottom and right).
 const uint8_t kRow4[] = {0xFF, 0x1F, 0x7F, 67, 0xDC, 0xFF, 0x18, 0xDC, 0};
 const uint8_t kRow5[] = {0xFF, 0x7F, 0xDB, 0x7F, 66, ' ', 0xFF, 0x78, 0xDB, 0};
-const uint8_t kRow6[] = {0xFF, 0x7F, 0xDB, ' ', 0xFF, 0x78, 0xDA, 0x7F, 62, 0xC4,
-                         0xFF, 0x7F, 0xBF, ' ', 0xFF, 0x78, 0xDB, 0};
-const uint8_t kRowList[] = {0xFF, 0x7F, 0xDB, ' ', 0xFF, 0x78, 0xB3, 0x7F, 62, ' ',
-                            0xFF, 0x7F, 0xB3, ' ', 0xFF, 0x78, 0xDB, 0};
-const uint8_t kRow21[] = {0xFF, 0x7F, 0xDB, ' ', 0xFF, 0x78, 0xC0, 0xFF, 0x7F,
-                          0x7F, 62,   0xC4, 0xD9, ' ', 0xFF, 0x78, 0xDB, 0};
+const uint8_t kRow6[] = {0xFF, 0x7F, 0xDB, ' ',  0xFF, 0x78, 0xDA, 0x7F, 62,
+                         0xC4, 0xFF, 0x7F, 0xBF, ' ',  0xFF, 0x78, 0xDB, 0};
+const uint8_t kRowList[] = {0xFF, 0x7F, 0xDB, ' ',  0xFF, 0x78, 0xB3, 0x7F, 62,
+                            ' ',  0xFF, 0x7F, 0xB3, ' ',  0xFF, 0x78, 0xDB, 0};
+const uint8_t kRow21[] = {0xFF, 0x7F, 0xDB, ' ',  0xFF, 0x78, 0xC0, 0xFF, 0x7F,
+                          0x7F, 62,   0xC4, 0xD9, ' ',  0xFF, 0x78, 0xDB, 0};
 const uint8_t kRow22[] = {0xFF, 0x1F, 0xDF, 0xFF, 0x18, 0x7F, 67, 0xDF, 0};
 
 constexpr int kListTop = 7, kListRows = 14;
@@ -270,8 +274,7 @@ const int16_t kDmaValues[] = {0, 1, 3, 5, 6, 7};
 const char* const kRateEntries[] = {"8000Hz",  "11025Hz", "16000Hz", "22050Hz",
                                     "32000Hz", "38000Hz", "44100Hz", "Other"};
 const uint16_t kRateValues[] = {8000, 11025, 16000, 22050, 32000, 38000, 44100};
-const char* const kModeEntries[] = {"8-bit mono", "8-bit stereo", "16-bit mono",
-                                    "16-bit stereo"};
+const char* const kModeEntries[] = {"8-bit mono", "8-bit stereo", "16-bit mono", "16-bit stereo"};
 const uint16_t kModeValues[] = {5, 6, 9, 10};
 
 constexpr int kMaxCards = 16;  // the five devices list 11 cards
@@ -279,8 +282,8 @@ constexpr int kMaxPorts = 16;
 
 // One list step over a table of values: the first choice is the entry equal to `current`
 // (entry 0 if none is). Gives the chosen value, or false for Esc.
-bool SelectValue(const char* title, const char* const* entries, const int16_t* values,
-                 int count, int16_t current, int16_t& value) {
+bool SelectValue(const char* title, const char* const* entries, const int16_t* values, int count,
+                 int16_t current, int16_t& value) {
     int first = 0;
     for (int i = 0; i < count; ++i) {
         if (values[i] == current) {
@@ -358,8 +361,8 @@ int PortStep(const SoundDevice* device) {
     if (first < 0) first = 0;
     entries[ports] = "Other";
 
-    const int chosen = SelectFromList("Select Sound Card I/O Port Address", entries, ports + 1,
-                                      first);
+    const int chosen =
+        SelectFromList("Select Sound Card I/O Port Address", entries, ports + 1, first);
     if (chosen < 0) return 0;
     if (chosen < ports) {
         KitConfig.port = int16_t(device->portList[chosen]);

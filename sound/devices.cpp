@@ -15,9 +15,9 @@
 //   ULTRASND    the UltraSound's settings, "port,dma,dma,irq,irq", e.g. "240,1,1,11,7"
 //               (port hex). Default 220,1,1,11,7.
 // The No Sound device is always present.
-#include <cstdlib>
 #include <strings.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "sound/kit.h"
@@ -31,10 +31,9 @@ const char* const kGusCards[] = {"Gravis UltraSound (GF1 hardware mixing)"};
 const char* const kPasCards[] = {"Pro Audio Spectrum", "Pro Audio Spectrum plus",
                                  "Pro Audio Spectrum 16"};
 const char* const kWssCards[] = {"Windows Sound System (Crystal/Analog CODEC)"};
-const char* const kSbCards[] = {
-    "Sound Blaster 1.0 or clone (DSP v1.xx)", "Sound Blaster 1.5 (DSP v2.00)",
-    "Sound Blaster 2.0 (DSP v2.01)", "Sound Blaster Pro (DSP v3.xx)",
-    "Sound Blaster 16 (DSP v4.00+)"};
+const char* const kSbCards[] = {"Sound Blaster 1.0 or clone (DSP v1.xx)",
+                                "Sound Blaster 1.5 (DSP v2.00)", "Sound Blaster 2.0 (DSP v2.01)",
+                                "Sound Blaster Pro (DSP v3.xx)", "Sound Blaster 16 (DSP v4.00+)"};
 const char* const kNoSoundCards[] = {"No Sound"};
 
 const uint16_t kGusPorts[] = {0x210, 0x220, 0x230, 0x240, 0x250, 0x260};
@@ -65,8 +64,8 @@ struct CardName {
     int16_t cardType;
 };
 constexpr CardName kCardNames[] = {
-    {"gus", 0, 1},  {"pas", 1, 1}, {"pasplus", 1, 2}, {"pas16", 1, 3}, {"wss", 2, 1},
-    {"sb1", 3, 1},  {"sb15", 3, 2}, {"sb2", 3, 3},     {"sbpro", 3, 4}, {"sb16", 3, 5},
+    {"gus", 0, 1}, {"pas", 1, 1},  {"pasplus", 1, 2}, {"pas16", 1, 3}, {"wss", 2, 1},
+    {"sb1", 3, 1}, {"sb15", 3, 2}, {"sb2", 3, 3},     {"sbpro", 3, 4}, {"sb16", 3, 5},
 };
 
 std::string Env(const char* name) {
@@ -90,18 +89,35 @@ void ReadBlaster(InstalledCard& card) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (i > 0 && text[i - 1] != ' ' && text[i - 1] != '\t') continue;
         switch (text[i] & ~0x20) {
-            case 'A': card.port = Number(text, i + 1, 16, card.port); break;
-            case 'I': card.irq = Number(text, i + 1, 10, card.irq); break;
-            case 'D': card.dma = Number(text, i + 1, 10, card.dma); break;
+            case 'A':
+                card.port = Number(text, i + 1, 16, card.port);
+                break;
+            case 'I':
+                card.irq = Number(text, i + 1, 10, card.irq);
+                break;
+            case 'D':
+                card.dma = Number(text, i + 1, 10, card.dma);
+                break;
             case 'T':
                 switch (Number(text, i + 1, 10, 6)) {
-                    case 1: card.cardType = 1; break;
-                    case 3: card.cardType = 3; break;
-                    case 2: case 4: case 5: card.cardType = 4; break;
-                    default: card.cardType = 5; break;
+                    case 1:
+                        card.cardType = 1;
+                        break;
+                    case 3:
+                        card.cardType = 3;
+                        break;
+                    case 2:
+                    case 4:
+                    case 5:
+                        card.cardType = 4;
+                        break;
+                    default:
+                        card.cardType = 5;
+                        break;
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }
@@ -127,12 +143,25 @@ void ReadUltrasnd(InstalledCard& card) {
 InstalledCard ProfileCard(int deviceNumber) {
     InstalledCard card{};
     switch (deviceNumber) {
-        case 0: card = {false, 1, 0x220, 11, 1}; ReadUltrasnd(card); break;
-        case 1: card = {false, 3, 0x388, 15, 5}; break;
-        case 2: card = {false, 1, 0x530, 9, 3}; break;
-        case 3: card = {false, 5, 0x220, 5, 1}; ReadBlaster(card); break;
-        case 4: card = {true, 1, 0, 0, 0}; return card;
-        default: return card;
+        case 0:
+            card = {false, 1, 0x220, 11, 1};
+            ReadUltrasnd(card);
+            break;
+        case 1:
+            card = {false, 3, 0x388, 15, 5};
+            break;
+        case 2:
+            card = {false, 1, 0x530, 9, 3};
+            break;
+        case 3:
+            card = {false, 5, 0x220, 5, 1};
+            ReadBlaster(card);
+            break;
+        case 4:
+            card = {true, 1, 0, 0, 0};
+            return card;
+        default:
+            return card;
     }
 
     const std::string cards = Env("KVRA_CARDS");
@@ -213,27 +242,13 @@ int Close() {
 
 // ---- The five records ---------------------------------------------------------------------
 
-#define KVRA_DEVICE(n, cards, steps, portList, portCount, modes)                              \
-    {cards,                                                                                   \
-     int(sizeof cards / sizeof cards[0]),                                                     \
-     steps,                                                                                   \
-     &ports[n],                                                                               \
-     &irqs[n],                                                                                \
-     &dmas[n],                                                                                \
-     &cardTypes[n],                                                                           \
-     portList,                                                                                \
-     portCount,                                                                               \
-     modes,                                                                                   \
-     Detect<n>,                                                                               \
-     Init<n>,                                                                                 \
-     Close<n>,                                                                                \
-     MixerSetMasterVolume,                                                                    \
-     MixerSetAmplification,                                                                   \
-     MixerPlaySound,                                                                          \
-     MixerSetInstrument,                                                                      \
-     MixerSetPanning,                                                                         \
-     MixerAddInstrument,                                                                      \
-     MixerRemoveInstrument}
+#define KVRA_DEVICE(n, cards, steps, portList, portCount, modes)                             \
+    {                                                                                        \
+        cards, int(sizeof cards / sizeof cards[0]), steps, &ports[n], &irqs[n], &dmas[n],    \
+            &cardTypes[n], portList, portCount, modes, Detect<n>, Init<n>, Close<n>,         \
+            MixerSetMasterVolume, MixerSetAmplification, MixerPlaySound, MixerSetInstrument, \
+            MixerSetPanning, MixerAddInstrument, MixerRemoveInstrument                       \
+    }
 
 namespace {
 const SoundDevice kGus = KVRA_DEVICE(0, kGusCards, 0x11, kGusPorts, 6, 0x0B);

@@ -3,8 +3,9 @@
 //
 // Owns: KitSoundDevice, KitEmsPresent, the kit's error state (the last code reported) and
 // the record of what is up, so that KitClose undoes exactly that.
-#include "platform/pc.h"
 #include "sound/kit.h"
+
+#include "platform/pc.h"
 #include "sound/mixer.h"
 
 const SoundDevice* KitSoundDevice = nullptr;

@@ -15,8 +15,8 @@ struct SoundConfig {
     int16_t port;          // -1 the device's own
     int16_t irq;
     int16_t dma;
-    uint16_t mixRate;      // Hz
-    uint16_t outputMode;   // 1 mono, 2 stereo, 4 8-bit, 8 16-bit; 0 the device chooses
+    uint16_t mixRate;     // Hz
+    uint16_t outputMode;  // 1 mono, 2 stereo, 4 8-bit, 8 16-bit; 0 the device chooses
 };
 extern SoundConfig KitConfig;
 
@@ -49,8 +49,8 @@ struct SoundDevice {
     int (*DeviceSetInstrument)(uint16_t channel, uint16_t handle);
     int (*DeviceSetPanning)(uint16_t channel, int16_t panning);
     int (*DeviceAddInstrument)(const uint8_t* sample, int sampleType, uint16_t length,
-                               uint16_t loopStart, uint16_t loopEnd, uint8_t volume,
-                               int loop, int copy, uint16_t* handle);
+                               uint16_t loopStart, uint16_t loopEnd, uint8_t volume, int loop,
+                               int copy, uint16_t* handle);
     int (*DeviceRemoveInstrument)(uint16_t handle);
 };
 

@@ -5,6 +5,8 @@
 //
 // Owns: the instrument table, the channels and the output's format. Everything the mix
 // reads is changed under the output's lock.
+#include "sound/mixer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -15,7 +17,6 @@
 
 #include "platform/audio.h"
 #include "platform/pc.h"
-#include "sound/mixer.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ struct MixerState {
     int rate;
     int channels;  // of the output: 1 or 2
     uint16_t open;
-    uint8_t masterVolume;    // 0..64
-    uint16_t amplification;  // percent
+    uint8_t masterVolume;                         // 0..64
+    uint16_t amplification;                       // percent
     Instrument instruments[kMaxInstruments + 1];  // handle 0 is never given
     Channel channels_[kMaxChannels];
 };
@@ -75,7 +76,8 @@ const Kernel& KernelFor(uint64_t step) {
             const double x = M_PI * fc * d;
             const double sinc = d == 0 ? 1.0 : std::sin(x) / x;
             const double w = d / (kTaps / 2);  // Blackman window over -1 .. 1
-            const double window = std::fabs(w) >= 1 ? 0
+            const double window =
+                std::fabs(w) >= 1 ? 0
                                   : 0.42 + 0.5 * std::cos(M_PI * w) + 0.08 * std::cos(2 * M_PI * w);
             taps[t] = sinc * window;
             sum += taps[t];
@@ -108,7 +110,9 @@ struct Locked {
     ~Locked() { pc::AudioUnlock(); }
 };
 
-void OutputMix(int32_t* mix, int frames, int channels) { MixerRender(mix, frames, channels); }
+void OutputMix(int32_t* mix, int frames, int channels) {
+    MixerRender(mix, frames, channels);
+}
 
 // Gain of the whole mix in 1/65536: master volume out of 64, amplification in percent.
 int32_t MasterGain() {
@@ -125,10 +129,9 @@ int MixerStart(uint16_t mixRate, uint16_t outputMode, bool audible) {
     mixer.audible = audible;
     mixer.running = true;
     if (audible) {
-        const pc::AudioFormat format{mixRate, mixer.channels,
-                                     (outputMode & kMode8Bit) && !(outputMode & kMode16Bit)
-                                         ? 8
-                                         : 16};
+        const pc::AudioFormat format{
+            mixRate, mixer.channels,
+            (outputMode & kMode8Bit) && !(outputMode & kMode16Bit) ? 8 : 16};
         // No audio device on the host is no failure: the game plays on, silent.
         pc::AudioOpen(format, OutputMix);
     }
@@ -143,9 +146,15 @@ int MixerStop() {
     return 0;
 }
 
-bool MixerRunning() { return mixer.running; }
-int MixerRate() { return mixer.rate; }
-uint16_t MixerChannelsOpen() { return mixer.open; }
+bool MixerRunning() {
+    return mixer.running;
+}
+int MixerRate() {
+    return mixer.rate;
+}
+uint16_t MixerChannelsOpen() {
+    return mixer.open;
+}
 
 int MixerOpenChannels(uint16_t count) {
     if (!mixer.running) return 20;
@@ -207,9 +216,8 @@ int MixerSetPanning(uint16_t channel, int16_t panning) {
     return 0;
 }
 
-int MixerAddInstrument(const uint8_t* sample, int sampleType, uint16_t length,
-                       uint16_t loopStart, uint16_t loopEnd, uint8_t volume, int loop, int copy,
-                       uint16_t* handle) {
+int MixerAddInstrument(const uint8_t* sample, int sampleType, uint16_t length, uint16_t loopStart,
+                       uint16_t loopEnd, uint8_t volume, int loop, int copy, uint16_t* handle) {
     (void)copy;  // the device always keeps a copy of its own, converted to signed
     if (!handle || (!sample && length > 0) || volume > 64) return 22;
     // Type 1: 8-bit unsigned, 128 silence; type 0: 8-bit signed.
@@ -297,7 +305,8 @@ void MixerRender(int32_t* mix, int frames, int channels) {
                 const int8_t* at = instrument.data + first;
                 for (int t = 0; t < kTaps; ++t) sum += at[t] * taps[t];
             } else {
-                for (int t = 0; t < kTaps; ++t) sum += SampleAt(instrument, loops, first + t) * taps[t];
+                for (int t = 0; t < kTaps; ++t)
+                    sum += SampleAt(instrument, loops, first + t) * taps[t];
             }
             // 8-bit samples up to 16 bits: times 256.
             const int32_t value = sum >> (kKernelShift - 8);

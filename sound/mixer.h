@@ -43,9 +43,8 @@ int MixerSetAmplification(uint16_t amplification);
 int MixerPlaySound(uint16_t channel, uint32_t rate);
 int MixerSetInstrument(uint16_t channel, uint16_t handle);
 int MixerSetPanning(uint16_t channel, int16_t panning);
-int MixerAddInstrument(const uint8_t* sample, int sampleType, uint16_t length,
-                       uint16_t loopStart, uint16_t loopEnd, uint8_t volume, int loop, int copy,
-                       uint16_t* handle);
+int MixerAddInstrument(const uint8_t* sample, int sampleType, uint16_t length, uint16_t loopStart,
+                       uint16_t loopEnd, uint8_t volume, int loop, int copy, uint16_t* handle);
 int MixerRemoveInstrument(uint16_t handle);
 // Drops every instrument and channel (KitClose).
 void MixerReset();

@@ -106,8 +106,7 @@ uint16_t LoadSample(const char* fileName) {
     if (error != 0 || got != length) KitError(14);
 
     uint16_t sample = 0;
-    Check(device->DeviceAddInstrument(buffer.data(), 1, uint16_t(length), 0, 0, 64, 0, 1,
-                                      &sample));
+    Check(device->DeviceAddInstrument(buffer.data(), 1, uint16_t(length), 0, 0, 64, 0, 1, &sample));
     return sample;
 }
 
@@ -116,7 +115,9 @@ void PlaySample(uint16_t handle, uint32_t rate) {
     Check(device->DevicePlaySound(0, rate));
 }
 
-void RemoveSample(uint16_t handle) { Check(device->DeviceRemoveInstrument(handle)); }
+void RemoveSample(uint16_t handle) {
+    Check(device->DeviceRemoveInstrument(handle));
+}
 
 void Beep() {
     switch (SoundMode) {

@@ -13,16 +13,22 @@
 
 namespace {
 
-bool Inside(int x, int y) { return x >= 0 && y >= 0 && x < kCanvasWidth && y < kCanvasHeight; }
+bool Inside(int x, int y) {
+    return x >= 0 && y >= 0 && x < kCanvasWidth && y < kCanvasHeight;
+}
 
-double Clamp01(double t) { return t < 0 ? 0 : (t > 1 ? 1 : t); }
+double Clamp01(double t) {
+    return t < 0 ? 0 : (t > 1 ? 1 : t);
+}
 
 // The entry `index` steps along the ramp (0-based).
 uint8_t RampStep(Ramp ramp, int index) {
     return uint8_t(ramp.count >= 0 ? ramp.first + index : ramp.first - index);
 }
 
-int RampLength(Ramp ramp) { return ramp.count >= 0 ? ramp.count : -ramp.count; }
+int RampLength(Ramp ramp) {
+    return ramp.count >= 0 ? ramp.count : -ramp.count;
+}
 
 }  // namespace
 
@@ -128,8 +134,8 @@ void FillPolygon(Canvas& canvas, const std::vector<Point>& corners, uint8_t colo
 // ---- Ramps, gradients and dithering ---------------------------------------------------
 
 double BayerThreshold(int x, int y) {
-    static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9},
-                                         {15, 7, 13, 5}};
+    static constexpr int kBayer[4][4] = {
+        {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     return (kBayer[y & 3][x & 3] + 0.5) / 16.0;
 }
 
@@ -304,7 +310,8 @@ int DrawBig(Canvas& canvas, std::string_view text, int x, int y, int scale, Body
 
 int BigText(Canvas& canvas, std::string_view text, int x, int y, int scale, uint8_t body,
             uint8_t edge, int outline) {
-    return DrawBig(canvas, text, x, y, scale, [&](int, int) { return body; }, edge, outline);
+    return DrawBig(
+        canvas, text, x, y, scale, [&](int, int) { return body; }, edge, outline);
 }
 
 int BigRampText(Canvas& canvas, std::string_view text, int x, int y, int scale, Ramp ramp,
@@ -312,11 +319,15 @@ int BigRampText(Canvas& canvas, std::string_view text, int x, int y, int scale, 
     double height = std::max(1, 9 * scale - 1);
     return DrawBig(
         canvas, text, x, y, scale,
-        [&](int px, int py) { return DitherRamp(ramp, t0 + (t1 - t0) * (py - y) / height, px, py); },
+        [&](int px, int py) {
+            return DitherRamp(ramp, t0 + (t1 - t0) * (py - y) / height, px, py);
+        },
         edge, outline);
 }
 
-int BigTextWidth(std::string_view text, int scale) { return GameTextWidth(text) * scale; }
+int BigTextWidth(std::string_view text, int scale) {
+    return GameTextWidth(text) * scale;
+}
 
 void BigUmlaut(Canvas& canvas, int x, int y, int scale, uint8_t colour) {
     int top = y - scale - std::max(1, scale / 2);
@@ -340,7 +351,9 @@ int RandomInt(Random& random, int range) {
     return range <= 0 ? 0 : int(NextRandom(random) % uint32_t(range));
 }
 
-double RandomUnit(Random& random) { return (NextRandom(random) >> 8) / double(1u << 24); }
+double RandomUnit(Random& random) {
+    return (NextRandom(random) >> 8) / double(1u << 24);
+}
 
 // ---- Coding and looking ---------------------------------------------------------------
 
@@ -365,8 +378,7 @@ Bytes EncodeCanvas(const Canvas& canvas, uint32_t size, const char* name) {
     return EncodePicture(canvas.pixels, size, name);
 }
 
-bool WritePng(const std::string& path, const uint8_t* pixels, const uint8_t* palette,
-              int scale) {
+bool WritePng(const std::string& path, const uint8_t* pixels, const uint8_t* palette, int scale) {
     if (scale < 1) scale = 1;
     int width = kCanvasWidth * scale, height = kCanvasHeight * scale;
     std::vector<uint8_t> rgb(std::size_t(width) * height * 3);
@@ -402,8 +414,7 @@ bool WritePicturePngs(const std::string& folder, const std::vector<std::string>&
         if (!only.empty() && std::find(only.begin(), only.end(), s.file) == only.end()) continue;
         Bytes bytes = s.make();
         std::fill(source.begin(), source.end(), 0);
-        std::copy_n(bytes.begin(), std::min<std::size_t>(bytes.size(), kFrameSize),
-                    source.begin());
+        std::copy_n(bytes.begin(), std::min<std::size_t>(bytes.size(), kFrameSize), source.begin());
         if (s.raw)
             picture = source;
         else

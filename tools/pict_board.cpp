@@ -26,7 +26,9 @@ struct Lamp {
 constexpr Lamp kLamps[4] = {{1, "PUN"}, {21, "VIHR"}, {41, "SIN"}, {61, "KELT"}};
 
 constexpr int kLampY = 130, kLampRadius = 30;
-int LampX(int i) { return 44 + i * 77; }
+int LampX(int i) {
+    return 44 + i * 77;
+}
 
 void DrawPanel(Canvas& c, Random& random) {
     // Brushed steel: each row its own shade, with fine streaks along it.
@@ -97,8 +99,8 @@ void DrawLamp(Canvas& c, int i) {
     int cx = LampX(i), cy = kLampY;
     // The bezel: a dark shadow, a steel ring lit from the top left, a black gap.
     FillCircle(c, cx + 2, cy + 3, kLampRadius + 6, RampEntry(kSteel, 0.02));
-    Paint(c, cx - kLampRadius - 6, cy - kLampRadius - 6, cx + kLampRadius + 7,
-          cy + kLampRadius + 7, [&](int x, int y) {
+    Paint(c, cx - kLampRadius - 6, cy - kLampRadius - 6, cx + kLampRadius + 7, cy + kLampRadius + 7,
+          [&](int x, int y) {
               double dx = x - cx, dy = y - cy, d = std::hypot(dx, dy);
               if (d > kLampRadius + 5.5 || d < kLampRadius + 0.5) return -1;
               double light = 0.5 - 0.45 * (dx + dy) / (1.414 * d);
@@ -113,8 +115,8 @@ void DrawLamp(Canvas& c, int i) {
     // The label plate below.
     int width = GameTextWidth(lamp.label);
     int px = cx - width / 2;
-    SunkenBox(c, px - 5, 170, px + width + 4, 184, RampEntry(kSteel, 0.05),
-              RampEntry(kSteel, 0.95), RampEntry(kCool, 0.08));
+    SunkenBox(c, px - 5, 170, px + width + 4, 184, RampEntry(kSteel, 0.05), RampEntry(kSteel, 0.95),
+              RampEntry(kCool, 0.08));
     GameText(c, lamp.label, px, 171, uint8_t(kAmber.first + 14));
 }
 

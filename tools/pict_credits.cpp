@@ -54,7 +54,9 @@ void Sky(Canvas& c) {
 // rim and steam lit faintly from the station's lamps below.
 void Tower(Canvas& c, int cx, int base, int height, int footHalf) {
     const int top = base - height;
-    auto half = [&](int y) { return int(std::lround(TowerHalfWidth(y, top, base, 0.3, footHalf))); };
+    auto half = [&](int y) {
+        return int(std::lround(TowerHalfWidth(y, top, base, 0.3, footHalf)));
+    };
     // Steam first, so that the tower stands in front of it.
     for (int i = 0; i < 5; ++i) {
         const int r = footHalf / 2 + 4 + i * 3;

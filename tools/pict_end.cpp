@@ -30,7 +30,8 @@ double Light(int x, int y) {
 void DrawSky(Canvas& c) {
     for (int y = 0; y < kHorizon + 10; ++y)
         for (int x = 0; x < 320; ++x) {
-            double t = 0.05 + 0.55 * std::pow(y / double(kHorizon), 1.6) + 0.45 * Light(x, y) * Light(x, y);
+            double t = 0.05 + 0.55 * std::pow(y / double(kHorizon), 1.6) +
+                       0.45 * Light(x, y) * Light(x, y);
             Pixel(c, x, y, RampEntry(kSky, t));
         }
 }
@@ -76,9 +77,8 @@ void DrawHills(Canvas& c) {
         double base, height, wave, phase;
         double shade;
     };
-    constexpr Range kRanges[] = {{124, 22, 0.021, 1.0, 0.45},
-                                 {140, 26, 0.016, 2.3, 0.28},
-                                 {158, 22, 0.027, 4.1, 0.12}};
+    constexpr Range kRanges[] = {
+        {124, 22, 0.021, 1.0, 0.45}, {140, 26, 0.016, 2.3, 0.28}, {158, 22, 0.027, 4.1, 0.12}};
     for (const Range& r : kRanges)
         for (int x = 0; x < 320; ++x) {
             double top = r.base - r.height * (0.5 + 0.5 * std::sin(x * r.wave + r.phase)) *
@@ -87,7 +87,8 @@ void DrawHills(Canvas& c) {
             top += 18 * std::exp(-std::pow((x - kBlastX) / 40.0, 2));
             for (int y = int(top); y < 200; ++y) {
                 double rim = y - top < 3 ? 0.35 * Light(x, y) : 0;
-                double t = r.shade + 0.45 * Light(x, y) * Light(x, y) + rim - 0.1 * (y - top) / 60.0;
+                double t =
+                    r.shade + 0.45 * Light(x, y) * Light(x, y) + rim - 0.1 * (y - top) / 60.0;
                 Pixel(c, x, y, RampEntry(kGround, t));
             }
         }
@@ -112,8 +113,15 @@ void DrawTower(Canvas& c, int cx, int base, int height, int halfWidth) {
 
 void DrawBlast(Canvas& c) {
     // The reactor hall, torn open, and the burst of fire out of it.
-    FillPolygon(c, {{128, 150}, {130, 132}, {142, 128}, {150, 134}, {170, 130}, {182, 126},
-                    {192, 134}, {194, 150}},
+    FillPolygon(c,
+                {{128, 150},
+                 {130, 132},
+                 {142, 128},
+                 {150, 134},
+                 {170, 130},
+                 {182, 126},
+                 {192, 134},
+                 {194, 150}},
                 RampEntry(kConcrete, 0.08));
     Random random{0x424F4F4D};
     for (int i = 0; i < 26; ++i) {

@@ -16,7 +16,9 @@ constexpr Ramp kGlow{160, 32};  // its lower half: single pixels below C0h code 
 constexpr Ramp kRed{232, 23};
 constexpr uint8_t kSpare = 250;  // a placeholder colour, recoloured before coding
 
-int Centred(std::string_view text, int scale) { return (320 - BigTextWidth(text, scale)) / 2; }
+int Centred(std::string_view text, int scale) {
+    return (320 - BigTextWidth(text, scale)) / 2;
+}
 
 void DrawEmblem(Canvas& c, int cx, int cy) {
     // A steel ring with a lynx's eye in it: a gold almond and a red slit pupil.
@@ -33,7 +35,8 @@ void DrawEmblem(Canvas& c, int cx, int cy) {
     for (int y = cy - 12; y <= cy + 12; ++y) {
         double h = 1.0 - std::abs(y - cy) / 12.5;
         int half = int(20 * std::sqrt(h));
-        FillBox(c, cx - half, y, cx + half + 1, y + 1, RampEntry(kGold, 0.95 - 0.6 * (y - cy + 12) / 24.0));
+        FillBox(c, cx - half, y, cx + half + 1, y + 1,
+                RampEntry(kGold, 0.95 - 0.6 * (y - cy + 12) / 24.0));
     }
     FillEllipse(c, cx, cy, 3, 10, RampEntry(kRed, 0.9));
     FillEllipse(c, cx, cy, 1, 8, 0);

@@ -7,6 +7,8 @@
 // Exit statuses of its own (the exit procedures run first): 124 when virtual time passes
 // KVRA_LIMIT_MS, 125 when the program waits for a key that the script can never give, 126
 // when an until runs out of time; 123 when the script or a variable cannot be used.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +16,6 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
-#include <unistd.h>
 
 #include "platform/audio.h"
 #include "platform/backend.h"
@@ -37,7 +38,7 @@ constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
 constexpr uint64_t kIdleLimitMicros = 60000000;
 
 class HeadlessBackend : public Backend {
-public:
+  public:
     HeadlessBackend(std::vector<Command> commands, uint64_t limitMicros)
         : commands_(std::move(commands)), limit_(limitMicros) {}
 
@@ -64,7 +65,8 @@ public:
             const uint64_t next = std::min(micros, NextScriptEvent());
             if (next >= limit_) {
                 Advance(limit_);
-                End(124, "headless: time limit of " + std::to_string(limit_ / 1000) + " ms reached");
+                End(124,
+                    "headless: time limit of " + std::to_string(limit_ / 1000) + " ms reached");
                 return;
             }
             Advance(next);
@@ -104,7 +106,7 @@ public:
         if (stuck) End(125, "headless: input script exhausted");
     }
 
-private:
+  private:
     void Advance(uint64_t micros) {
         if (micros <= now_) return;
         now_ = micros;
@@ -169,7 +171,8 @@ private:
                     break;
                 case Op::Key:
                     if (!PushKeystroke(c.character, c.scan)) {
-                        Trace("key-dropped " + std::to_string(c.character ? c.character : 256 + c.scan));
+                        Trace("key-dropped " +
+                              std::to_string(c.character ? c.character : 256 + c.scan));
                     }
                     break;
                 case Op::OnDac:
@@ -210,7 +213,8 @@ private:
             std::string line;
             for (int column = 0; column < 80; ++column) {
                 line += Cp437ToUtf8(text[(row * 80 + column) * 2]);
-                std::snprintf(hex, sizeof hex, column ? " %02X" : "%02X", text[(row * 80 + column) * 2 + 1]);
+                std::snprintf(hex, sizeof hex, column ? " %02X" : "%02X",
+                              text[(row * 80 + column) * 2 + 1]);
                 attrs += hex;
             }
             while (!line.empty() && line.back() == ' ') line.pop_back();

@@ -18,20 +18,21 @@ struct NamedKey {
 // DOS codes of the named keys: ordinary keys with their character, extended ones with 0
 // and the scan code the BIOS reports.
 constexpr NamedKey kNamedKeys[] = {
-    {"Enter", 13, 28}, {"Esc", 27, 1},    {"Space", 32, 57}, {"Backspace", 8, 14},
-    {"Tab", 9, 15},    {"Up", 0, 72},     {"Down", 0, 80},   {"Left", 0, 75},
-    {"Right", 0, 77},  {"Home", 0, 71},   {"End", 0, 79},    {"PgUp", 0, 73},
-    {"PgDn", 0, 81},   {"Ins", 0, 82},    {"Del", 0, 83},    {"F1", 0, 59},
-    {"F2", 0, 60},     {"F3", 0, 61},     {"F4", 0, 62},     {"F5", 0, 63},
-    {"F6", 0, 64},     {"F7", 0, 65},     {"F8", 0, 66},     {"F9", 0, 67},
-    {"F10", 0, 68},    {"F11", 0, 133},   {"F12", 0, 134},
+    {"Enter", 13, 28}, {"Esc", 27, 1},  {"Space", 32, 57}, {"Backspace", 8, 14}, {"Tab", 9, 15},
+    {"Up", 0, 72},     {"Down", 0, 80}, {"Left", 0, 75},   {"Right", 0, 77},     {"Home", 0, 71},
+    {"End", 0, 79},    {"PgUp", 0, 73}, {"PgDn", 0, 81},   {"Ins", 0, 82},       {"Del", 0, 83},
+    {"F1", 0, 59},     {"F2", 0, 60},   {"F3", 0, 61},     {"F4", 0, 62},        {"F5", 0, 63},
+    {"F6", 0, 64},     {"F7", 0, 65},   {"F8", 0, 66},     {"F9", 0, 67},        {"F10", 0, 68},
+    {"F11", 0, 133},   {"F12", 0, 134},
 };
 
 // The scan code of the key that types a character on the US layout the BIOS assumes.
 uint8_t ScanOfCharacter(uint8_t c) {
     static constexpr std::string_view kRows[2] = {
-        "\x1b" "1234567890-=\b\tqwertyuiop[]\r?asdfghjkl;'`?\\zxcvbnm,./",
-        "\x1b" "!@#$%^&*()_+\b\tQWERTYUIOP{}\r?ASDFGHJKL:\"~?|ZXCVBNM<>?",
+        "\x1b"
+        "1234567890-=\b\tqwertyuiop[]\r?asdfghjkl;'`?\\zxcvbnm,./",
+        "\x1b"
+        "!@#$%^&*()_+\b\tQWERTYUIOP{}\r?ASDFGHJKL:\"~?|ZXCVBNM<>?",
     };
     if (c == ' ') return 57;
     for (std::string_view row : kRows) {
@@ -132,15 +133,17 @@ bool Parse(std::string_view text, std::vector<Command>& commands, std::string& e
             return words.size() - 1 >= low && words.size() - 1 <= high;
         };
         long long n[5] = {};
-        auto numbers = [&](std::size_t from, std::size_t count, const long long (*ranges)[2]) {
+        auto numbers = [&](std::size_t from, std::size_t count, const long long(*ranges)[2]) {
             for (std::size_t i = 0; i < count; ++i) {
                 if (!Number(words[from + i], ranges[i][0], ranges[i][1], n[i])) return false;
             }
             return true;
         };
         static constexpr long long kMs[][2] = {{0, 1000000000000LL}};
-        static constexpr long long kColour[][2] = {{0, 255}, {0, 63}, {0, 63}, {0, 63}, {0, 1000000000000LL}};
-        static constexpr long long kPixel[][2] = {{0, 319}, {0, 199}, {0, 255}, {0, 1000000000000LL}};
+        static constexpr long long kColour[][2] = {
+            {0, 255}, {0, 63}, {0, 63}, {0, 63}, {0, 1000000000000LL}};
+        static constexpr long long kPixel[][2] = {
+            {0, 319}, {0, 199}, {0, 255}, {0, 1000000000000LL}};
 
         if (op == "wait" || op == "stall") {
             if (!args(1, 1) || !numbers(1, 1, kMs)) return fail("expected milliseconds");
@@ -183,7 +186,8 @@ bool Parse(std::string_view text, std::vector<Command>& commands, std::string& e
             if (words.size() < 7 || words[5] != "key" || !numbers(1, 4, kColour)) {
                 return fail("expected on-dac INDEX RED GREEN BLUE key KEY");
             }
-            const std::string_view rest = line.substr(std::size_t(words[5].data() - line.data()) + 3);
+            const std::string_view rest =
+                line.substr(std::size_t(words[5].data() - line.data()) + 3);
             if (!ParseKey(rest, c.character, c.scan)) return fail("unknown key");
             c.op = Op::OnDac;
             c.index = int(n[0]), c.red = int(n[1]), c.green = int(n[2]), c.blue = int(n[3]);

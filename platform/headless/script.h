@@ -16,9 +16,9 @@ enum class Op { Wait, Key, UntilDac, UntilPixel, OnDac, RulesOff, Stall, Shot, S
 
 struct Command {
     Op op;
-    int line;          // 1-based line in the script, for messages
-    std::string text;  // the line as written (without a trailing comment)
-    uint64_t ms = 0;   // wait, stall; until: the longest wait
+    int line;                         // 1-based line in the script, for messages
+    std::string text;                 // the line as written (without a trailing comment)
+    uint64_t ms = 0;                  // wait, stall; until: the longest wait
     uint8_t character = 0, scan = 0;  // key, on-dac: the keystroke
     int index = 0, red = 0, green = 0, blue = 0;  // until-dac, on-dac
     int x = 0, y = 0, value = 0;                  // until-pixel

@@ -38,8 +38,8 @@ inline uint32_t Blend(uint32_t a, uint32_t b, uint32_t w) {
     if (w == 0 || a == b) return a;
     const uint32_t v = 256 - w;
     const uint32_t rb = (((a & 0x00FF00FFu) * v + (b & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
-    const uint32_t ag = ((((a >> 8) & 0x00FF00FFu) * v + ((b >> 8) & 0x00FF00FFu) * w)) &
-                        0xFF00FF00u;
+    const uint32_t ag =
+        ((((a >> 8) & 0x00FF00FFu) * v + ((b >> 8) & 0x00FF00FFu) * w)) & 0xFF00FF00u;
     return rb | ag;
 }
 
@@ -67,13 +67,13 @@ bool Blitter::Resize(int areaX, int areaY, int areaW, int areaH) {
 }
 
 std::vector<std::pair<int, int>> Blitter::Draw(const uint8_t* frame, const uint32_t* colours,
-                                               const bool* changed, uint8_t* out,
-                                               int pitch) const {
+                                               const bool* changed, uint8_t* out, int pitch) const {
     std::vector<std::pair<int, int>> spans;
     for (int oy = 0; oy < h_; ++oy) {
         const BlitRow& r = rows_[std::size_t(oy)];
         if (!changed[r.first] && !changed[r.second]) continue;
-        auto* dest = reinterpret_cast<uint32_t*>(out + std::size_t(y_ + oy) * std::size_t(pitch)) + x_;
+        auto* dest =
+            reinterpret_cast<uint32_t*>(out + std::size_t(y_ + oy) * std::size_t(pitch)) + x_;
         const uint8_t* a = frame + r.first * kFrameWidth;
         const uint8_t* b = frame + r.second * kFrameWidth;
         for (int ox = 0; ox < w_; ++ox) {

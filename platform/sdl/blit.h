@@ -18,7 +18,7 @@ struct BlitRow {
 };
 
 class Blitter {
-public:
+  public:
     // Sets the output area (x, y, w, h inside the surface) for a 320x200 frame; true when
     // the geometry changed (then every row must be drawn).
     bool Resize(int areaX, int areaY, int areaW, int areaH);
@@ -32,7 +32,7 @@ public:
     int W() const { return w_; }
     int H() const { return h_; }
 
-private:
+  private:
     int x_ = 0, y_ = 0, w_ = 0, h_ = 0;
     std::vector<BlitRow> columns_, rows_;
 };

@@ -42,20 +42,34 @@ uint8_t PcScan(SDL_Scancode s) {
     if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return kLetters[s - SDL_SCANCODE_A];
     if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_0) return uint8_t(2 + (s - SDL_SCANCODE_1));
     switch (s) {
-        case SDL_SCANCODE_MINUS: return 12;
-        case SDL_SCANCODE_EQUALS: return 13;
-        case SDL_SCANCODE_LEFTBRACKET: return 26;
-        case SDL_SCANCODE_RIGHTBRACKET: return 27;
-        case SDL_SCANCODE_SEMICOLON: return 39;
-        case SDL_SCANCODE_APOSTROPHE: return 40;
-        case SDL_SCANCODE_GRAVE: return 41;
-        case SDL_SCANCODE_BACKSLASH: return 43;
-        case SDL_SCANCODE_COMMA: return 51;
-        case SDL_SCANCODE_PERIOD: return 52;
-        case SDL_SCANCODE_SLASH: return 53;
-        case SDL_SCANCODE_SPACE: return 57;
-        case SDL_SCANCODE_NONUSBACKSLASH: return 86;
-        default: return 0;
+        case SDL_SCANCODE_MINUS:
+            return 12;
+        case SDL_SCANCODE_EQUALS:
+            return 13;
+        case SDL_SCANCODE_LEFTBRACKET:
+            return 26;
+        case SDL_SCANCODE_RIGHTBRACKET:
+            return 27;
+        case SDL_SCANCODE_SEMICOLON:
+            return 39;
+        case SDL_SCANCODE_APOSTROPHE:
+            return 40;
+        case SDL_SCANCODE_GRAVE:
+            return 41;
+        case SDL_SCANCODE_BACKSLASH:
+            return 43;
+        case SDL_SCANCODE_COMMA:
+            return 51;
+        case SDL_SCANCODE_PERIOD:
+            return 52;
+        case SDL_SCANCODE_SLASH:
+            return 53;
+        case SDL_SCANCODE_SPACE:
+            return 57;
+        case SDL_SCANCODE_NONUSBACKSLASH:
+            return 86;
+        default:
+            return 0;
     }
 }
 
@@ -66,15 +80,15 @@ bool ControlKey(SDL_Keycode key, uint8_t& character, uint8_t& scan) {
         uint8_t character, scan;
     };
     static const Entry kKeys[] = {
-        {SDLK_RETURN, 13, 28}, {SDLK_KP_ENTER, 13, 28}, {SDLK_ESCAPE, 27, 1},
-        {SDLK_BACKSPACE, 8, 14}, {SDLK_TAB, 9, 15},     {SDLK_UP, 0, 72},
-        {SDLK_DOWN, 0, 80},    {SDLK_LEFT, 0, 75},      {SDLK_RIGHT, 0, 77},
-        {SDLK_HOME, 0, 71},    {SDLK_END, 0, 79},       {SDLK_PAGEUP, 0, 73},
-        {SDLK_PAGEDOWN, 0, 81}, {SDLK_INSERT, 0, 82},   {SDLK_DELETE, 0, 83},
-        {SDLK_F1, 0, 59},      {SDLK_F2, 0, 60},        {SDLK_F3, 0, 61},
-        {SDLK_F4, 0, 62},      {SDLK_F5, 0, 63},        {SDLK_F6, 0, 64},
-        {SDLK_F7, 0, 65},      {SDLK_F8, 0, 66},        {SDLK_F9, 0, 67},
-        {SDLK_F10, 0, 68},     {SDLK_F11, 0, 133},
+        {SDLK_RETURN, 13, 28},   {SDLK_KP_ENTER, 13, 28}, {SDLK_ESCAPE, 27, 1},
+        {SDLK_BACKSPACE, 8, 14}, {SDLK_TAB, 9, 15},       {SDLK_UP, 0, 72},
+        {SDLK_DOWN, 0, 80},      {SDLK_LEFT, 0, 75},      {SDLK_RIGHT, 0, 77},
+        {SDLK_HOME, 0, 71},      {SDLK_END, 0, 79},       {SDLK_PAGEUP, 0, 73},
+        {SDLK_PAGEDOWN, 0, 81},  {SDLK_INSERT, 0, 82},    {SDLK_DELETE, 0, 83},
+        {SDLK_F1, 0, 59},        {SDLK_F2, 0, 60},        {SDLK_F3, 0, 61},
+        {SDLK_F4, 0, 62},        {SDLK_F5, 0, 63},        {SDLK_F6, 0, 64},
+        {SDLK_F7, 0, 65},        {SDLK_F8, 0, 66},        {SDLK_F9, 0, 67},
+        {SDLK_F10, 0, 68},       {SDLK_F11, 0, 133},
     };
     for (const Entry& e : kKeys) {
         if (e.key == key) {
@@ -100,7 +114,7 @@ void SleepMicros(uint64_t micros) {
 }
 
 class SdlBackend : public Backend {
-public:
+  public:
     SdlBackend() : start_(MonotonicMicros()) {
         if (const char* close = std::getenv("KVRA_CLOSE_AFTER_MS"); close && *close) {
             closeAfter_ = std::strtoull(close, nullptr, 10) * 1000;
@@ -156,7 +170,7 @@ public:
 
     uint64_t FramesPresented() const override { return presents_; }
 
-private:
+  private:
     void OpenWindow() {
         dirty_ = true;
         if (window_) return;
@@ -164,7 +178,8 @@ private:
         int scale = 3;
         SDL_Rect usable;
         if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-            while (scale > 1 && (kWidth * scale > usable.w * 9 / 10 || kLogicalHeight * scale > usable.h * 9 / 10)) {
+            while (scale > 1 && (kWidth * scale > usable.w * 9 / 10 ||
+                                 kLogicalHeight * scale > usable.h * 9 / 10)) {
                 --scale;
             }
         }
@@ -176,7 +191,8 @@ private:
         // Without a GPU (no DRI device) any OpenGL would rasterise on the CPU at many times
         // the cost of our own blit, so the picture is then drawn straight into the window.
         if (access("/dev/dri", F_OK) == 0) {
-            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+            renderer_ = SDL_CreateRenderer(window_, -1,
+                                           SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
             if (renderer_ && OpenGlIsEmulated()) {
                 SDL_DestroyRenderer(renderer_);
                 renderer_ = nullptr;
@@ -188,12 +204,14 @@ private:
             if (surface && surface->format->BytesPerPixel == 4) {
                 software_ = true;
             } else {
-                renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+                renderer_ = SDL_CreateRenderer(window_, -1,
+                                               SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
             }
         }
         if (!software_) {
             if (!renderer_) return Fail("cannot draw into the window");
-            screen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
+            screen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
             if (!screen_) return Fail("cannot make the screen texture");
             SDL_SetTextureScaleMode(screen_, SDL_ScaleModeNearest);
         }
@@ -212,7 +230,8 @@ private:
     // True when the renderer draws through OpenGL and the OpenGL in use is a software one.
     bool OpenGlIsEmulated() {
         SDL_RendererInfo info;
-        if (SDL_GetRendererInfo(renderer_, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
+        if (SDL_GetRendererInfo(renderer_, &info) != 0 ||
+            std::strncmp(info.name, "opengl", 6) != 0) {
             return false;
         }
         using GetString = const unsigned char* (*)(unsigned int);
@@ -253,7 +272,8 @@ private:
         if (!window_) return false;
         const uint8_t* pixels = GraphicsMemory();
         const uint8_t* dac = DacTable();
-        if (!dirty_ && wholeFrames_ == 0 && std::memcmp(pixels, shownPixels_, sizeof shownPixels_) == 0 &&
+        if (!dirty_ && wholeFrames_ == 0 &&
+            std::memcmp(pixels, shownPixels_, sizeof shownPixels_) == 0 &&
             std::memcmp(dac, shownDac_, sizeof shownDac_) == 0) {
             return false;
         }
@@ -293,8 +313,8 @@ private:
         const int scale = std::max(1, std::min(area.w / kWidth, area.h / kHeight));
         if (!target_ || targetScale_ != scale) {
             if (target_) SDL_DestroyTexture(target_);
-            target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                        kWidth * scale, kHeight * scale);
+            target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_TARGET, kWidth * scale, kHeight * scale);
             if (target_) SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear);
             targetScale_ = scale;
         }
@@ -324,11 +344,11 @@ private:
         FitArea(surface->w, surface->h, ax, ay, aw, ah);
         if (wholeFrames_ > 0) --wholeFrames_;
         bool all = blitter_.Resize(ax, ay, aw, ah) || dirty_ || wholeFrames_ > 0 ||
-                   surface != shownSurface_ ||
-                   std::memcmp(dac, shownDac_, sizeof shownDac_) != 0;
+                   surface != shownSurface_ || std::memcmp(dac, shownDac_, sizeof shownDac_) != 0;
         bool changed[kHeight];
         for (int y = 0; y < kHeight; ++y) {
-            changed[y] = all || std::memcmp(pixels + y * kWidth, shownPixels_ + y * kWidth, kWidth) != 0;
+            changed[y] =
+                all || std::memcmp(pixels + y * kWidth, shownPixels_ + y * kWidth, kWidth) != 0;
         }
         std::memcpy(shownPixels_, pixels, sizeof shownPixels_);
         std::memcpy(shownDac_, dac, sizeof shownDac_);
@@ -383,10 +403,17 @@ private:
                         wholeFrames_ = kWholeFramesAfterResize;
                     }
                     break;
-                case SDL_KEYDOWN: KeyDown(e.key); break;
-                case SDL_KEYUP: ModifiersFrom(e.key.keysym); break;
-                case SDL_TEXTINPUT: TextInput(e.text.text); break;
-                default: break;
+                case SDL_KEYDOWN:
+                    KeyDown(e.key);
+                    break;
+                case SDL_KEYUP:
+                    ModifiersFrom(e.key.keysym);
+                    break;
+                case SDL_TEXTINPUT:
+                    TextInput(e.text.text);
+                    break;
+                default:
+                    break;
             }
         }
     }

@@ -61,7 +61,9 @@ void WriteAll(const char* data, std::size_t size) {
     }
 }
 
-void WriteText(const char* text) { WriteAll(text, std::strlen(text)); }
+void WriteText(const char* text) {
+    WriteAll(text, std::strlen(text));
+}
 
 // Gives the terminal back: the main screen, a visible cursor, plain colours and the
 // settings it had. Only async-signal-safe calls, for the handlers below.
@@ -111,7 +113,9 @@ void OnContinue(int) {
     if (continued == 0) continued = 1;
 }
 
-void OnResize(int) { resized = 1; }
+void OnResize(int) {
+    resized = 1;
+}
 
 void OnCrash(int signal) {
     RestoreTerminal();
@@ -152,30 +156,62 @@ uint8_t ScanOf(uint8_t ascii) {
 // The scan code of a CSI sequence's final byte or "~" number; 0 for one we do not know.
 uint8_t ScanOfSequence(char final, int number) {
     switch (final) {
-        case 'A': return 72;  // Up
-        case 'B': return 80;  // Down
-        case 'C': return 77;  // Right
-        case 'D': return 75;  // Left
-        case 'H': return 71;  // Home
-        case 'F': return 79;  // End
-        case 'P': return 59;  // F1 .. F4
-        case 'Q': return 60;
-        case 'R': return 61;
-        case 'S': return 62;
-        case 'Z': return 15;  // Shift+Tab
+        case 'A':
+            return 72;  // Up
+        case 'B':
+            return 80;  // Down
+        case 'C':
+            return 77;  // Right
+        case 'D':
+            return 75;  // Left
+        case 'H':
+            return 71;  // Home
+        case 'F':
+            return 79;  // End
+        case 'P':
+            return 59;  // F1 .. F4
+        case 'Q':
+            return 60;
+        case 'R':
+            return 61;
+        case 'S':
+            return 62;
+        case 'Z':
+            return 15;  // Shift+Tab
         case '~':
             switch (number) {
-                case 1: case 7: return 71;
-                case 2: return 82;
-                case 3: return 83;
-                case 4: case 8: return 79;
-                case 5: return 73;
-                case 6: return 81;
-                case 11: case 12: case 13: case 14: case 15: return uint8_t(59 + number - 11);
-                case 17: case 18: case 19: case 20: case 21: return uint8_t(64 + number - 17);
-                case 23: return 133;
-                case 24: return 134;
-                default: return 0;
+                case 1:
+                case 7:
+                    return 71;
+                case 2:
+                    return 82;
+                case 3:
+                    return 83;
+                case 4:
+                case 8:
+                    return 79;
+                case 5:
+                    return 73;
+                case 6:
+                    return 81;
+                case 11:
+                case 12:
+                case 13:
+                case 14:
+                case 15:
+                    return uint8_t(59 + number - 11);
+                case 17:
+                case 18:
+                case 19:
+                case 20:
+                case 21:
+                    return uint8_t(64 + number - 17);
+                case 23:
+                    return 133;
+                case 24:
+                    return 134;
+                default:
+                    return 0;
             }
         default:
             return 0;
@@ -183,7 +219,7 @@ uint8_t ScanOfSequence(char final, int number) {
 }
 
 class TerminalBackend : public Backend {
-public:
+  public:
     TerminalBackend() {
         clock_gettime(CLOCK_MONOTONIC, &start_);
         const char* colourTerm = std::getenv("COLORTERM");
@@ -259,7 +295,7 @@ public:
         return EnterRaw();
     }
 
-private:
+  private:
     // ---- Drawing ---------------------------------------------------------------------
 
     static bool ScreenIsClear(const uint8_t* text) {
@@ -291,8 +327,8 @@ private:
         }
         uint8_t column, row;
         CursorPosition(column, row);
-        if (drawn_ && std::memcmp(text, shown_, sizeof shown_) == 0 &&
-            column == cursorColumn_ && row == cursorRow_ && !DacDiffers()) {
+        if (drawn_ && std::memcmp(text, shown_, sizeof shown_) == 0 && column == cursorColumn_ &&
+            row == cursorRow_ && !DacDiffers()) {
             return;
         }
         Draw(text, column, row);
@@ -325,8 +361,8 @@ private:
             // Bright foregrounds are the high-intensity colours; the background's fourth
             // bit makes the character blink, as on the PC.
             const int f = (foreground & 8 ? 90 : 30) + kAnsiOrder[foreground & 7];
-            std::snprintf(buffer, sizeof buffer, "\x1b[0;%s%d;%dm",
-                          attribute & 0x80 ? "5;" : "", f, 40 + kAnsiOrder[background]);
+            std::snprintf(buffer, sizeof buffer, "\x1b[0;%s%d;%dm", attribute & 0x80 ? "5;" : "", f,
+                          40 + kAnsiOrder[background]);
         }
         out += buffer;
     }

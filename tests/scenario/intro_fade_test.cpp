@@ -55,10 +55,12 @@ TEST(Intro, WithACardTheAlarmPlaysAsThePictureFadesIn) {
 }
 
 TEST(Intro, WithoutACardTheSameTimingInSilence) {
-    GameDir dir(false, std::vector<uint8_t>(kvratest::kNoSoundConfig, kvratest::kNoSoundConfig + 14));
+    GameDir dir(false,
+                std::vector<uint8_t>(kvratest::kNoSoundConfig, kvratest::kNoSoundConfig + 14));
     // Only the pictures: SND.2 is neither needed nor opened.
     GameDir source;
-    for (const char* name : {"PICT.1", "PICT.2", "PICT.3", "PICT.5", "PICT.6", "PICT.7", "PICT.8"}) {
+    for (const char* name :
+         {"PICT.1", "PICT.2", "PICT.3", "PICT.5", "PICT.6", "PICT.7", "PICT.8"}) {
         dir.Write(name, source.Read(name));
     }
     // Keys typed during the intro are not read by it.

@@ -5,7 +5,6 @@
 
 using kvratest::GameDir;
 
-
 namespace {
 
 // Each item's first palette entry; highlighted it is (0, 0, 63), otherwise (0, 63, 0).
@@ -34,10 +33,10 @@ TEST(MainMenu, MovesFollowTheGrid) {
     };
     // Every move the grid allows and every one it refuses, walked in one run.
     const Move moves[] = {
-        {"Left", 1, 1},  {"Up", 1, 1},    {"Right", 1, 2}, {"Up", 2, 2},   {"Right", 2, 3},
-        {"Left", 3, 2},  {"Down", 2, 4},  {"Down", 4, 6},  {"Down", 6, 6}, {"Left", 6, 5},
-        {"Down", 5, 7},  {"Down", 7, 7},  {"Right", 7, 7}, {"Up", 7, 5},   {"Up", 5, 3},
-        {"Up", 3, 1},
+        {"Left", 1, 1},  {"Up", 1, 1},   {"Right", 1, 2}, {"Up", 2, 2},
+        {"Right", 2, 3}, {"Left", 3, 2}, {"Down", 2, 4},  {"Down", 4, 6},
+        {"Down", 6, 6},  {"Left", 6, 5}, {"Down", 5, 7},  {"Down", 7, 7},
+        {"Right", 7, 7}, {"Up", 7, 5},   {"Up", 5, 3},    {"Up", 3, 1},
     };
     std::string script = kMenuReady;
     for (const Move& m : moves) {
@@ -77,8 +76,8 @@ TEST(MainMenu, AnExtendedKeyCountsByItsSecondCode) {
 }
 
 TEST(MainMenu, SpaceRunsAnItemLikeEnter) {
-    std::string script = kMenuReady + "key Down\nkey Down\nkey Right\nwait 100\n" +
-                         Highlighted(6) + "key Space\n";
+    std::string script =
+        kMenuReady + "key Down\nkey Down\nkey Right\nwait 100\n" + Highlighted(6) + "key Space\n";
     GameDir dir;
     auto result = kvratest::Run(dir, "kvra", script);
     EXPECT_EQ(result.exitCode, 0) << result.err;

@@ -41,7 +41,9 @@ std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> pa
     return all;
 }
 
-GameDir EmptyDir() { return GameDir(false, {}); }
+GameDir EmptyDir() {
+    return GameDir(false, {});
+}
 
 TEST(Setup, EscInTheFirstListSavesNothing) {
     GameDir dir = EmptyDir();
@@ -84,7 +86,10 @@ TEST(Setup, ChoicesGiveTheirConfiguration) {
          {{"KVRA_CARDS", "none"}},
          std::vector<uint8_t>(kNoSoundConfig, kNoSoundConfig + 14)},
         {"the ends of a list stay put",
-         Join({Repeat("Enter", 2), Repeat("Up", 5), {"Enter"}, Repeat("Down", 7),
+         Join({Repeat("Enter", 2),
+               Repeat("Up", 5),
+               {"Enter"},
+               Repeat("Down", 7),
                {"Enter", "Enter", "Up", "Up", "Up", "Enter"}}),
          {},
          {0x03, 0x00, 0x05, 0x00, 0x20, 0x02, 0x02, 0x00, 0x07, 0x00, 0x44, 0xAC, 0x05, 0x00}},
@@ -113,9 +118,8 @@ TEST(Setup, TypedPortAndRateAreCheckedUntilValid) {
     RunResult result = kvratest::Run(dir, "setup", Script(keys));
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, kSaved);
-    EXPECT_EQ(Hex(dir.Read("SOUNDS.CFG")),
-              Hex({0x03, 0x00, 0x05, 0x00, 0xA0, 0x02, 0x05, 0x00, 0x01, 0x00, 0xFF, 0xFF, 0x09,
-                   0x00}));
+    EXPECT_EQ(Hex(dir.Read("SOUNDS.CFG")), Hex({0x03, 0x00, 0x05, 0x00, 0xA0, 0x02, 0x05, 0x00,
+                                                0x01, 0x00, 0xFF, 0xFF, 0x09, 0x00}));
     // After the rejected text the box is shown again, empty, with the cursor at its start.
     std::ifstream shot(dir.File("rejected"));
     std::string line;
@@ -129,16 +133,15 @@ TEST(Setup, EscInAnEntryBoxKeepsTheOldValueAndGoesOn) {
     const std::vector<std::string> keys = Join({
         {"Enter"},
         Repeat("Down", 5),
-        {"Enter", "type 33", "Esc"},                     // port: not asked, stays the default
+        {"Enter", "type 33", "Esc"},  // port: not asked, stays the default
         {"Enter", "Enter", "Down", "Enter", "type 123", "Esc"},  // rate stays 44100
         {"Enter"},
     });
     RunResult result = kvratest::Run(dir, "setup", Script(keys));
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, kSaved);
-    EXPECT_EQ(Hex(dir.Read("SOUNDS.CFG")),
-              Hex({0x03, 0x00, 0x05, 0x00, 0xFF, 0xFF, 0x05, 0x00, 0x01, 0x00, 0x44, 0xAC, 0x09,
-                   0x00}));
+    EXPECT_EQ(Hex(dir.Read("SOUNDS.CFG")), Hex({0x03, 0x00, 0x05, 0x00, 0xFF, 0xFF, 0x05, 0x00,
+                                                0x01, 0x00, 0x44, 0xAC, 0x09, 0x00}));
 }
 
 TEST(Setup, NoSoundEndsAfterTheCardStepAndTheGameThenStartsSilent) {
@@ -157,9 +160,10 @@ TEST(Setup, NoSoundEndsAfterTheCardStepAndTheGameThenStartsSilent) {
     for (const char* name : {"SND.1", "SND.2", "SONG.1", "SONG.2", "SONG.3", "SONG.4"}) {
         dir.Remove(name);
     }
-    RunResult game = kvratest::Run(dir, "kvra",
-                         "until-dac 16 0 0 63 30000\nwait 200\nkey Down\nkey Down\nkey Right\n"
-                         "key Enter\n");
+    RunResult game =
+        kvratest::Run(dir, "kvra",
+                      "until-dac 16 0 0 63 30000\nwait 200\nkey Down\nkey Down\nkey Right\n"
+                      "key Enter\n");
     EXPECT_EQ(game.exitCode, 0) << game.out << game.err;
     EXPECT_TRUE(game.Events("module-start").empty());
     EXPECT_TRUE(game.Events("sample").empty());
@@ -171,8 +175,8 @@ TEST(Setup, ACancelledRunLeavesTheSavedFileAsItWas) {
     ASSERT_EQ(first.out, kSaved);
     const std::vector<uint8_t> saved = dir.Read("SOUNDS.CFG");
     // Cancelled at the first list, and at a later one after choosing another card.
-    for (const auto& keys : {std::vector<std::string>{"Esc"},
-                             std::vector<std::string>{"Enter", "Enter", "Esc"}}) {
+    for (const auto& keys :
+         {std::vector<std::string>{"Esc"}, std::vector<std::string>{"Enter", "Enter", "Esc"}}) {
         RunResult again = kvratest::Run(dir, "setup", Script(keys));
         EXPECT_EQ(again.exitCode, 0);
         EXPECT_EQ(again.out, kNotSaved);
@@ -306,9 +310,9 @@ TEST(SetupScreen, TheFirstListMatchesTheFrameCellByCell) {
 
 TEST(SetupScreen, GravisModeListHoldsOnlyTheTwo16BitModes) {
     GameDir dir = EmptyDir();
-    RunResult result =
-        kvratest::Run(dir, "setup", Script(Join({Repeat("Up", 9), {"Enter", "Enter", "shot-text modes",
-                                                         "Esc"}})));
+    RunResult result = kvratest::Run(
+        dir, "setup",
+        Script(Join({Repeat("Up", 9), {"Enter", "Enter", "shot-text modes", "Esc"}})));
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, kNotSaved);
     const std::vector<std::string> text = ReadLines(dir.File("modes"));

@@ -113,10 +113,12 @@ std::string PlayAndLose(int ms) {
     std::string script = "key Enter\nuntil-pixel 65 66 225 5000\n";
     const char* lit[4] = {"1 63 0 0", "21 0 63 0", "41 0 0 63", "61 63 63 0"};
     if (ms > 0) {
-        for (int i = 0; i < 4; ++i) script += "on-dac " + std::string(lit[i]) + " key " + "asdf"[i] + "\n";
+        for (int i = 0; i < 4; ++i)
+            script += "on-dac " + std::string(lit[i]) + " key " + "asdf"[i] + "\n";
         script += "wait " + std::to_string(ms) + "\nrules-off\n";
     }
-    for (int i = 0; i < 4; ++i) script += "on-dac " + std::string(lit[i]) + " key " + "sdfa"[i] + "\n";
+    for (int i = 0; i < 4; ++i)
+        script += "on-dac " + std::string(lit[i]) + " key " + "sdfa"[i] + "\n";
     return script + "wait 14000\nrules-off\n";
 }
 
@@ -147,9 +149,9 @@ TEST(SoundFailures, AShortConfigEndsThroughTheKitsErrorExit) {
     auto result = Play(dir, "");
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, kStart + "KALVO Error: Unexpected end of file\r\n");
-    EXPECT_EQ(Texts(Timed(result, {"vector", "mode", "exit"})),
-              (std::vector<std::string>{"vector 1C program", "mode 3", "vector 1C default",
-                                        "exit 0"}));
+    EXPECT_EQ(
+        Texts(Timed(result, {"vector", "mode", "exit"})),
+        (std::vector<std::string>{"vector 1C program", "mode 3", "vector 1C default", "exit 0"}));
 }
 
 TEST(SoundFailures, KitFailuresAfterTheIntroEndInTextModeWithTheirMessage) {
@@ -163,7 +165,10 @@ TEST(SoundFailures, KitFailuresAfterTheIntroEndInTextModeWithTheirMessage) {
     std::vector<uint8_t> song(180880, 0x55);  // SONG.2's size, no module tag
     std::vector<Case> cases = {
         {"damaged song", "SONG.2", song, {}, "Invalid module file"},
-        {"card not installed", nullptr, {}, {{"KVRA_CARDS", "gus"}},
+        {"card not installed",
+         nullptr,
+         {},
+         {{"KVRA_CARDS", "gus"}},
          "Sound Device hardware failure"},
     };
     for (const Case& c : cases) {
@@ -181,8 +186,8 @@ TEST(SoundFailures, KitFailuresAfterTheIntroEndInTextModeWithTheirMessage) {
 }
 
 TEST(SoundFailures, NoSoundDeviceWithAnotherRateCountsAsACard) {
-    GameDir dir(true, {0x04, 0x00, 0x01, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x22, 0x56,
-                       0x00, 0x00});
+    GameDir dir(
+        true, {0x04, 0x00, 0x01, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x22, 0x56, 0x00, 0x00});
     auto result = Play(dir, kMenuReady + "wait 1000\n" + kQuit);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     for (const char* song : {"open SONG.2", "open SONG.1", "open SONG.3", "open SONG.4"}) {
@@ -233,19 +238,17 @@ TEST(SoundCard, MenuSongGameBeepsAndGameOverMusic) {
 
     // The game-over effect plays its own song and stops it; no speaker tone anywhere.
     EXPECT_EQ(Texts(Timed(result, {"module-"}), game),
-              (std::vector<std::string>{"module-stop SONG.1", "module-start SONG.2",
-                                        "module-stop SONG.2",
-                                        "module-start SONG.3", "module-stop SONG.3",
-                                        "module-start SONG.1", "module-stop SONG.1",
-                                        "module-free SONG.2", "module-free SONG.1",
-                                        "module-free SONG.3", "module-free SONG.4"}));
+              (std::vector<std::string>{
+                  "module-stop SONG.1", "module-start SONG.2", "module-stop SONG.2",
+                  "module-start SONG.3", "module-stop SONG.3", "module-start SONG.1",
+                  "module-stop SONG.1", "module-free SONG.2", "module-free SONG.1",
+                  "module-free SONG.3", "module-free SONG.4"}));
     EXPECT_TRUE(result.Events("tone").empty());
 }
 
 TEST(SoundCard, SettingsMoveTheSongOnlyWhenTheChoiceLeavesOrReachesTheCard) {
     GameDir dir(true, kCard);
-    const std::string script = kMenuReady +
-                               Settings("") +                // the card again: nothing
+    const std::string script = kMenuReady + Settings("") +              // the card again: nothing
                                "wait 500\n" + Settings("key Down\n") +  // speaker: stop
                                "wait 500\n" + Settings("key Down\n") +  // silence: nothing
                                "wait 500\n" + Settings("key Down\n") +  // wraps to the card
@@ -274,8 +277,8 @@ TEST(SoundCard, SettingsMoveTheSongOnlyWhenTheChoiceLeavesOrReachesTheCard) {
 TEST(SoundSpeaker, BeepsClickAndGameOverSweepsWithoutTouchingASong) {
     GameDir dir(true, kCard);
     dir.Write("KVRA.HI", FullHall());
-    auto result = Play(dir, kMenuReady + Settings("key Down\n") + PlayAndLose(6000) +
-                               kBackInMenu + kQuit);
+    auto result =
+        Play(dir, kMenuReady + Settings("key Down\n") + PlayAndLose(6000) + kBackInMenu + kQuit);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const long stopped = TimeOf(result, "module-stop SONG.1");
     ASSERT_GT(stopped, 0);
@@ -293,8 +296,8 @@ TEST(SoundSpeaker, BeepsClickAndGameOverSweepsWithoutTouchingASong) {
     std::vector<std::string> effect(tones.begin() + long(clicks), tones.end());
     std::vector<std::string> expected;
     for (int hz = 110; hz <= 2100; hz += 10) expected.push_back("tone " + std::to_string(hz));
-    for (const char* t : {"tone 500", "tone 1000", "tone 500", "tone 1000", "tone 500",
-                          "tone 200", "tone off"}) {
+    for (const char* t :
+         {"tone 500", "tone 1000", "tone 500", "tone 1000", "tone 500", "tone 200", "tone off"}) {
         expected.push_back(t);
     }
     EXPECT_EQ(effect, expected);
@@ -310,8 +313,8 @@ TEST(SoundSpeaker, BeepsClickAndGameOverSweepsWithoutTouchingASong) {
 TEST(SoundSilent, NoSoundAtAllInSoundMode3) {
     GameDir dir(true, kCard);
     dir.Write("KVRA.HI", FullHall());
-    auto result = Play(dir, kMenuReady + Settings("key Up\n") + PlayAndLose(3000) +
-                               kBackInMenu + kQuit);
+    auto result =
+        Play(dir, kMenuReady + Settings("key Up\n") + PlayAndLose(3000) + kBackInMenu + kQuit);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const long stopped = TimeOf(result, "module-stop SONG.1");
     ASSERT_GT(stopped, 0);
@@ -323,13 +326,15 @@ TEST(SoundSilent, NoSoundAtAllInSoundMode3) {
 
 TEST(SoundSilent, WithoutExpandedMemoryTheNoticeThenASilentGame) {
     GameDir dir(true, kCard);
-    auto result = Play(dir, "wait 100\nshot-text ems.txt\nkey x\n" + kMenuReady + kQuit,
-                      {{"KVRA_EMS", "0"}});
+    auto result =
+        Play(dir, "wait 100\nshot-text ems.txt\nkey x\n" + kMenuReady + kQuit, {{"KVRA_EMS", "0"}});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out,
-              kStart + "\r\nK.V.R.A ei voi soittaa \xC3\xA4\xC3\xA4nikortilla musiikkeja koska et "
-                       "ole ladannut EMS\r\najuria (esim. EMM386).\x07\r\n" +
-                  "Kalvo Valley Reactor Alert\r\nKiitos pelaamisesta! - Vapor Lynx & Kvarton\r\n\r\n");
+    EXPECT_EQ(
+        result.out,
+        kStart +
+            "\r\nK.V.R.A ei voi soittaa \xC3\xA4\xC3\xA4nikortilla musiikkeja koska et "
+            "ole ladannut EMS\r\najuria (esim. EMM386).\x07\r\n" +
+            "Kalvo Valley Reactor Alert\r\nKiitos pelaamisesta! - Vapor Lynx & Kvarton\r\n\r\n");
     // The two lines are light red on the text screen.
     const std::vector<uint8_t> attrBytes = dir.Read("ems.txt.attr");
     std::istringstream attrs(std::string(attrBytes.begin(), attrBytes.end()));

@@ -4,13 +4,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
-
 #include <filesystem>
 
 #include "tests/support/run.h"
 
 using kvratest::GameDir;
-
 
 namespace {
 
@@ -19,7 +17,8 @@ const std::string kStartCredit = "Vapor Lynx & Kvarton esitt\xC3\xA4\xC3\xA4\r\n
 const std::string kQuitCredit = "Kiitos pelaamisesta! - Vapor Lynx & Kvarton\r\n";
 const std::string kStart = kTitle + kStartCredit;
 // Item 6 of the menu: down twice to row three, right to its second item.
-const std::string kQuit = "until-dac 16 0 0 63 30000\nwait 200\nkey Down\nkey Down\nkey Right\nkey Enter\n";
+const std::string kQuit =
+    "until-dac 16 0 0 63 30000\nwait 200\nkey Down\nkey Down\nkey Right\nkey Enter\n";
 
 std::string Missing(const std::string& name) {
     return kStart + "\r\nTIEDOSTO \"" + name + "\" ON KATEISSA!\r\n";
@@ -45,9 +44,8 @@ TEST(StartUp, MissingSoundConfigEndsWithOneBeforeAnyDataFileIsChecked) {
 }
 
 TEST(StartUp, EachMissingDataFileIsReportedInTableOrder) {
-    for (const char* name : {"PICT.1", "PICT.2", "PICT.3", "PICT.5", "PICT.6", "PICT.7",
-                             "PICT.8", "SND.1", "SND.2", "SONG.1", "SONG.2", "SONG.3",
-                             "SONG.4"}) {
+    for (const char* name : {"PICT.1", "PICT.2", "PICT.3", "PICT.5", "PICT.6", "PICT.7", "PICT.8",
+                             "SND.1", "SND.2", "SONG.1", "SONG.2", "SONG.3", "SONG.4"}) {
         SCOPED_TRACE(name);
         GameDir dir(true, CardConfig());
         dir.Remove(name);

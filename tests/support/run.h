@@ -14,11 +14,11 @@ extern const char* const kDataFiles[13];
 
 // A temporary game folder, removed again at the end of the test.
 class GameDir {
-public:
+  public:
     // withData: copy the 13 generated data files; config: SOUNDS.CFG bytes (empty: none).
     explicit GameDir(bool withData = true,
                      std::vector<uint8_t> config = std::vector<uint8_t>(kNoSoundConfig,
-                                                                         kNoSoundConfig + 14));
+                                                                        kNoSoundConfig + 14));
     ~GameDir();
     GameDir(const GameDir&) = delete;
     GameDir& operator=(const GameDir&) = delete;
@@ -31,15 +31,15 @@ public:
     bool Exists(const std::string& name) const;
     void Remove(const std::string& name) const;
 
-private:
+  private:
     std::string path_;
 };
 
 struct RunResult {
-    int exitCode = -1;   // the exit status, or 128 + signal
-    std::string out;     // standard output, as bytes
-    std::string err;     // standard error
-    std::string trace;   // KVRA_TRACE contents
+    int exitCode = -1;  // the exit status, or 128 + signal
+    std::string out;    // standard output, as bytes
+    std::string err;    // standard error
+    std::string trace;  // KVRA_TRACE contents
     // The trace lines whose event word is `event`, without their time stamps.
     std::vector<std::string> Events(const std::string& event) const;
     // All trace lines without their time stamps.

@@ -35,9 +35,9 @@ TEST(Fonts, TextAdvancesThePenByEightFourAndFour) {
     struct Case {
         std::string text;
         int advance;
-    } cases[] = {{"", 0},         {"AB", 16},      {"A B", 20},
-                 {"OSTA UUSI KONE[", 108},         {"KIRJOITA  NIMESI\\", 124},
-                 {"[[[", 12},     {"]", 4}};
+    } cases[] = {
+        {"", 0},     {"AB", 16}, {"A B", 20}, {"OSTA UUSI KONE[", 108}, {"KIRJOITA  NIMESI\\", 124},
+        {"[[[", 12}, {"]", 4}};
     for (const Case& c : cases) {
         Pen = {10, 10, 5};
         DrawText(c.text, frame);

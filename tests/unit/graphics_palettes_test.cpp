@@ -15,7 +15,9 @@ Rgb Entry(const uint8_t* palette, int index) {
     return {palette[3 * index], palette[3 * index + 1], palette[3 * index + 2]};
 }
 
-void PrintTo(const Rgb& c, std::ostream* os) { *os << "(" << c.r << "," << c.g << "," << c.b << ")"; }
+void PrintTo(const Rgb& c, std::ostream* os) {
+    *os << "(" << c.r << "," << c.g << "," << c.b << ")";
+}
 
 constexpr int kLampLevels[20] = {48, 45, 43, 40, 37, 35, 32, 29, 27, 24,
                                  22, 19, 16, 14, 11, 8,  7,  6,  5,  3};

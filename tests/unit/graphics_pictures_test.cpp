@@ -1,7 +1,6 @@
 // Picture files: the run-length decoder on hand-made and hostile input, and the refilling
 // of the standing buffers from the bound files, with its I/O error reports.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -49,9 +48,9 @@ TEST(DecodePicture, SingleBytesRunsAndEmptyRuns) {
         Bytes coded;
         Bytes start;  // the first pixels of the picture
     } cases[] = {
-        {{0xC0, 0x05, 0x07}, {7}},              // an empty run: no pixel, two bytes
-        {{0xC3, 0x07, 0x01}, {7, 7, 7, 1}},     // three of 7
-        {{0x05, 0x06}, {5, 6}},                 // single pixels
+        {{0xC0, 0x05, 0x07}, {7}},                       // an empty run: no pixel, two bytes
+        {{0xC3, 0x07, 0x01}, {7, 7, 7, 1}},              // three of 7
+        {{0x05, 0x06}, {5, 6}},                          // single pixels
         {{0xC1, 0xC0, 0xC2, 0xFF}, {0xC0, 0xFF, 0xFF}},  // values from C0h on as runs
         {{0xBF}, {0xBF}},
     };
@@ -83,8 +82,8 @@ TEST(DecodePicture, ARunPastTheRowEndPushesTheRestAlong) {
     EXPECT_EQ(target[314], 1);
     for (int i = 315; i < 323; ++i) EXPECT_EQ(target[i], 2) << i;
     EXPECT_EQ(target[323], 3);
-    EXPECT_EQ(target[642], 3);   // row 1's last pixel, three places late
-    EXPECT_EQ(target[643], 4);   // row 2 starts there: padding bytes are single pixels
+    EXPECT_EQ(target[642], 3);  // row 1's last pixel, three places late
+    EXPECT_EQ(target[643], 4);  // row 2 starts there: padding bytes are single pixels
 }
 
 TEST(DecodePicture, OutputPastTheFrameIsDropped) {
@@ -127,7 +126,7 @@ TEST(DecodePicture, RandomGarbageNeverCrashes) {
 // A fresh folder holding the three standing picture files, the current directory while the
 // test runs.
 class PictureFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder = std::filesystem::temp_directory_path() /
                  ("kvra_pictures_" + std::to_string(getpid()) + "_" +
@@ -202,10 +201,14 @@ TEST_F(PictureFiles, FailuresEndWithTheIOErrorReport) {
         void (*run)();
         int code;
     } cases[] = {
-        {"missing end picture", [] { std::filesystem::remove("pict.6"); }, [] { ReloadPictures(); }, 2},
-        {"short menu picture", [] { Write("Pict.2", Bytes(100, 0)); }, [] { ReloadPictures(); }, 100},
-        {"short board picture", [] { Write("PICT.1", Bytes(63999, 0)); }, [] { ReloadPictures(); }, 100},
-        {"missing story picture", [] {}, [] { ReadPictureFile("pict.7", EndBuffer, kStoryPictureSize); }, 2},
+        {"missing end picture", [] { std::filesystem::remove("pict.6"); }, [] { ReloadPictures(); },
+         2},
+        {"short menu picture", [] { Write("Pict.2", Bytes(100, 0)); }, [] { ReloadPictures(); },
+         100},
+        {"short board picture", [] { Write("PICT.1", Bytes(63999, 0)); }, [] { ReloadPictures(); },
+         100},
+        {"missing story picture", [] {},
+         [] { ReadPictureFile("pict.7", EndBuffer, kStoryPictureSize); }, 2},
         {"short intro picture", [] { Write("PICT.5", Bytes(7746, 0)); },
          [] { ReadPictureFile("Pict.5", BoardBuffer, kIntroPictureSize); }, 100},
     };

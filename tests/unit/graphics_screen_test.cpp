@@ -16,7 +16,7 @@ namespace {
 using Pixels = std::set<std::pair<int, int>>;
 
 class ScreenUnit : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setenv("KVRA_HOST", "headless", 1);
         pc::Boot(pc::Program::Game);

@@ -10,7 +10,9 @@
 
 namespace {
 
-bool InFireArea(int x, int y) { return x >= 50 && x <= 279 && y >= 36 && y <= 83; }
+bool InFireArea(int x, int y) {
+    return x >= 50 && x <= 279 && y >= 36 && y <= 83;
+}
 
 }  // namespace
 

@@ -11,7 +11,8 @@ namespace {
 struct Surface {
     int w, h;
     std::vector<uint32_t> pixels;
-    Surface(int width, int height) : w(width), h(height), pixels(std::size_t(width * height), 0xDEADBEEF) {}
+    Surface(int width, int height)
+        : w(width), h(height), pixels(std::size_t(width * height), 0xDEADBEEF) {}
     uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(pixels.data()); }
     uint32_t At(int x, int y) const { return pixels[std::size_t(y * w + x)]; }
 };
@@ -35,8 +36,10 @@ std::vector<uint32_t> Greys() {
 TEST(Blit, TheAreaIsFourByThreeAndCentred) {
     struct Case {
         int w, h, x, y, aw, ah;
-    } cases[] = {{960, 720, 0, 0, 960, 720}, {1280, 1024, 0, 32, 1280, 960},
-                 {1920, 1080, 240, 0, 1440, 1080}, {320, 240, 0, 0, 320, 240}};
+    } cases[] = {{960, 720, 0, 0, 960, 720},
+                 {1280, 1024, 0, 32, 1280, 960},
+                 {1920, 1080, 240, 0, 1440, 1080},
+                 {320, 240, 0, 0, 320, 240}};
     for (const Case& c : cases) {
         int x, y, aw, ah;
         pc::FitArea(c.w, c.h, x, y, aw, ah);

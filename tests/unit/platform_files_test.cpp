@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class Files : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { BootHeadless(""); }
     Folder folder;
 

@@ -40,7 +40,7 @@ inline std::vector<std::string> Events(const std::string& trace, const std::stri
 
 // A temporary folder that is the current directory while it lives.
 class Folder {
-public:
+  public:
     Folder() {
         char tmpl[] = "/tmp/kvra-platform-XXXXXX";
         path_ = mkdtemp(tmpl);
@@ -59,7 +59,7 @@ public:
     const std::string& Path() const { return path_; }
     std::string Trace() const { return ReadFile(path_ + "/.trace"); }
 
-private:
+  private:
     std::string path_;
     std::filesystem::path old_;
 };
@@ -75,8 +75,14 @@ inline void BootHeadless(const std::string& script, const char* limitMs = nullpt
     setenv("KVRA_TRACE", (cwd + "/.trace").c_str(), 1);
     unsetenv("KVRA_STATS");
     unsetenv("KVRA_AUDIO");
-    if (limitMs) setenv("KVRA_LIMIT_MS", limitMs, 1); else unsetenv("KVRA_LIMIT_MS");
-    if (clock) setenv("KVRA_CLOCK", clock, 1); else unsetenv("KVRA_CLOCK");
+    if (limitMs)
+        setenv("KVRA_LIMIT_MS", limitMs, 1);
+    else
+        unsetenv("KVRA_LIMIT_MS");
+    if (clock)
+        setenv("KVRA_CLOCK", clock, 1);
+    else
+        unsetenv("KVRA_CLOCK");
     pc::Boot(pc::Program::Game);
 }
 

@@ -23,12 +23,12 @@ TEST(HeadlessScript, KeyNamesGiveDosCodes) {
         const char* name;
         int character, scan;
     } const kKeys[] = {
-        {"Enter", 13, 28}, {"esc", 27, 1},   {"Space", 32, 57}, {"Backspace", 8, 14},
-        {"Tab", 9, 15},    {"Up", 0, 72},    {"DOWN", 0, 80},   {"Left", 0, 75},
-        {"Right", 0, 77},  {"Home", 0, 71},  {"End", 0, 79},    {"PgUp", 0, 73},
-        {"PgDn", 0, 81},   {"Ins", 0, 82},   {"Del", 0, 83},    {"F1", 0, 59},
-        {"F10", 0, 68},    {"F11", 0, 133},  {"F12", 0, 134},   {"a", 'a', 30},
-        {"Q", 'Q', 16},    {"#", '#', 4},    {"ä", 0x84, 0},    {"code 65", 65, 30},
+        {"Enter", 13, 28}, {"esc", 27, 1},      {"Space", 32, 57}, {"Backspace", 8, 14},
+        {"Tab", 9, 15},    {"Up", 0, 72},       {"DOWN", 0, 80},   {"Left", 0, 75},
+        {"Right", 0, 77},  {"Home", 0, 71},     {"End", 0, 79},    {"PgUp", 0, 73},
+        {"PgDn", 0, 81},   {"Ins", 0, 82},      {"Del", 0, 83},    {"F1", 0, 59},
+        {"F10", 0, 68},    {"F11", 0, 133},     {"F12", 0, 134},   {"a", 'a', 30},
+        {"Q", 'Q', 16},    {"#", '#', 4},       {"ä", 0x84, 0},    {"code 65", 65, 30},
         {"code 0", 0, 0},  {"code 328", 0, 72},
     };
     for (const auto& k : kKeys) {
@@ -46,23 +46,23 @@ TEST(HeadlessScript, KeyNamesGiveDosCodes) {
 TEST(HeadlessScript, ParsesEveryCommandAndNamesTheBadLine) {
     std::vector<pc::script::Command> commands;
     std::string error;
-    ASSERT_TRUE(pc::script::Parse("# start\n"
-                                  "wait 200   # settle\n"
-                                  "key Down\r\n"
-                                  "\n"
-                                  "type A b\n"
-                                  "until-dac 16 0 0 63 30000\n"
-                                  "until-pixel 319 199 7\n"
-                                  "on-dac 1 63 0 0 key Enter\n"
-                                  "rules-off\n"
-                                  "stall 80\n"
-                                  "shot a.png\n"
-                                  "shot-text screen\n",
-                                  commands, error))
+    ASSERT_TRUE(
+        pc::script::Parse("# start\n"
+                          "wait 200   # settle\n"
+                          "key Down\r\n"
+                          "\n"
+                          "type A b\n"
+                          "until-dac 16 0 0 63 30000\n"
+                          "until-pixel 319 199 7\n"
+                          "on-dac 1 63 0 0 key Enter\n"
+                          "rules-off\n"
+                          "stall 80\n"
+                          "shot a.png\n"
+                          "shot-text screen\n",
+                          commands, error))
         << error;
-    const Op kOps[] = {Op::Wait,     Op::Key,        Op::Key,    Op::Key,      Op::Key,
-                       Op::UntilDac, Op::UntilPixel, Op::OnDac,  Op::RulesOff, Op::Stall,
-                       Op::Shot,     Op::ShotText};
+    const Op kOps[] = {Op::Wait,       Op::Key,   Op::Key,      Op::Key,   Op::Key,  Op::UntilDac,
+                       Op::UntilPixel, Op::OnDac, Op::RulesOff, Op::Stall, Op::Shot, Op::ShotText};
     ASSERT_EQ(commands.size(), std::size(kOps));
     for (std::size_t i = 0; i < commands.size(); ++i) EXPECT_EQ(commands[i].op, kOps[i]) << i;
     EXPECT_EQ(commands[0].ms, 200u);
@@ -73,15 +73,19 @@ TEST(HeadlessScript, ParsesEveryCommandAndNamesTheBadLine) {
     EXPECT_EQ(commands[7].red, 63);
     EXPECT_EQ(commands[11].file, "screen");
 
-    for (const char* bad : {"wiat 10", "wait", "wait x", "until-dac 256 0 0 0", "until-dac 1 64 0 0",
-                            "until-pixel 320 0 1", "on-dac 1 2 3 4 Enter", "key Nope", "shot"}) {
-        EXPECT_FALSE(pc::script::Parse(std::string("wait 1\n") + bad + "\n", commands, error)) << bad;
+    for (const char* bad :
+         {"wiat 10", "wait", "wait x", "until-dac 256 0 0 0", "until-dac 1 64 0 0",
+          "until-pixel 320 0 1", "on-dac 1 2 3 4 Enter", "key Nope", "shot"}) {
+        EXPECT_FALSE(pc::script::Parse(std::string("wait 1\n") + bad + "\n", commands, error))
+            << bad;
         EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << error;
     }
 }
 
 namespace {
-void SayEnd() { std::fputs("exit procedures ran;", stderr); }
+void SayEnd() {
+    std::fputs("exit procedures ran;", stderr);
+}
 }  // namespace
 
 TEST(HeadlessExit, TheThreeStatusesRunTheExitProceduresFirst) {
@@ -101,7 +105,8 @@ TEST(HeadlessExit, TheThreeStatusesRunTheExitProceduresFirst) {
     EXPECT_EXIT(
         {
             BootHeadless("wait 1000\n");
-            while (!pc::KeyPressed()) {}
+            while (!pc::KeyPressed()) {
+            }
         },
         ::testing::ExitedWithCode(125), "input script exhausted");
     const std::string trace = folder.Trace();
@@ -126,14 +131,16 @@ TEST(HeadlessExit, TheThreeStatusesRunTheExitProceduresFirst) {
             pc::AddExitProc(&SayEnd);
             for (;;) pc::WaitRetrace();
         },
-        ::testing::ExitedWithCode(124), "^headless: time limit of 1500 ms reached\nexit procedures ran;$");
+        ::testing::ExitedWithCode(124),
+        "^headless: time limit of 1500 ms reached\nexit procedures ran;$");
     EXPECT_EQ(folder.Trace(), "1500 exit 124\n");
 
-    EXPECT_EXIT(BootHeadless("jump 3\n"), ::testing::ExitedWithCode(123), "line 1: unknown command");
+    EXPECT_EXIT(BootHeadless("jump 3\n"), ::testing::ExitedWithCode(123),
+                "line 1: unknown command");
 }
 
 class Headless : public ::testing::Test {
-protected:
+  protected:
     Folder folder;
 };
 
@@ -152,9 +159,10 @@ TEST_F(Headless, WaitsHoldTheScriptNotTheProgram) {
 }
 
 TEST_F(Headless, UntilsAndStandingRulesFollowTheScreen) {
-    BootHeadless("until-dac 5 1 2 3 1000\nkey x\n"
-                 "until-pixel 10 20 9\nkey y\n"
-                 "on-dac 7 63 0 0 key r\nwait 10000\n");
+    BootHeadless(
+        "until-dac 5 1 2 3 1000\nkey x\n"
+        "until-pixel 10 20 9\nkey y\n"
+        "on-dac 7 63 0 0 key r\nwait 10000\n");
     pc::Delay(50);
     EXPECT_FALSE(pc::KeyPressed());
     pc::OutPort(0x3C8, 5);

@@ -26,13 +26,15 @@ std::string EntryText(uint8_t index) {
 }
 
 class Machine : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { BootHeadless("wait 100000000\n"); }
     Folder folder;
 };
 
 int ticks = 0;
-void CountTick() { ++ticks; }
+void CountTick() {
+    ++ticks;
+}
 
 }  // namespace
 
@@ -69,10 +71,10 @@ TEST_F(Machine, ModeSetLoadsTheDefaultColoursAndClearsTheDisplay) {
     struct {
         uint8_t index;
         const char* rgb;
-    } const kMode13[] = {{0, "0 0 0"},    {6, "42 21 0"},   {15, "63 63 63"}, {16, "0 0 0"},
-                         {23, "24 24 24"}, {31, "63 63 63"}, {32, "0 0 63"},   {40, "63 0 0"},
-                         {44, "63 63 0"}, {48, "0 63 0"},   {55, "0 16 63"},  {56, "31 31 63"},
-                         {104, "0 0 28"}, {176, "0 0 16"},  {247, "11 12 16"}, {248, "0 0 0"}};
+    } const kMode13[] = {{0, "0 0 0"},     {6, "42 21 0"},   {15, "63 63 63"},  {16, "0 0 0"},
+                         {23, "24 24 24"}, {31, "63 63 63"}, {32, "0 0 63"},    {40, "63 0 0"},
+                         {44, "63 63 0"},  {48, "0 63 0"},   {55, "0 16 63"},   {56, "31 31 63"},
+                         {104, "0 0 28"},  {176, "0 0 16"},  {247, "11 12 16"}, {248, "0 0 0"}};
     for (const auto& c : kMode13) EXPECT_EQ(EntryText(c.index), c.rgb) << int(c.index);
 
     pc::TextMemory()[0] = 'X';
@@ -83,8 +85,8 @@ TEST_F(Machine, ModeSetLoadsTheDefaultColoursAndClearsTheDisplay) {
     struct {
         uint8_t colour;
         const char* rgb;
-    } const kText[] = {{1, "0 0 42"}, {6, "42 21 0"}, {7, "42 42 42"}, {8, "21 21 21"},
-                       {12, "63 21 21"}, {15, "63 63 63"}};
+    } const kText[] = {{1, "0 0 42"},   {6, "42 21 0"},   {7, "42 42 42"},
+                       {8, "21 21 21"}, {12, "63 21 21"}, {15, "63 63 63"}};
     for (const auto& c : kText) {
         EXPECT_EQ(EntryText(pc::TextColourDacIndex(c.colour)), c.rgb) << int(c.colour);
     }
@@ -108,8 +110,10 @@ TEST_F(Machine, RetraceWaitEndsWithTheCurrentRetraceOrTheNext) {
     for (unsigned ms : {0u, 13u}) {
         pc::Delay(ms);
         const uint64_t polled = pc::NowMicros();
-        while (!(pc::InPort(0x3DA) & 8)) {}
-        while (pc::InPort(0x3DA) & 8) {}
+        while (!(pc::InPort(0x3DA) & 8)) {
+        }
+        while (pc::InPort(0x3DA) & 8) {
+        }
         EXPECT_EQ(pc::NowMicros(), pc::FrameEndMicros(polled)) << ms;
     }
     // 70 frames are a second.
@@ -152,8 +156,8 @@ TEST_F(Machine, TicksReachTheInstalledHandlerAtTheTimersRate) {
 TEST_F(Machine, KeyboardBufferHoldsFifteenKeystrokesAndExtendedKeysReadAsTwoCodes) {
     EXPECT_FALSE(pc::KeyPressed());
     for (int i = 0; i < 14; ++i) EXPECT_TRUE(pc::PushKeystroke(uint8_t('a' + i), 0));
-    EXPECT_TRUE(pc::PushKeystroke(0, 72));   // the 15th
-    EXPECT_FALSE(pc::PushKeystroke('z', 0)); // a full buffer drops it
+    EXPECT_TRUE(pc::PushKeystroke(0, 72));    // the 15th
+    EXPECT_FALSE(pc::PushKeystroke('z', 0));  // a full buffer drops it
     for (int i = 0; i < 14; ++i) EXPECT_EQ(pc::ReadKey(), 'a' + i);
     EXPECT_TRUE(pc::KeyPressed());
     EXPECT_EQ(pc::ReadKey(), 0);
@@ -202,7 +206,9 @@ TEST_F(Machine, ConsoleWritesUtf8AndTheTextScreen) {
     dup2(saved, 1);
     close(saved);
     std::fclose(out);
-    EXPECT_EQ(ReadFile("out"), "Ää" "nikortti ╔═╗\r\n\a");  // not a terminal: no colour codes
+    EXPECT_EQ(ReadFile("out"),
+              "Ää"
+              "nikortti ╔═╗\r\n\a");  // not a terminal: no colour codes
     const uint8_t* text = pc::TextMemory();
     EXPECT_EQ(text[0], 0x8E);
     EXPECT_EQ(text[1], 12);
@@ -225,8 +231,12 @@ TEST(Cp437, EveryByteHasItsOwnGlyphAndComesBack) {
 }
 
 namespace {
-void FirstProc() { std::fputs("first;", stderr); }
-void SecondProc() { std::fputs("second;", stderr); }
+void FirstProc() {
+    std::fputs("first;", stderr);
+}
+void SecondProc() {
+    std::fputs("second;", stderr);
+}
 void EndingProc() {
     std::fputs("ending;", stderr);
     pc::Exit(3);

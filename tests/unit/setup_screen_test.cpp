@@ -14,7 +14,9 @@
 
 namespace {
 
-uint8_t CharAt(int column, int row) { return pc::TextMemory()[(row - 1) * 160 + (column - 1) * 2]; }
+uint8_t CharAt(int column, int row) {
+    return pc::TextMemory()[(row - 1) * 160 + (column - 1) * 2];
+}
 uint8_t AttrAt(int column, int row) {
     return pc::TextMemory()[(row - 1) * 160 + (column - 1) * 2 + 1];
 }
@@ -27,7 +29,7 @@ std::string RowText(int column, int row, int count) {
 }
 
 class Screen : public ::testing::Test {
-protected:
+  protected:
     // A fresh headless machine whose keyboard gets `keys` (script key names), one every few
     // milliseconds so that the 15-key buffer never overflows.
     void Boot(const std::vector<std::string>& keys = {}) {
@@ -148,12 +150,12 @@ TEST(Numbers, HexAndDecimalTexts) {
         bool valid;
         uint16_t value;
     } cases[] = {
-        {"2a0", true, true, 0x2A0},    {"2A0", true, true, 0x2A0},  {"fFf", true, true, 0xFFF},
-        {"220", true, true, 0x220},    {"2g0", true, false, 0},     {"G", true, false, 0},
-        {"", true, false, 0},          {" 22", true, false, 0},     {"-1", true, false, 0},
-        {"65535", false, true, 65535}, {"65536", false, false, 0},  {"99999", false, false, 0},
-        {"22050", false, true, 22050}, {"00044", false, true, 44},  {"2a", false, false, 0},
-        {"", false, false, 0},         {"8000 ", false, false, 0},  {"0", false, true, 0},
+        {"2a0", true, true, 0x2A0},    {"2A0", true, true, 0x2A0}, {"fFf", true, true, 0xFFF},
+        {"220", true, true, 0x220},    {"2g0", true, false, 0},    {"G", true, false, 0},
+        {"", true, false, 0},          {" 22", true, false, 0},    {"-1", true, false, 0},
+        {"65535", false, true, 65535}, {"65536", false, false, 0}, {"99999", false, false, 0},
+        {"22050", false, true, 22050}, {"00044", false, true, 44}, {"2a", false, false, 0},
+        {"", false, false, 0},         {"8000 ", false, false, 0}, {"0", false, true, 0},
     };
     for (const Case& c : cases) {
         uint16_t value = 12345;

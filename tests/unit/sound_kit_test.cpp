@@ -30,7 +30,7 @@ std::string Bytes(const std::string& data) {
 }
 
 class Kit : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         unsetenv("KVRA_CARDS");
         unsetenv("BLASTER");
@@ -63,8 +63,8 @@ std::string Module(const char* tag, int channels = 4) {
         }
         m += header;
     }
-    m += char(1);     // song length
-    m += char(127);   // restart
+    m += char(1);    // song length
+    m += char(127);  // restart
     m += std::string(128, '\0');
     m += tag;
     std::string pattern(64 * channels * 4, '\0');
@@ -114,12 +114,14 @@ TEST_F(Kit, DefaultsAreDetectEverythingAt44100) {
 
 TEST_F(Kit, LoadFailuresHaveTheirCodes) {
     EXPECT_EQ(KitLoadConfig("SOUNDS.CFG"), 23);
-    WriteFile("SOUNDS.CFG", std::string("\x03\x00\x05\x00\x20\x02\x05\x00\x01\x00\x22\x56\x0A", 13));
+    WriteFile("SOUNDS.CFG",
+              std::string("\x03\x00\x05\x00\x20\x02\x05\x00\x01\x00\x22\x56\x0A", 13));
     EXPECT_EQ(KitLoadConfig("SOUNDS.CFG"), 29);
     WriteFile("SOUNDS.CFG", "");
     EXPECT_EQ(KitLoadConfig("SOUNDS.CFG"), 29);
     // Bytes after the fourteenth are not read.
-    WriteFile("SOUNDS.CFG", std::string("\x02\x00\xFF\xFF\x30\x05\x09\x00\x03\x00\x40\x1F\x05\x00xyz", 17));
+    WriteFile("SOUNDS.CFG",
+              std::string("\x02\x00\xFF\xFF\x30\x05\x09\x00\x03\x00\x40\x1F\x05\x00xyz", 17));
     ASSERT_EQ(KitLoadConfig("SOUNDS.CFG"), 0);
     EXPECT_EQ(KitConfig.deviceNumber, 2);
     EXPECT_EQ(KitConfig.port, 0x530);
@@ -261,7 +263,7 @@ TEST_F(Kit, NoEmsManagerIsReported) {
 
 // Starts the kit on the No Sound device and renders its mix by hand.
 class Mix : public Kit {
-protected:
+  protected:
     void SetUp() override {
         Kit::SetUp();
         KitConfig = {4, 1, -1, -1, -1, 44100, 0};
@@ -276,8 +278,8 @@ protected:
     }
     uint16_t Add(const std::vector<uint8_t>& data, uint8_t volume = 64) {
         uint16_t handle = 0;
-        EXPECT_EQ(device->DeviceAddInstrument(data.data(), 1, uint16_t(data.size()), 0, 0,
-                                              volume, 0, 1, &handle),
+        EXPECT_EQ(device->DeviceAddInstrument(data.data(), 1, uint16_t(data.size()), 0, 0, volume,
+                                              0, 1, &handle),
                   0);
         return handle;
     }
@@ -338,7 +340,8 @@ TEST_F(Mix, RatesBetweenSamplesAreInterpolatedWithoutImages) {
     // keep its tone and leave no images of it (9000 - 1320, 9000 + 1320, ...) behind.
     std::vector<uint8_t> tone(9000);
     for (std::size_t i = 0; i < tone.size(); ++i) {
-        tone[i] = uint8_t(128 + std::lround(100 * std::sin(2 * M_PI * 1320.0 * double(i) / 9000.0)));
+        tone[i] =
+            uint8_t(128 + std::lround(100 * std::sin(2 * M_PI * 1320.0 * double(i) / 9000.0)));
     }
     const uint16_t handle = Add(tone);
     device->DeviceSetInstrument(0, handle);
@@ -389,7 +392,8 @@ TEST_F(Mix, SaturatesOnceAfterSummingIn32Bits) {
 // message goes to standard output, which the dying child sends to standard error here.
 TEST_F(Mix, SampleFilesUpTo65519BytesLoad) {
     CardAvailable = true;
-    WriteFile("SOUNDS.CFG", std::string("\x04\x00\x01\x00\xFF\xFF\xFF\xFF\xFF\xFF\x22\x56\x00\x00", 14));
+    WriteFile("SOUNDS.CFG",
+              std::string("\x04\x00\x01\x00\xFF\xFF\xFF\xFF\xFF\xFF\x22\x56\x00\x00", 14));
     StartSound();
     EXPECT_EQ(SoundMode, 1);
     WriteFile("BIG.SND", std::string(65519, '\x80'));
@@ -408,7 +412,7 @@ TEST_F(Mix, ModulesOfEveryAcceptedTagLoadAndOthersAreInvalid) {
         int channels;
         int code;
     } cases[] = {
-        {"M.K.", 4, 0}, {"M!K!", 4, 0}, {"FLT4", 4, 0}, {"OCTA", 8, 0},
+        {"M.K.", 4, 0}, {"M!K!", 4, 0}, {"FLT4", 4, 0},  {"OCTA", 8, 0},
         {"6CHN", 6, 0}, {"8CHN", 8, 0}, {"XXXX", 4, 15}, {"FLT8", 8, 15},
     };
     for (const Case& c : cases) {
