@@ -1,9 +1,11 @@
 // The kit's life: reset at program start, detection, start and close of the current device,
-// the channels, and the error exit with its 38 messages.
+// the channels, the error exit with its 38 messages, and the file reading of its loaders.
 //
 // Owns: KitSoundDevice, KitEmsPresent, the kit's error state (the last code reported) and
 // the record of what is up, so that KitClose undoes exactly that.
 #include "sound/kit.h"
+
+#include <new>
 
 #include "platform/pc.h"
 #include "sound/mixer.h"
@@ -145,4 +147,28 @@ void KitError(int code) {
     pc::ConsoleWrite("\r\n");
     // The exit procedures give the timer vector back.
     pc::Exit(0);
+}
+
+int KitReadFile(const char* fileName, std::vector<uint8_t>& bytes, uint32_t maxSize, int tooLong) {
+    pc::FileHandle handle;
+    if (pc::FileOpen(fileName, pc::OpenMode::Read, handle) != 0) return 13;
+    uint32_t size = 0;
+    int code = 0;
+    if (pc::FileSize(handle, size) != 0) {
+        code = 14;
+    } else if (size > maxSize) {
+        code = tooLong;
+    } else {
+        try {
+            bytes.assign(size, 0);
+        } catch (const std::bad_alloc&) {
+            code = 2;
+        }
+    }
+    if (code == 0 && size != 0) {
+        std::size_t got = 0;
+        if (pc::FileRead(handle, bytes.data(), size, got) != 0 || got != size) code = 14;
+    }
+    pc::FileClose(handle);
+    return code;
 }

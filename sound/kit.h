@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // The 14-byte configuration of SOUNDS.CFG, seven little-endian 16-bit fields.
 struct SoundConfig {
@@ -78,5 +79,9 @@ int KitFreeModule(KitModule* module);
 int KitClose();
 // Closes the kit, text mode 3, "KALVO Error: " and the message, the timer vector given back
 // (by the exit procedures), exit code 0.
+// Reads a whole file for the kit's loaders into `bytes`: 13 when it cannot be opened, 14
+// when it cannot be read, `tooLong` when it is longer than `maxSize`, 2 when memory runs out.
+int KitReadFile(const char* fileName, std::vector<uint8_t>& bytes, uint32_t maxSize = 0xFFFFFFFFu,
+                int tooLong = 22);
 [[noreturn]] void KitError(int code);
 const char* KitErrorMessage(int code);

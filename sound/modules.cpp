@@ -109,24 +109,9 @@ bool NextFrame(int32_t* frame) {
 
 int KitLoadModule(const char* fileName, KitModule** module) {
     if (!fileName || !module) return 22;
-    pc::FileHandle handle;
-    if (pc::FileOpen(fileName, pc::OpenMode::Read, handle) != 0) return 13;
-    uint32_t size = 0;
-    if (pc::FileSize(handle, size) != 0) {
-        pc::FileClose(handle);
-        return 14;
-    }
     std::vector<uint8_t> bytes;
-    try {
-        bytes.resize(size);
-    } catch (const std::bad_alloc&) {
-        pc::FileClose(handle);
-        return 2;
-    }
-    std::size_t got = 0;
-    const int readError = size ? pc::FileRead(handle, bytes.data(), size, got) : 0;
-    pc::FileClose(handle);
-    if (readError != 0 || got != size) return 14;
+    if (const int code = KitReadFile(fileName, bytes); code != 0) return code;
+    const std::size_t size = bytes.size();
 
     // The player takes ProTracker modules only; the library would take far more.
     if (size < 1084) return 15;

@@ -81,29 +81,10 @@ void LoadSounds() {
 }
 
 uint16_t LoadSample(const char* fileName) {
-    pc::FileHandle handle;
-    int error = pc::FileOpen(fileName, pc::OpenMode::Read, handle);
-    if (error != 0) KitError(13);
-    uint32_t length = 0;
-    if (pc::FileSize(handle, length) != 0) {
-        pc::FileClose(handle);
-        KitError(14);
-    }
-    if (length > kMaxSampleLength) {
-        pc::FileClose(handle);
-        KitError(16);
-    }
+    // The device keeps its own copy of the data; the buffer goes with this call.
     std::vector<uint8_t> buffer;
-    try {
-        buffer.resize(length);
-    } catch (const std::bad_alloc&) {
-        pc::FileClose(handle);
-        KitError(2);
-    }
-    std::size_t got = 0;
-    error = length ? pc::FileRead(handle, buffer.data(), length, got) : 0;
-    pc::FileClose(handle);
-    if (error != 0 || got != length) KitError(14);
+    Check(KitReadFile(fileName, buffer, kMaxSampleLength, 16));
+    const uint32_t length = uint32_t(buffer.size());
 
     uint16_t sample = 0;
     Check(device->DeviceAddInstrument(buffer.data(), 1, uint16_t(length), 0, 0, 64, 0, 1, &sample));
