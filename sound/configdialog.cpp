@@ -199,6 +199,23 @@ int SelectFromList(const char* title, const char* const* entries, int count, int
     }
 }
 
+namespace {
+
+// One row of the entry box's field, inside the box's raised frame: the field's left edge
+// in dark grey, `length` - 2 cells of `fill` in `fillAttribute`, its right edge in light.
+void FieldRow(int x, int row, int length, uint8_t left, uint8_t fill, uint8_t fillAttribute,
+              uint8_t right) {
+    PutCell(x, row, 0xDB, 0x3B);
+    PutCell(x + 1, row, ' ', 0x3B);
+    PutCell(x + 2, row, left, 0x38);
+    PutRun(x + 3, row, fill, fillAttribute, length - 2);
+    PutCell(x + length + 1, row, right, 0x3B);
+    PutCell(x + length + 2, row, ' ', 0x3B);
+    PutCell(x + length + 3, row, 0xDB, 0x38);
+}
+
+}  // namespace
+
 int EnterValue(const char* prompt, int maximum, std::string& text) {
     const int length = int(std::strlen(prompt));
     const int x = 40 - (length + 3) / 2;
@@ -213,30 +230,10 @@ int EnterValue(const char* prompt, int maximum, std::string& text) {
     PutCell(x + length + 2, 11, ' ', 0x38);
     PutCell(x + length + 3, 11, 0xDB, 0x38);
 
-    // Rows 12 to 14: the sunken entry field.
-    PutCell(x, 12, 0xDB, 0x3B);
-    PutCell(x + 1, 12, ' ', 0x3B);
-    PutCell(x + 2, 12, 0xDA, 0x38);
-    PutRun(x + 3, 12, 0xC4, 0x38, length - 2);
-    PutCell(x + length + 1, 12, 0xBF, 0x3B);
-    PutCell(x + length + 2, 12, ' ', 0x3B);
-    PutCell(x + length + 3, 12, 0xDB, 0x38);
-
-    PutCell(x, 13, 0xDB, 0x3B);
-    PutCell(x + 1, 13, ' ', 0x3B);
-    PutCell(x + 2, 13, 0xB3, 0x38);
-    PutRun(x + 3, 13, ' ', 0x30, length - 2);
-    PutCell(x + length + 1, 13, 0xB3, 0x3B);
-    PutCell(x + length + 2, 13, ' ', 0x3B);
-    PutCell(x + length + 3, 13, 0xDB, 0x38);
-
-    PutCell(x, 14, 0xDB, 0x3B);
-    PutCell(x + 1, 14, ' ', 0x3B);
-    PutCell(x + 2, 14, 0xC0, 0x38);
-    PutRun(x + 3, 14, 0xC4, 0x3B, length - 2);
-    PutCell(x + length + 1, 14, 0xD9, 0x3B);
-    PutCell(x + length + 2, 14, ' ', 0x3B);
-    PutCell(x + length + 3, 14, 0xDB, 0x38);
+    // Rows 12 to 14: the sunken entry field; its top line is dark, its bottom line light.
+    FieldRow(x, 12, length, 0xDA, 0xC4, 0x38, 0xBF);
+    FieldRow(x, 13, length, 0xB3, ' ', 0x30, 0xB3);
+    FieldRow(x, 14, length, 0xC0, 0xC4, 0x3B, 0xD9);
 
     PutCell(x, 15, 0xDB, 0x3B);
     PutRun(x + 1, 15, 0xDC, 0x38, length + 2);
