@@ -42,6 +42,13 @@ const std::string kStartGame = "key Enter\nuntil-pixel 65 66 225 5000\n";
 const std::string kQuit = "key Down\nkey Down\nkey Right\nkey Enter\n";
 // Back in the menu after a game or a screen.
 const std::string kBackInMenu = "until-dac 16 0 0 63 60000\nwait 300\n";
+// From item 1: item 7 opens the hall of fame; the script goes on once place 1's number
+// shows (its body at (53, 42)).
+const std::string kOpenHallOfFame =
+    "key Down\nkey Down\nkey Down\nkey Enter\nuntil-pixel 53 42 1 5000\n";
+// A key leaves the hall of fame; back on item 7, up to item 1 again.
+const std::string kLeaveHallOfFame =
+    "key Space\nuntil-dac 32 0 0 63 5000\nwait 300\nkey Up\nkey Up\nkey Up\nwait 100\n";
 
 constexpr uint8_t kLamps[4] = {1, 21, 41, 61};
 

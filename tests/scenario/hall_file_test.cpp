@@ -137,14 +137,9 @@ TEST(HallFile, ALongerFileIsUsedAndTheNextSaveCutsItTo250Bytes) {
     bytes.resize(300, 0xEE);
     dir.Write("KVRA.HI", bytes);
     // Starts, shows the table (item 7: down three times), quits: the file stays as it was.
-    auto result =
-        kvratest::Run(dir, "kvra",
-                      kMenuReady +
-                          "key Down\nkey Down\nkey Down\nkey Enter\n"
-                          "until-pixel 53 42 1 5000\nwait 300\nkey Space\n"
-                          "until-dac 32 0 0 63 5000\nwait 300\nkey Up\nkey Up\nkey Up\nwait 100\n" +
-                          kQuit,
-                      kClock);
+    auto result = kvratest::Run(
+        dir, "kvra", kMenuReady + kOpenHallOfFame + "wait 300\n" + kLeaveHallOfFame + kQuit,
+        kClock);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(dir.Read("KVRA.HI"), bytes);
     // A game that enters the table saves it: 250 bytes, the old places below the new one.

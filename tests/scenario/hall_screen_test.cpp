@@ -46,8 +46,7 @@ TEST(HallScreen, LayoutColoursAndStars) {
                          "until-pixel 53 42 1 5000\nwait 500\n";
     const char* shots[3] = {"a.png", "b.png", "c.png"};
     for (const char* shot : shots) script += "shot " + dir.File(shot) + "\nwait 700\n";
-    script +=
-        "key Space\nuntil-dac 32 0 0 63 5000\nwait 300\nkey Up\nkey Up\nkey Up\nwait 100\n" + kQuit;
+    script += kLeaveHallOfFame + kQuit;
     auto result = kvratest::Run(dir, "kvra", script, kClock);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const Shot a = ReadShot(dir.File("a.png"));
@@ -137,13 +136,8 @@ TEST(HallScreen, ADamagedNameLengthDrawsNoMoreThanTheNameField) {
     GameDir dir;
     dir.Write("KVRA.HI", bytes);
     auto result = kvratest::Run(dir, "kvra",
-                                kMenuReady +
-                                    "key Down\nkey Down\nkey Down\nkey Enter\n"
-                                    "until-pixel 53 42 1 5000\nwait 300\nshot " +
-                                    dir.File("odd.png") +
-                                    "\nkey Space\nuntil-dac 32 0 0 63 5000\nwait 300\n"
-                                    "key Up\nkey Up\nkey Up\nwait 100\n" +
-                                    kQuit,
+                                kMenuReady + kOpenHallOfFame + "wait 300\nshot " +
+                                    dir.File("odd.png") + "\n" + kLeaveHallOfFame + kQuit,
                                 kClock);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(dir.Read("KVRA.HI"), bytes);
