@@ -11,16 +11,19 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-
 #include "tests/support/run.h"
 
 namespace gamescript {
 
 using kvratest::GameDir;
+using kvratest::Highlighted;
+using kvratest::KeysRead;
+using kvratest::kMenuReady;
+using kvratest::ReadShot;
+using kvratest::Rgb;
 using kvratest::Run;
 using kvratest::RunResult;
+using kvratest::Shot;
 
 // The start's own two lines, as UTF-8.
 const std::string kStart =
@@ -34,8 +37,6 @@ const std::string kCheatMessage =
 // sequence.
 const kvratest::Env kClock = {{"KVRA_CLOCK", "12:34:56.78"}};
 
-// The menu takes keys once item 1 is highlighted.
-const std::string kMenuReady = "until-dac 16 0 0 63 30000\nwait 200\n";
 // From item 1: Enter starts the game; the countdown's 9 (its body at (65, 66)) shows it runs.
 const std::string kStartGame = "key Enter\nuntil-pixel 65 66 225 5000\n";
 // From item 1 of a menu that takes keys: item 6 quits.
@@ -107,14 +108,6 @@ inline std::vector<TraceEvent> TimedEvents(const RunResult& result, const std::s
         }
     }
     return events;
-}
-
-// The key codes the program read, in order.
-inline std::vector<int> KeysRead(const RunResult& result) {
-    std::vector<int> codes;
-    for (const TraceEvent& e : TimedEvents(result, "key"))
-        codes.push_back(std::stoi(e.text.substr(4)));
-    return codes;
 }
 
 // Plays one perfect game by the lamps from a fresh start and reads the sequence back from
@@ -212,34 +205,5 @@ inline std::string Show(const std::vector<Place>& places) {
 }
 
 // ---- Screenshots -------------------------------------------------------------------------
-
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    // The 8-bit colour of pixel (x, y) as 0xRRGGBB; -1 outside the picture.
-    long At(int x, int y) const {
-        if (x < 0 || y < 0 || x >= width || y >= height) return -1;
-        const uint8_t* p = &rgb[3 * (y * width + x)];
-        return long(p[0]) << 16 | long(p[1]) << 8 | p[2];
-    }
-};
-
-inline Shot ReadShot(const std::string& path) {
-    Shot shot;
-    int channels = 0;
-    uint8_t* data = stbi_load(path.c_str(), &shot.width, &shot.height, &channels, 3);
-    EXPECT_NE(data, nullptr) << path;
-    if (data) {
-        shot.rgb.assign(data, data + 3 * shot.width * shot.height);
-        stbi_image_free(data);
-    }
-    return shot;
-}
-
-// A 6-bit DAC colour as the screenshot shows it.
-inline long Rgb(int r, int g, int b) {
-    auto up = [](int c) { return long((c << 2) | (c >> 4)); };
-    return up(r) << 16 | up(g) << 8 | up(b);
-}
 
 }  // namespace gamescript

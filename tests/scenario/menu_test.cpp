@@ -7,16 +7,15 @@ using kvratest::GameDir;
 
 namespace {
 
-// Each item's first palette entry; highlighted it is (0, 0, 63), otherwise (0, 63, 0).
-constexpr int kGroup[8] = {0, 16, 40, 24, 36, 20, 28, 32};
-
-const std::string kMenuReady = "until-dac 16 0 0 63 30000\nwait 200\n";
+using kvratest::kItemGroup;
+using kvratest::kMenuReady;
 
 std::string Highlighted(int item) {
-    return "until-dac " + std::to_string(kGroup[item]) + " 0 0 63 500\n";
+    return kvratest::Highlighted(item, 500);
 }
+// Not highlighted: the green of every other item.
 std::string Plain(int item) {
-    return "until-dac " + std::to_string(kGroup[item]) + " 0 63 0 500\n";
+    return "until-dac " + std::to_string(kItemGroup[item]) + " 0 63 0 500\n";
 }
 
 // From item 1: down twice, right once to item 6, whose Enter quits.

@@ -14,13 +14,13 @@
 #include "tests/support/run.h"
 
 using kvratest::GameDir;
+using kvratest::kMenuReady;
 using kvratest::RunResult;
 
 namespace {
 
 const std::string kStart =
     "Kalvo Valley Reactor Alert\r\nVapor Lynx & Kvarton esitt\xC3\xA4\xC3\xA4\r\n";
-const std::string kMenuReady = "until-dac 16 0 0 63 30000\nwait 200\n";
 const std::string kQuit = "key Down\nkey Down\nkey Right\nkey Enter\n";
 // Back from the sound settings the menu highlights item 2.
 const std::string kBackAtItem2 = "until-dac 40 0 0 63 30000\nwait 300\n";

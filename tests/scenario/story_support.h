@@ -1,5 +1,5 @@
 // Shared by the story and credits scenario tests: an independent reader of the coded
-// pictures, trace times, the menu moves to and from the two screens, and the check that
+// pictures, the menu moves to and from the two screens, and the check that
 // the menu came back whole (palette, highlight, picture and fire).
 #pragma once
 
@@ -11,14 +11,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 #include "tests/support/run.h"
 
@@ -42,34 +34,10 @@ inline std::vector<uint8_t> Decode(const std::vector<uint8_t>& coded) {
     return pixels;
 }
 
-// The virtual times (ms) of the trace lines "event args".
-inline std::vector<long> Times(const kvratest::RunResult& result, const std::string& line) {
-    std::vector<long> times;
-    std::istringstream in(result.trace);
-    std::string text;
-    while (std::getline(in, text)) {
-        const auto space = text.find(' ');
-        if (space != std::string::npos && text.substr(space + 1) == line) {
-            times.push_back(std::atol(text.c_str()));
-        }
-    }
-    return times;
-}
-
-// The key codes the program read, in order.
-inline std::vector<int> KeysRead(const kvratest::RunResult& result) {
-    std::vector<int> keys;
-    for (const std::string& e : result.Events("key")) keys.push_back(std::atoi(e.c_str() + 4));
-    return keys;
-}
-
-constexpr int kGroup[8] = {0, 16, 40, 24, 36, 20, 28, 32};
-
-inline std::string Highlighted(int item, int ms = 1000) {
-    return "until-dac " + std::to_string(kGroup[item]) + " 0 0 63 " + std::to_string(ms) + "\n";
-}
-
-const std::string kMenuReady = "until-dac 16 0 0 63 30000\nwait 200\n";
+using kvratest::Highlighted;
+using kvratest::KeysRead;
+using kvratest::kMenuReady;
+using kvratest::Times;
 // Item 3 is below item 1, item 5 below item 3; item 6 is right of item 5.
 const std::string kRunStory = "key Down\nwait 100\n" + Highlighted(3) + "key Enter\n";
 const std::string kRunCredits =
@@ -98,20 +66,17 @@ inline std::string MenuIsBack(const kvratest::GameDir& dir, int item, const std:
 // fire rows are lit.
 inline void ExpectFireBurns(const kvratest::GameDir& dir, const std::string& shot) {
     const auto menu = Decode(dir.Read("PICT.2"));
-    int width = 0, height = 0, channels = 0;
-    uint8_t* rgb = stbi_load(dir.File(shot).c_str(), &width, &height, &channels, 3);
-    ASSERT_NE(rgb, nullptr) << "no screenshot " << shot;
-    ASSERT_EQ(width, 320);
-    ASSERT_EQ(height, 200);
+    const kvratest::Shot screen = kvratest::ReadShot(dir.File(shot));
+    ASSERT_EQ(screen.width, 320) << "no screenshot " << shot;
+    ASSERT_EQ(screen.height, 200);
     int window = 0, lit = 0;
     for (int y = 64; y < 84; ++y) {
         for (int x = 50; x < 280; ++x) {
             if (menu[y * 320 + x] != 254) continue;
             ++window;
-            if (rgb[3 * (y * 320 + x)] > 100) ++lit;
+            if ((screen.At(x, y) >> 16) > 100) ++lit;
         }
     }
-    stbi_image_free(rgb);
     ASSERT_GT(window, 0) << "the menu picture has no fire window in its lower rows";
     EXPECT_GT(lit * 2, window) << lit << " of " << window << " window pixels lit";
 }

@@ -1,7 +1,9 @@
 #include "tests/support/run.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
+#include <stb/stb_image.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -153,6 +155,37 @@ std::string Hex(const std::vector<uint8_t>& bytes) {
         s += buf;
     }
     return s;
+}
+
+std::vector<long> Times(const RunResult& result, const std::string& line) {
+    std::vector<long> times;
+    std::istringstream in(result.trace);
+    std::string text;
+    while (std::getline(in, text)) {
+        const auto space = text.find(' ');
+        if (space != std::string::npos && text.substr(space + 1) == line) {
+            times.push_back(std::atol(text.c_str()));
+        }
+    }
+    return times;
+}
+
+std::vector<int> KeysRead(const RunResult& result) {
+    std::vector<int> keys;
+    for (const std::string& e : result.Events("key")) keys.push_back(std::atoi(e.c_str() + 4));
+    return keys;
+}
+
+Shot ReadShot(const std::string& path) {
+    Shot shot;
+    int channels = 0;
+    uint8_t* data = stbi_load(path.c_str(), &shot.width, &shot.height, &channels, 3);
+    EXPECT_NE(data, nullptr) << path;
+    if (data) {
+        shot.rgb.assign(data, data + 3 * shot.width * shot.height);
+        stbi_image_free(data);
+    }
+    return shot;
 }
 
 }  // namespace kvratest

@@ -55,4 +55,37 @@ RunResult Run(const GameDir& dir, const std::string& program, const std::string&
 
 std::string Hex(const std::vector<uint8_t>& bytes);
 
+// The virtual times (ms) of the trace lines that read exactly "event args".
+std::vector<long> Times(const RunResult& result, const std::string& line);
+// The key codes the program read, in order.
+std::vector<int> KeysRead(const RunResult& result);
+
+// A screenshot the headless host wrote (`shot FILE.png`).
+struct Shot {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    // The 8-bit colour of pixel (x, y) as 0xRRGGBB; -1 outside the picture.
+    long At(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return -1;
+        const uint8_t* p = &rgb[std::size_t(3 * (y * width + x))];
+        return long(p[0]) << 16 | long(p[1]) << 8 | p[2];
+    }
+};
+// Reads a screenshot; an unreadable file fails the test and gives an empty shot.
+Shot ReadShot(const std::string& path);
+// A 6-bit DAC colour as a screenshot shows it.
+inline long Rgb(int r, int g, int b) {
+    auto up = [](int c) { return long((c << 2) | (c >> 4)); };
+    return up(r) << 16 | up(g) << 8 | up(b);
+}
+
+// The menu: each item's first palette entry, which holds (0, 0, 63) while it is highlighted.
+constexpr int kItemGroup[8] = {0, 16, 40, 24, 36, 20, 28, 32};
+// The menu takes keys once item 1 is highlighted.
+const std::string kMenuReady = "until-dac 16 0 0 63 30000\nwait 200\n";
+// Waits up to `ms` for item `item` to be highlighted.
+inline std::string Highlighted(int item, int ms = 1000) {
+    return "until-dac " + std::to_string(kItemGroup[item]) + " 0 0 63 " + std::to_string(ms) + "\n";
+}
+
 }  // namespace kvratest
