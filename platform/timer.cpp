@@ -140,8 +140,14 @@ bool KeyWaiting() {
     return pendingScan >= 0 || keyCount > 0;
 }
 
+// Empty key tests in a row with nothing else in between. FlushKeys makes 15 of them and
+// must take no time, as on a PC; a loop that goes on testing only waits for a key.
+constexpr int kFreeEmptyKeyTests = 15;
+int emptyKeyTests = 0;
+
 bool KeyPressed() {
-    const bool polling = lastCall == LastCall::KeyTestEmpty;
+    if (lastCall != LastCall::KeyTestEmpty) emptyKeyTests = 0;
+    const bool polling = ++emptyKeyTests > kFreeEmptyKeyTests;
     Service();
     if (KeyWaiting()) {
         lastCall = LastCall::Other;
@@ -149,7 +155,6 @@ bool KeyPressed() {
     }
     CurrentBackend().AwaitingKey(false);
     if (polling) {
-        // Asked again with nothing else done in between: a loop that only waits for a key.
         // Let a millisecond pass (or less, up to a key or tick) instead of spinning.
         WaitFor(std::min(NowMicros() + 1000, NextTickMicros()), true);
         if (KeyWaiting()) {

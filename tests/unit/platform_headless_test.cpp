@@ -237,3 +237,13 @@ TEST_F(Headless, ScreenDumpsShowGraphicsThroughTheDacAndTheTextScreen) {
     EXPECT_EQ(std::vector<int>(png + 3, png + 6), (std::vector<int>{0, 0, 0}));
     stbi_image_free(png);
 }
+
+TEST_F(Headless, AFlushOfFifteenKeyTestsTakesNoTimeButALoopOfThemDoes) {
+    BootHeadless("wait 10000\n");
+    for (int i = 0; i < 15; ++i) EXPECT_FALSE(pc::KeyPressed());
+    EXPECT_EQ(pc::NowMicros(), 0u);
+    // A sixteenth test in a row is a loop waiting for a key: time moves on.
+    EXPECT_FALSE(pc::KeyPressed());
+    EXPECT_GT(pc::NowMicros(), 0u);
+    EXPECT_LE(pc::NowMicros(), 1000u);
+}
