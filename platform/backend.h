@@ -34,8 +34,10 @@ class Backend {
     // go on without one (ReadKey), else it only tests (KeyPressed, Halt). Lets a scripted
     // host end a run whose input is used up.
     virtual void AwaitingKey(bool /*reading*/) {}
-    // Frames shown on the host so far (for KVRA_STATS).
+    // Frames shown on the host so far, and the wall-clock time (CLOCK_REALTIME, seconds) of
+    // the first, 0 before it (for KVRA_STATS).
     virtual uint64_t FramesPresented() const { return 0; }
+    virtual double FirstFrameClock() const { return 0; }
 };
 
 // The backend chosen at Boot.

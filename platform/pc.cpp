@@ -119,6 +119,15 @@ void WriteStats() {
                  static_cast<unsigned long long>(RetraceWaits()),
                  static_cast<unsigned long long>(CurrentBackend().FramesPresented()),
                  usage.ru_maxrss);
+    if (const double first = CurrentBackend().FirstFrameClock(); first > 0) {
+        // Against a clock read before the exec this gives the start-up time as a player
+        // waits it; from Boot it leaves out loading the program.
+        timespec real;
+        clock_gettime(CLOCK_REALTIME, &real);
+        const double sinceBoot = first - (real.tv_sec + real.tv_nsec / 1e9) + wallMs / 1e3;
+        std::fprintf(statsFile, "first-frame-ms %.3f\nfirst-frame-clock %.6f\n", sinceBoot * 1e3,
+                     first);
+    }
     std::fclose(statsFile);
     statsFile = nullptr;
 }

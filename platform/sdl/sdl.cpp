@@ -169,6 +169,7 @@ class SdlBackend : public Backend {
     }
 
     uint64_t FramesPresented() const override { return presents_; }
+    double FirstFrameClock() const override { return firstFrameClock_; }
 
   private:
     void OpenWindow() {
@@ -280,10 +281,7 @@ class SdlBackend : public Backend {
         if (now < lastPresent_ + framePeriod_) return true;
         if (software_) {
             PresentToSurface(pixels, dac);
-            lastPresent_ = now;
-            dirty_ = false;
-            ++presents_;
-            Trace("present " + std::to_string(presents_));
+            Presented(now);
             return false;
         }
         std::memcpy(shownPixels_, pixels, sizeof shownPixels_);
@@ -329,11 +327,19 @@ class SdlBackend : public Backend {
             SDL_RenderCopy(renderer_, screen_, nullptr, &area);
         }
         SDL_RenderPresent(renderer_);
+        Presented(now);
+        return false;
+    }
+
+    void Presented(uint64_t now) {
         lastPresent_ = now;
         dirty_ = false;
-        ++presents_;
+        if (presents_++ == 0) {
+            timespec real;
+            clock_gettime(CLOCK_REALTIME, &real);
+            firstFrameClock_ = real.tv_sec + real.tv_nsec / 1e9;
+        }
         Trace("present " + std::to_string(presents_));
-        return false;
     }
 
     // The CPU path: only the output rows whose frame rows changed are drawn and sent.
@@ -526,6 +532,7 @@ class SdlBackend : public Backend {
     uint64_t framePeriod_ = 1000000 / 60;
     uint64_t lastPresent_ = 0;
     uint64_t presents_ = 0;
+    double firstFrameClock_ = 0;
     bool dirty_ = true;
     static constexpr int kWholeFramesAfterResize = 30;
     int wholeFrames_ = 0;
