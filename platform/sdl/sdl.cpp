@@ -349,13 +349,11 @@ class SdlBackend : public Backend {
         int ax, ay, aw, ah;
         FitArea(surface->w, surface->h, ax, ay, aw, ah);
         if (wholeFrames_ > 0) --wholeFrames_;
-        bool all = blitter_.Resize(ax, ay, aw, ah) || dirty_ || wholeFrames_ > 0 ||
-                   surface != shownSurface_ || std::memcmp(dac, shownDac_, sizeof shownDac_) != 0;
+        const bool all = blitter_.Resize(ax, ay, aw, ah) || dirty_ || wholeFrames_ > 0 ||
+                         surface != shownSurface_;
+        if (all) blitter_.Invalidate();
         bool changed[kHeight];
-        for (int y = 0; y < kHeight; ++y) {
-            changed[y] =
-                all || std::memcmp(pixels + y * kWidth, shownPixels_ + y * kWidth, kWidth) != 0;
-        }
+        blitter_.FindChanges(pixels, dac, changed);
         std::memcpy(shownPixels_, pixels, sizeof shownPixels_);
         std::memcpy(shownDac_, dac, sizeof shownDac_);
         shownSurface_ = surface;
@@ -366,15 +364,16 @@ class SdlBackend : public Backend {
         }
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
         if (all) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-        auto spans = blitter_.Draw(pixels, colours, changed, static_cast<uint8_t*>(surface->pixels),
-                                   surface->pitch);
+        blitter_.Draw(pixels, colours, changed, static_cast<uint8_t*>(surface->pixels),
+                      surface->pitch);
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         if (all) {
             SDL_UpdateWindowSurface(window_);
             return;
         }
         std::vector<SDL_Rect> rects;
-        for (auto [begin, end] : spans) rects.push_back({ax, ay + begin, aw, end - begin});
+        for (auto [begin, end] : blitter_.Spans())
+            rects.push_back({ax, ay + begin, aw, end - begin});
         if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
     }
 
