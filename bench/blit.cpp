@@ -1,6 +1,6 @@
 // Figures of the window's CPU blit: the time to draw a whole frame, and the menu's fire band
-// (frame rows 36 to 83, what changes from one menu frame to the next), at 1x, 3x and a 4K
-// screen's 4:3 area; the median of 15 rounds of 20 draws each, on one core.
+// (frame rows 42 to 77, columns 52 to 277: what changes from one menu frame to the next), at
+// 1x, 3x and a 4K screen's 4:3 area; the median of 15 rounds of 20 draws each, on one core.
 // Usage: bench_blit
 #include "platform/sdl/blit.h"
 
@@ -25,9 +25,9 @@ int main() {
     for (uint8_t& p : frame) p = uint8_t(random());
     uint32_t colours[256];
     for (uint32_t& c : colours) c = 0xFF000000u | (random() & 0xFCFCFCu);
-    bool whole[200], band[200] = {};
-    std::fill(std::begin(whole), std::end(whole), true);
-    std::fill(band + 36, band + 84, true);
+    pc::FrameChanges whole = {{}, 200, 0, 319}, band = {{}, 36, 52, 277};
+    std::fill(std::begin(whole.rows), std::end(whole.rows), true);
+    std::fill(band.rows + 42, band.rows + 78, true);
     const int sizes[][2] = {{320, 240}, {960, 720}, {2880, 2160}};
     for (const auto& size : sizes) {
         const int w = size[0], h = size[1];
@@ -36,7 +36,7 @@ int main() {
         blitter.Resize(0, 0, w, h);
         double ms[2];
         for (int which = 0; which < 2; ++which) {
-            const bool* changed = which == 0 ? whole : band;
+            const pc::FrameChanges& changed = which == 0 ? whole : band;
             std::vector<double> rounds;
             for (int round = 0; round < 15; ++round) {
                 const double start = Seconds();

@@ -93,6 +93,8 @@ bool Blitter::Resize(int areaX, int areaY, int areaW, int areaH) {
     // Across a row the samples run left to right: copies of one column, then at most a
     // couple of blends with the next, then copies of that one.
     segments_.clear();
+    reachBegin_.assign(kFrameWidth, areaW);
+    reachEnd_.assign(kFrameWidth, 0);
     for (int o = 0; o < areaW; ++o) {
         const Sample s = SampleAt(o, areaW, kFrameWidth, scale);
         if (s.weight == 0 && !segments_.empty() && segments_.back().weight == 0 &&
@@ -100,6 +102,10 @@ bool Blitter::Resize(int areaX, int areaY, int areaW, int areaH) {
             ++segments_.back().count;
         } else {
             segments_.push_back({uint16_t(s.first), 1, uint16_t(s.weight)});
+        }
+        for (int x : {s.first, s.second}) {
+            reachBegin_[std::size_t(x)] = std::min(reachBegin_[std::size_t(x)], o);
+            reachEnd_[std::size_t(x)] = o + 1;
         }
     }
     // A whole multiple across is only repetition (the segments say the same, more slowly).
@@ -110,11 +116,15 @@ bool Blitter::Resize(int areaX, int areaY, int areaW, int areaH) {
     return true;
 }
 
-int Blitter::FindChanges(const uint8_t* frame, const uint8_t* dac, bool* changed) {
-    int count = 0;
+void Blitter::FindChanges(const uint8_t* frame, const uint8_t* dac, FrameChanges& changes) {
+    changes.count = 0;
+    changes.firstColumn = kFrameWidth;
+    changes.lastColumn = -1;
     if (stale_) {
-        std::fill(changed, changed + kFrameHeight, true);
-        count = kFrameHeight;
+        std::fill(std::begin(changes.rows), std::end(changes.rows), true);
+        changes.count = kFrameHeight;
+        changes.firstColumn = 0;
+        changes.lastColumn = kFrameWidth - 1;
         stale_ = false;
     } else {
         bool colourChanged[256];
@@ -125,24 +135,49 @@ int Blitter::FindChanges(const uint8_t* frame, const uint8_t* dac, bool* changed
         }
         for (int y = 0; y < kFrameHeight; ++y) {
             const uint8_t* row = frame + y * kFrameWidth;
-            bool differs = std::memcmp(row, shownFrame_ + y * kFrameWidth, kFrameWidth) != 0;
-            if (!differs && anyColour) {
-                for (int x = 0; x < kFrameWidth && !differs; ++x) differs = colourChanged[row[x]];
+            const uint8_t* shown = shownFrame_ + y * kFrameWidth;
+            int first = kFrameWidth, last = -1;
+            if (std::memcmp(row, shown, kFrameWidth) != 0) {
+                first = 0;
+                while (row[first] == shown[first]) ++first;
+                last = kFrameWidth - 1;
+                while (row[last] == shown[last]) --last;
             }
-            changed[y] = differs;
-            count += differs;
+            if (anyColour) {
+                // Only the columns outside what already changed can widen it.
+                for (int x = 0; x < std::min(first, kFrameWidth); ++x) {
+                    if (colourChanged[row[x]]) {
+                        first = x;
+                        break;
+                    }
+                }
+                for (int x = kFrameWidth - 1; x > std::max(last, first - 1); --x) {
+                    if (colourChanged[row[x]]) {
+                        last = x;
+                        break;
+                    }
+                }
+            }
+            changes.rows[y] = last >= 0;
+            if (last >= 0) {
+                ++changes.count;
+                changes.firstColumn = std::min(changes.firstColumn, first);
+                changes.lastColumn = std::max(changes.lastColumn, last);
+            }
         }
     }
-    if (count > 0) {
+    if (changes.count > 0) {
         std::memcpy(shownFrame_, frame, sizeof shownFrame_);
         std::memcpy(shownDac_, dac, sizeof shownDac_);
     }
-    return count;
 }
 
-void Blitter::Draw(const uint8_t* frame, const uint32_t* colours, const bool* changed, uint8_t* out,
-                   int pitch) {
+void Blitter::Draw(const uint8_t* frame, const uint32_t* colours, const FrameChanges& changes,
+                   uint8_t* out, int pitch) {
     spans_.clear();
+    drawnLeft_ = drawnRight_ = 0;
+    if (changes.count == 0 || w_ == 0) return;
+    const bool* changed = changes.rows;
     // Each changed frame row once (and any not in the cache yet): through the palette, then
     // across to the area's width.
     for (int y = 0; y < kFrameHeight; ++y) {
@@ -178,18 +213,23 @@ void Blitter::Draw(const uint8_t* frame, const uint32_t* colours, const bool* ch
             }
         }
     }
-    // Each output row that depends on a changed frame row: a copy or a blend of two.
-    const std::size_t rowBytes = std::size_t(w_) * 4;
+    // Each output row that depends on a changed frame row, over the columns the changes
+    // reach: a copy or a blend of two.
+    drawnLeft_ = reachBegin_[std::size_t(std::clamp(changes.firstColumn, 0, kFrameWidth - 1))];
+    drawnRight_ = reachEnd_[std::size_t(std::clamp(changes.lastColumn, 0, kFrameWidth - 1))];
+    const int left = drawnLeft_, width = drawnRight_ - drawnLeft_;
     for (int oy = 0; oy < h_; ++oy) {
         const Row& r = rows_[std::size_t(oy)];
         if (!changed[r.first] && !changed[r.second]) continue;
-        auto* dest =
-            reinterpret_cast<uint32_t*>(out + std::size_t(y_ + oy) * std::size_t(pitch)) + x_;
-        const uint32_t* a = &cache_[std::size_t(r.first) * std::size_t(w_)];
+        auto* dest = reinterpret_cast<uint32_t*>(out + std::size_t(y_ + oy) * std::size_t(pitch)) +
+                     x_ + left;
+        const uint32_t* a = &cache_[std::size_t(r.first) * std::size_t(w_) + std::size_t(left)];
         if (r.weight == 0) {
-            std::memcpy(dest, a, rowBytes);
+            std::memcpy(dest, a, std::size_t(width) * 4);
         } else {
-            BlendRow(dest, a, &cache_[std::size_t(r.second) * std::size_t(w_)], r.weight, w_);
+            const uint32_t* b =
+                &cache_[std::size_t(r.second) * std::size_t(w_) + std::size_t(left)];
+            BlendRow(dest, a, b, r.weight, width);
         }
         if (!spans_.empty() && spans_.back().end == oy) {
             spans_.back().end = oy + 1;

@@ -21,23 +21,32 @@ struct RowSpan {
     int begin, end;
 };
 
+// What changed in the frame since it was last drawn: which rows, and the frame columns
+// [firstColumn, lastColumn] that hold every change.
+struct FrameChanges {
+    bool rows[200];
+    int count;  // rows changed
+    int firstColumn, lastColumn;
+};
+
 class Blitter {
   public:
     // Sets the output area (x, y, w, h inside the surface) for a 320x200 frame; true when
-    // the geometry changed (the next Draw then writes every row).
+    // the geometry changed (everything is then drawn anew).
     bool Resize(int areaX, int areaY, int areaW, int areaH);
-    // Makes the next FindChanges mark every row (the surface lost what was drawn on it).
+    // Makes the next FindChanges mark everything (the surface lost what was drawn on it).
     void Invalidate() { stale_ = true; }
-    // Marks in `changed` (200 flags) the frame rows that look different from what was last
-    // drawn: a pixel differs, or a pixel's colour in the DAC (768 bytes) does. Takes `frame`
-    // and `dac` as drawn from now on. Returns how many rows changed.
-    int FindChanges(const uint8_t* frame, const uint8_t* dac, bool* changed);
-    // Draws the output rows that depend on frame rows marked in `changed` into `out` (pitch
-    // in bytes), with `colours` mapping indexes to the surface's pixels. Spans() then lists
-    // the output rows written.
-    void Draw(const uint8_t* frame, const uint32_t* colours, const bool* changed, uint8_t* out,
-              int pitch);
+    // Finds what looks different from what was last drawn: a pixel that differs, or a pixel
+    // whose colour in the DAC (768 bytes) does. Takes `frame` and `dac` as drawn from now on.
+    void FindChanges(const uint8_t* frame, const uint8_t* dac, FrameChanges& changes);
+    // Draws the part of the area that depends on `changes` into `out` (pitch in bytes), with
+    // `colours` mapping indexes to the surface's pixels. Spans() then lists the output rows
+    // written, each over the output columns [DrawnLeft(), DrawnRight()).
+    void Draw(const uint8_t* frame, const uint32_t* colours, const FrameChanges& changes,
+              uint8_t* out, int pitch);
     const std::vector<RowSpan>& Spans() const { return spans_; }
+    int DrawnLeft() const { return drawnLeft_; }
+    int DrawnRight() const { return drawnRight_; }
     int X() const { return x_; }
     int Y() const { return y_; }
     int W() const { return w_; }
@@ -60,9 +69,12 @@ class Blitter {
     int repeat_ = 0;  // the area's width is this whole multiple of the frame's (0: it is not)
     std::vector<Row> rows_;
     std::vector<Segment> segments_;
+    // The output columns that frame column x reaches: [reachBegin_[x], reachEnd_[x]).
+    std::vector<int> reachBegin_, reachEnd_;
     std::vector<uint32_t> cache_;  // 200 rows of w_ pixels
     bool cached_[200] = {};        // the row in the cache is the frame's as last drawn
     std::vector<RowSpan> spans_;
+    int drawnLeft_ = 0, drawnRight_ = 0;
     uint8_t shownFrame_[320 * 200] = {};
     uint8_t shownDac_[768] = {};
 };

@@ -352,8 +352,8 @@ class SdlBackend : public Backend {
         const bool all = blitter_.Resize(ax, ay, aw, ah) || dirty_ || wholeFrames_ > 0 ||
                          surface != shownSurface_;
         if (all) blitter_.Invalidate();
-        bool changed[kHeight];
-        blitter_.FindChanges(pixels, dac, changed);
+        FrameChanges changes;
+        blitter_.FindChanges(pixels, dac, changes);
         std::memcpy(shownPixels_, pixels, sizeof shownPixels_);
         std::memcpy(shownDac_, dac, sizeof shownDac_);
         shownSurface_ = surface;
@@ -364,7 +364,7 @@ class SdlBackend : public Backend {
         }
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
         if (all) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-        blitter_.Draw(pixels, colours, changed, static_cast<uint8_t*>(surface->pixels),
+        blitter_.Draw(pixels, colours, changes, static_cast<uint8_t*>(surface->pixels),
                       surface->pitch);
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         if (all) {

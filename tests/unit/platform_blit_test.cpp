@@ -115,6 +115,15 @@ int CompareWithReference(const Surface& s, int ax, int ay, int aw, int ah,
     return differing;
 }
 
+pc::FrameChanges Everything() {
+    pc::FrameChanges all;
+    std::fill(std::begin(all.rows), std::end(all.rows), true);
+    all.count = 200;
+    all.firstColumn = 0;
+    all.lastColumn = 319;
+    return all;
+}
+
 }  // namespace
 
 TEST(Blit, TheAreaIsFourByThreeAndCentred) {
@@ -147,9 +156,12 @@ TEST(Blit, EverySizeDrawsTheReferencePicture) {
         pc::Blitter blitter;
         ASSERT_TRUE(blitter.Resize(3, 2, aw, ah));
         EXPECT_FALSE(blitter.Resize(3, 2, aw, ah));
-        bool changed[200];
-        EXPECT_EQ(blitter.FindChanges(frame.data(), dac.data(), changed), 200) << "a new size";
-        blitter.Draw(frame.data(), colours.data(), changed, s.Bytes(), s.Pitch());
+        pc::FrameChanges changes;
+        blitter.FindChanges(frame.data(), dac.data(), changes);
+        EXPECT_EQ(changes.count, 200) << "a new size";
+        blitter.Draw(frame.data(), colours.data(), changes, s.Bytes(), s.Pitch());
+        EXPECT_EQ(blitter.DrawnLeft(), 0);
+        EXPECT_EQ(blitter.DrawnRight(), aw);
         ASSERT_EQ(blitter.Spans().size(), 1u);
         EXPECT_EQ(blitter.Spans()[0].begin, 0);
         EXPECT_EQ(blitter.Spans()[0].end, ah);
@@ -165,9 +177,7 @@ TEST(Blit, ColumnsAreRepeatedSharplyAndMostRowsAreAFrameRow) {
     Surface s(960, 720);
     pc::Blitter blitter;
     blitter.Resize(0, 0, 960, 720);
-    bool all[200];
-    std::fill(std::begin(all), std::end(all), true);
-    blitter.Draw(frame.data(), colours.data(), all, s.Bytes(), s.Pitch());
+    blitter.Draw(frame.data(), colours.data(), Everything(), s.Bytes(), s.Pitch());
     int sharpRows = 0;
     for (int oy = 0; oy < 720; ++oy) {
         for (int ox = 0; ox < 960; ++ox) {
@@ -191,11 +201,12 @@ TEST(Blit, ColumnsAreRepeatedSharplyAndMostRowsAreAFrameRow) {
     EXPECT_GE(sharpRows, 470) << "two thirds of the rows should be a frame row itself";
 }
 
-TEST(Blit, ChangedRowsAreExactlyThoseThatDifferAndOnlyTheirOutputRowsAreDrawn) {
+TEST(Blit, ChangesAreExactlyWhatDiffersAndOnlyTheOutputTheyReachIsDrawn) {
     std::mt19937 random(7);
     auto frame = RandomFrame(random);
     auto dac = RandomDac(random);
-    // Colours 250..255 only in rows 150 and 151, so that a change of colour 253 concerns them.
+    // Colours 250..255 only at (17, 150) and (300, 151), so that a change of colour 253 or
+    // 250 concerns just that pixel.
     for (uint8_t& p : frame) p = uint8_t(p % 250);
     frame[150 * 320 + 17] = 253;
     frame[151 * 320 + 300] = 250;
@@ -203,54 +214,94 @@ TEST(Blit, ChangedRowsAreExactlyThoseThatDifferAndOnlyTheirOutputRowsAreDrawn) {
     Surface s(aw + 80, ah + 60);
     pc::Blitter blitter;
     blitter.Resize(ax, ay, aw, ah);
-    bool changed[200];
-    ASSERT_EQ(blitter.FindChanges(frame.data(), dac.data(), changed), 200);
-    blitter.Draw(frame.data(), Colours(dac).data(), changed, s.Bytes(), s.Pitch());
-    EXPECT_EQ(blitter.FindChanges(frame.data(), dac.data(), changed), 0) << "nothing changed";
+    pc::FrameChanges changes;
+    blitter.FindChanges(frame.data(), dac.data(), changes);
+    ASSERT_EQ(changes.count, 200);
+    blitter.Draw(frame.data(), Colours(dac).data(), changes, s.Bytes(), s.Pitch());
+    blitter.FindChanges(frame.data(), dac.data(), changes);
+    EXPECT_EQ(changes.count, 0) << "nothing changed";
 
+    struct Pixel {
+        int x, y;
+    };
     struct Change {
         const char* what;
-        std::set<int> pixelRows;  // a pixel of each is changed
-        int colour;               // and this DAC entry (-1 none)
-        std::set<int> expected;
+        std::vector<Pixel> pixels;  // changed
+        int colour;                 // this DAC entry changed too (-1 none)
+        std::set<int> rows;         // expected
+        int firstColumn, lastColumn;
     } cases[] = {
-        {"one pixel of row 0", {0}, -1, {0}},
-        {"rows 20, 21 and 199", {20, 21, 199}, -1, {20, 21, 199}},
-        {"a colour only rows 150 and 151 use", {}, 253, {150}},
-        {"a colour, and pixels elsewhere", {5}, 250, {5, 151}},
-        {"an unused colour", {}, 251, {}},
+        {"one pixel of row 0", {{0, 0}}, -1, {0}, 0, 0},
+        {"pixels of rows 20, 21 and 199",
+         {{100, 20}, {319, 21}, {90, 199}},
+         -1,
+         {20, 21, 199},
+         90,
+         319},
+        {"a colour only one pixel uses", {}, 253, {150}, 17, 17},
+        {"a colour, and pixels elsewhere", {{160, 5}, {200, 5}}, 250, {5, 151}, 160, 300},
+        {"an unused colour", {}, 251, {}, 320, -1},
     };
     for (const Change& c : cases) {
-        for (int row : c.pixelRows) {
-            uint8_t& p = frame[std::size_t(row * 320 + random() % 320)];
-            p = uint8_t((p + 1 + random() % 200) % 250);
+        std::vector<uint8_t> before = frame;
+        for (const Pixel& p : c.pixels) {
+            uint8_t& v = frame[std::size_t(p.y * 320 + p.x)];
+            v = uint8_t((v + 1 + random() % 200) % 250);
         }
         if (c.colour >= 0) dac[std::size_t(3 * c.colour + 1)] ^= 0x15;
         const auto colours = Colours(dac);
-        const int count = blitter.FindChanges(frame.data(), dac.data(), changed);
-        std::set<int> found;
+        blitter.FindChanges(frame.data(), dac.data(), changes);
+        std::set<int> rows;
         for (int y = 0; y < 200; ++y) {
-            if (changed[y]) found.insert(y);
+            if (changes.rows[y]) rows.insert(y);
         }
-        EXPECT_EQ(found, c.expected) << c.what;
-        EXPECT_EQ(count, int(c.expected.size())) << c.what;
+        EXPECT_EQ(rows, c.rows) << c.what;
+        EXPECT_EQ(changes.count, int(c.rows.size())) << c.what;
+        if (!c.rows.empty()) {
+            EXPECT_EQ(changes.firstColumn, c.firstColumn) << c.what;
+            EXPECT_EQ(changes.lastColumn, c.lastColumn) << c.what;
+        }
 
-        // The output rows a changed frame row reaches, and no others, are written; the whole
-        // area is then the reference picture of the new frame.
-        std::set<int> reached;
+        // The output a change reaches, by the reference's taps.
+        auto reaches = [](const Tap& t, auto changed) {
+            return (changed(t.p0) && t.weight < 256) || (changed(t.p1) && t.weight > 0);
+        };
+        std::set<int> reachedRows, reachedColumns;
         for (int oy = 0; oy < ah; ++oy) {
-            const Tap t = AxisTap(oy, ah, 200, Scale(aw, ah));
-            if ((changed[t.p0] && t.weight < 256) || (changed[t.p1] && t.weight > 0)) {
-                reached.insert(oy);
+            if (reaches(AxisTap(oy, ah, 200, Scale(aw, ah)),
+                        [&](int y) { return c.rows.count(y) > 0; })) {
+                reachedRows.insert(oy);
             }
         }
-        blitter.Draw(frame.data(), colours.data(), changed, s.Bytes(), s.Pitch());
+        for (int ox = 0; ox < aw; ++ox) {
+            if (reaches(AxisTap(ox, aw, 320, Scale(aw, ah)),
+                        [&](int x) { return x >= c.firstColumn && x <= c.lastColumn; })) {
+                reachedColumns.insert(ox);
+            }
+        }
+        // Drawn over a blank surface: exactly the reached rectangle is written, and it holds
+        // the reference picture of the new frame.
+        std::fill(s.pixels.begin(), s.pixels.end(), kUntouched);
+        blitter.Draw(frame.data(), colours.data(), changes, s.Bytes(), s.Pitch());
         std::set<int> written;
         for (const pc::RowSpan& span : blitter.Spans()) {
             for (int oy = span.begin; oy < span.end; ++oy) written.insert(oy);
         }
-        EXPECT_EQ(written, reached) << c.what;
-        EXPECT_EQ(CompareWithReference(s, ax, ay, aw, ah, frame, colours), 0) << c.what;
+        EXPECT_EQ(written, reachedRows) << c.what;
+        if (reachedRows.empty()) continue;
+        EXPECT_EQ(blitter.DrawnLeft(), *reachedColumns.begin()) << c.what;
+        EXPECT_EQ(blitter.DrawnRight(), *reachedColumns.rbegin() + 1) << c.what;
+        int wrong = 0;
+        for (int y = 0; y < s.h; ++y) {
+            for (int x = 0; x < s.w; ++x) {
+                const bool inside = reachedRows.count(y - ay) && reachedColumns.count(x - ax);
+                const uint32_t want =
+                    inside ? ReferencePixel(frame, colours, x - ax, y - ay, aw, ah) : kUntouched;
+                if (s.At(x, y) != want && wrong++ < 5) {
+                    ADD_FAILURE() << c.what << " at " << x << "," << y << (inside ? " inside" : "");
+                }
+            }
+        }
     }
 }
 
@@ -259,12 +310,18 @@ TEST(Blit, ANewSizeOrALostSurfaceDrawsEverythingAgain) {
     const auto frame = RandomFrame(random);
     const auto dac = RandomDac(random);
     pc::Blitter blitter;
-    bool changed[200];
+    pc::FrameChanges changes;
+    auto count = [&] {
+        blitter.FindChanges(frame.data(), dac.data(), changes);
+        return changes.count;
+    };
     blitter.Resize(0, 0, 640, 480);
-    EXPECT_EQ(blitter.FindChanges(frame.data(), dac.data(), changed), 200);
-    EXPECT_EQ(blitter.FindChanges(frame.data(), dac.data(), changed), 0);
+    EXPECT_EQ(count(), 200);
+    EXPECT_EQ(count(), 0);
     blitter.Invalidate();
-    EXPECT_EQ(blitter.FindChanges(frame.data(), dac.data(), changed), 200);
+    EXPECT_EQ(count(), 200);
+    EXPECT_EQ(changes.firstColumn, 0);
+    EXPECT_EQ(changes.lastColumn, 319);
     blitter.Resize(0, 0, 641, 480);
-    EXPECT_EQ(blitter.FindChanges(frame.data(), dac.data(), changed), 200);
+    EXPECT_EQ(count(), 200);
 }
