@@ -25,6 +25,13 @@ bool readMode = false;
 
 uint64_t retraceWaits = 0;
 
+// Retrace waits let pass without waiting since the last mode set, while the display is not
+// shown on the host. A fade runs through 64; a loop that only waits for retraces would spin
+// without the limit, so past it they wait again.
+constexpr int kUnseenRetraceLimit = 70;
+int unseenRetraces = 0;
+uint64_t unseenRetracesInAll = 0;
+
 constexpr uint64_t kFrameHz = 70;
 constexpr uint64_t kRetraceMicros = 1400;
 
@@ -124,6 +131,8 @@ void ResetVideo() {
     writeIndex = readIndex = component = 0;
     readMode = false;
     retraceWaits = 0;
+    unseenRetraces = 0;
+    unseenRetracesInAll = 0;
 }
 
 uint8_t* GraphicsMemory() {
@@ -225,6 +234,11 @@ void WaitRetrace() {
     lastCall = LastCall::Other;
     Service();
     ++retraceWaits;
+    if (!CurrentBackend().DisplayShown() && unseenRetraces < kUnseenRetraceLimit) {
+        ++unseenRetraces;
+        ++unseenRetracesInAll;
+        return;
+    }
     // The retrace is the tail of each frame, so inside or outside one the wait ends where
     // the current frame does.
     WaitFor(FrameEndMicros(NowMicros()), false);
@@ -233,10 +247,14 @@ void WaitRetrace() {
 uint64_t RetraceWaits() {
     return retraceWaits;
 }
+uint64_t UnseenRetraces() {
+    return unseenRetracesInAll;
+}
 
 void SetVideoMode(uint8_t mode) {
     lastCall = LastCall::Other;
     videoMode = mode;
+    unseenRetraces = 0;
     char event[16];
     std::snprintf(event, sizeof event, "mode %X", mode);
     Trace(event);

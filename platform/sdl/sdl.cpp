@@ -132,7 +132,7 @@ class SdlBackend : public Backend {
             uint64_t now = NowMicros();
             if (now >= micros) break;
             uint64_t wake = micros;
-            if (Present(now)) wake = std::min(wake, lastPresent_ + framePeriod_);
+            if (Present(now)) wake = std::min(wake, nextPresent_);
             now = NowMicros();
             if (wake <= now) continue;
             const uint64_t remain = wake - now;
@@ -168,6 +168,7 @@ class SdlBackend : public Backend {
         SDL_Quit();
     }
 
+    bool DisplayShown() const override { return window_ != nullptr; }
     uint64_t FramesPresented() const override { return presents_; }
     double FirstFrameClock() const override { return firstFrameClock_; }
 
@@ -224,6 +225,7 @@ class SdlBackend : public Backend {
         }
         SDL_StartTextInput();
         openedAt_ = NowMicros();
+        nextPresent_ = 0;
         closeSent_ = false;
         Trace("window open");
     }
@@ -278,7 +280,7 @@ class SdlBackend : public Backend {
             std::memcmp(dac, shownDac_, sizeof shownDac_) == 0) {
             return false;
         }
-        if (now < lastPresent_ + framePeriod_) return true;
+        if (now < nextPresent_) return true;
         if (software_) {
             PresentToSurface(pixels, dac);
             Presented(now);
@@ -332,7 +334,7 @@ class SdlBackend : public Backend {
     }
 
     void Presented(uint64_t now) {
-        lastPresent_ = now;
+        nextPresent_ = now + framePeriod_;
         dirty_ = false;
         if (presents_++ == 0) {
             timespec real;
@@ -529,7 +531,7 @@ class SdlBackend : public Backend {
     SDL_Surface* shownSurface_ = nullptr;
     int targetScale_ = 0;
     uint64_t framePeriod_ = 1000000 / 60;
-    uint64_t lastPresent_ = 0;
+    uint64_t nextPresent_ = 0;  // a new window shows its first frame at once
     uint64_t presents_ = 0;
     double firstFrameClock_ = 0;
     bool dirty_ = true;
