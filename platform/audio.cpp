@@ -22,7 +22,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -38,6 +37,26 @@ constexpr AudioFormat kSpeakerFormat = {44100, 1, 16};
 
 // ---- The speaker ----------------------------------------------------------------------
 
+// A queue of fixed room, so that the audio thread, which renders the speaker, never
+// allocates. The caller keeps within the room.
+template <typename T, int N>
+struct Ring {
+    T items[N];
+    int head = 0, count = 0;
+
+    bool empty() const { return count == 0; }
+    bool full() const { return count == N; }
+    int size() const { return count; }
+    T& front() { return items[head]; }
+    T& back() { return items[(head + count - 1) % N]; }
+    const T& operator[](int i) const { return items[(head + i) % N]; }
+    void push_back(const T& item) { items[(head + count++) % N] = item; }
+    void pop_front() {
+        head = (head + 1) % N;
+        --count;
+    }
+};
+
 // A switching of the speaker at a time in frames of the stream.
 struct SpeakerEvent {
     double frame;
@@ -51,8 +70,13 @@ struct Edge {
 };
 
 struct Speaker {
-    std::deque<SpeakerEvent> events;
-    std::deque<Edge> edges;  // generated, not yet behind the frame being rendered
+    // Switchings not yet rendered: a device renders about every 12 ms, so that a program
+    // would have to switch the speaker about 20 times a millisecond to fill them.
+    static constexpr int kEventRoom = 256;
+    Ring<SpeakerEvent, kEventRoom> events;
+    // Generated, not yet behind the frame being rendered: a switching's edge or a tone's
+    // (a half period is longer than a frame), within a frame or two of it.
+    Ring<Edge, 2 * kEventRoom + 8> edges;
     double generatedTo = 0;  // edges are known up to this time
     unsigned hertz = 0;      // the tone now, 0 off
     double halfPeriod = 0;   // in frames
@@ -121,7 +145,8 @@ struct Speaker {
     int32_t Sample(double n) {
         Generate(n + 1);
         double value = base;
-        for (const Edge& edge : edges) {
+        for (int i = 0; i < edges.size(); ++i) {
+            const Edge& edge = edges[i];
             if (edge.frame >= n + 1) break;
             const double x = n - edge.frame;
             if (x >= 0) value += edge.height;
@@ -149,7 +174,6 @@ struct Output {
     AudioMixer mixer = nullptr;
     uint64_t framesDone = 0;
     Speaker speaker;
-    std::vector<int32_t> mix;
 
     // sdl
     SDL_AudioDeviceID device = 0;
@@ -170,29 +194,63 @@ uint64_t SteadyMicros() {
     return uint64_t(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+// The mix is made a block at a time in a buffer of its own, so that rendering allocates
+// nothing (a device renders on its own thread, which must not wait for the allocator).
+constexpr int kMixBlockFrames = 1024;
+int32_t mixBlock[kMixBlockFrames * 2];
+
+// The one saturation of the whole mix, into 16-bit or 8-bit samples. Whole blocks at a time
+// and without a branch, so that the compiler makes vector code of it.
+void Store16(uint8_t* bytes, const int32_t* mix, int samples) {
+    for (int i = 0; i < samples; ++i) {
+        const int16_t v = int16_t(std::clamp(mix[i], -32768, 32767));
+        std::memcpy(bytes + 2 * i, &v, 2);
+    }
+}
+
+void Store8(uint8_t* bytes, const int32_t* mix, int samples) {
+    for (int i = 0; i < samples; ++i) {
+        bytes[i] = uint8_t((std::clamp(mix[i], -32768, 32767) >> 8) + 128);
+    }
+}
+
 // Mixes `frames` frames from framesDone on into `bytes` in the stream's format.
 void Render(uint8_t* bytes, int frames) {
     const int channels = out.format.channels;
-    out.mix.assign(std::size_t(frames) * channels, 0);
-    if (out.mixer) out.mixer(out.mix.data(), frames, channels);
-    const bool speaker = !out.speaker.Silent() || !out.speaker.events.empty();
-    for (int f = 0; f < frames; ++f) {
-        const int32_t s = speaker ? out.speaker.Sample(double(out.framesDone + f)) : 0;
-        for (int c = 0; c < channels; ++c) {
-            int32_t v = out.mix[std::size_t(f) * channels + c] + s;
-            // The one saturation of the whole mix.
-            if (v > 32767) v = 32767;
-            if (v < -32768) v = -32768;
-            if (out.format.bits == 8) {
-                bytes[std::size_t(f) * channels + c] = uint8_t((v >> 8) + 128);
-            } else {
-                const int16_t w = int16_t(v);
-                std::memcpy(bytes + (std::size_t(f) * channels + c) * 2, &w, 2);
+    while (frames > 0) {
+        const int n = std::min(frames, kMixBlockFrames);
+        const int samples = n * channels;
+        std::fill_n(mixBlock, samples, 0);
+        if (out.mixer) out.mixer(mixBlock, n, channels);
+        if (out.speaker.Silent() && out.speaker.events.empty()) {
+            // Nothing to add: the speaker's time only moves on.
+            out.speaker.generatedTo = double(out.framesDone + n);
+        } else {
+            for (int f = 0; f < n; ++f) {
+                const int32_t s = out.speaker.Sample(double(out.framesDone + f));
+                for (int c = 0; c < channels; ++c) mixBlock[f * channels + c] += s;
             }
         }
+        if (out.format.bits == 8) {
+            Store8(bytes, mixBlock, samples);
+            bytes += samples;
+        } else {
+            Store16(bytes, mixBlock, samples);
+            bytes += 2 * samples;
+        }
+        out.framesDone += n;
+        frames -= n;
     }
-    if (!speaker) out.speaker.generatedTo = double(out.framesDone + frames);
-    out.framesDone += frames;
+}
+
+// A switching of the speaker at `frame`. With the queue full (thousands of switchings a
+// second) the last one queued takes the new tone instead.
+void QueueSwitching(double frame, unsigned hertz) {
+    if (out.speaker.events.full()) {
+        out.speaker.events.back().hertz = hertz;
+    } else {
+        out.speaker.events.push_back({frame, hertz});
+    }
 }
 
 // ---- sdl ------------------------------------------------------------------------------
@@ -384,7 +442,7 @@ void AudioSpeaker(unsigned hertz) {
         // Everything before the switching is already rendered but for the frame or two that
         // its edge reaches into.
         if (frame > 2) RenderWavTo(uint64_t(frame) - 2);
-        out.speaker.events.push_back({frame, hertz});
+        QueueSwitching(frame, hertz);
         return;
     }
     Lock lock;
@@ -395,7 +453,7 @@ void AudioSpeaker(unsigned hertz) {
     if (!out.speaker.events.empty() && frame < out.speaker.events.back().frame) {
         frame = out.speaker.events.back().frame;
     }
-    out.speaker.events.push_back({frame, hertz});
+    QueueSwitching(frame, hertz);
 }
 
 void AudioAdvanceTo(uint64_t microseconds) {

@@ -92,6 +92,17 @@ void StopPlaying() {
     pc::Trace("module-stop " + module->fileName);
 }
 
+// Adds `count` samples scaled by `gain` (in 1/65536) into `mix`. At no more than unity
+// gain, the usual case, the product fits 32 bits and the loop vectorises; the result is the
+// same either way.
+void AddScaled(int32_t* __restrict mix, const int16_t* __restrict in, int count, int32_t gain) {
+    if (gain >= 0 && gain <= 65536) {
+        for (int i = 0; i < count; ++i) mix[i] += (int32_t(in[i]) * gain) >> 16;
+    } else {
+        for (int i = 0; i < count; ++i) mix[i] += int32_t((int64_t(in[i]) * gain) >> 16);
+    }
+}
+
 // The next frame of libxmp's output into `frame`; false when the song has ended.
 bool NextFrame(int32_t* frame) {
     if (blockAt == blockFrames) {
@@ -201,7 +212,7 @@ void ModulesRender(int32_t* mix, int frames, int channels, int32_t gain) {
             const int16_t* in = &block[2 * blockAt];
             int32_t* to = &mix[std::size_t(f) * channels];
             if (channels == 2) {
-                for (int i = 0; i < 2 * n; ++i) to[i] += int32_t((int64_t(in[i]) * gain) >> 16);
+                AddScaled(to, in, 2 * n, gain);
             } else {
                 for (int i = 0; i < n; ++i) {
                     to[i] += int32_t((int64_t(in[2 * i] + in[2 * i + 1]) * gain) >> 17);
