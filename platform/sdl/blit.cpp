@@ -167,7 +167,11 @@ void Blitter::FindChanges(const uint8_t* frame, const uint8_t* dac, FrameChanges
         }
     }
     if (changes.count > 0) {
-        std::memcpy(shownFrame_, frame, sizeof shownFrame_);
+        for (int y = 0; y < kFrameHeight; ++y) {
+            if (changes.rows[y]) {
+                std::memcpy(shownFrame_ + y * kFrameWidth, frame + y * kFrameWidth, kFrameWidth);
+            }
+        }
         std::memcpy(shownDac_, dac, sizeof shownDac_);
     }
 }

@@ -8,6 +8,7 @@
 // Test hook: KVRA_CLOSE_AFTER_MS=N closes the window N ms after it opened, as its close
 // button does.
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -126,23 +127,38 @@ class SdlBackend : public Backend {
     void WaitUntil(uint64_t micros, bool wakeOnKey) override {
         const uint64_t keysBefore = KeystrokesArrived();
         const bool raw = !window_ && wakeOnKey && EnterRawInput();
+        // Nothing changes the frame while the program waits: one look at it is enough, at
+        // its host frame, unless the window asks to be drawn again. A look is made up to half
+        // a host frame early or late, at a moment the program wakes anyway (the end of a
+        // retrace wait, mostly), rather than waking for it alone.
+        bool looked = false;
+        bool woken = false;  // by an event, maybe: then look at the host at once
+        const uint64_t snap = framePeriod_ / 2;
         for (;;) {
-            PumpEvents();
+            // Keys and window events: at once after a wake by one, else every few ms (a
+            // look costs a few calls into the X library).
+            if (woken || NowMicros() >= lastPump_ + kPumpMicros) PumpEvents();
+            woken = false;
             if (exitAsked_ || (wakeOnKey && KeystrokesArrived() != keysBefore)) break;
-            uint64_t now = NowMicros();
+            const uint64_t now = NowMicros();
             if (now >= micros) break;
-            uint64_t wake = micros;
-            if (Present(now)) wake = std::min(wake, nextPresent_);
-            now = NowMicros();
-            if (wake <= now) continue;
+            const bool look = window_ && (!looked || repaint_);
+            if (look && now + snap >= nextLook_) {
+                Look(now);
+                looked = true;
+                continue;
+            }
+            // A look due soon before the end of the wait is made after it, by the next call.
+            const uint64_t wake = look && nextLook_ + snap < micros ? nextLook_ : micros;
             const uint64_t remain = wake - now;
-            if (window_ && remain >= 2000) {
-                // Sleeps until the time or the next window event, whichever comes first.
-                SDL_WaitEventTimeout(nullptr, int(remain / 1000) - 1);
+            if (window_ && wakeOnKey && remain >= 1000) {
+                // A key ends this wait: sleep until the time or the next window event.
+                woken = SDL_WaitEventTimeout(nullptr, int(remain / 1000)) != 0;
             } else if (raw) {
                 pollfd in = {STDIN_FILENO, POLLIN, 0};
-                poll(&in, 1, int((remain + 999) / 1000));
+                woken = poll(&in, 1, int((remain + 999) / 1000)) > 0;
             } else {
+                // Window events wait for the end of the sleep, a frame or a tick at most.
                 SleepMicros(remain);
             }
         }
@@ -150,8 +166,10 @@ class SdlBackend : public Backend {
     }
 
     void Poll() override {
-        PumpEvents();
-        if (window_) Present(NowMicros());
+        const uint64_t now = NowMicros();
+        // Keys and window events between waits too, as often.
+        if (now >= lastPump_ + kPumpMicros) PumpEvents();
+        if (window_ && now >= nextLook_) Look(now);
     }
 
     void ModeChanged(uint8_t mode) override {
@@ -174,7 +192,7 @@ class SdlBackend : public Backend {
 
   private:
     void OpenWindow() {
-        dirty_ = true;
+        Repaint();
         if (window_) return;
         // The largest whole multiple of 320x240 that fits the desktop with room to spare.
         int scale = 3;
@@ -225,7 +243,8 @@ class SdlBackend : public Backend {
         }
         SDL_StartTextInput();
         openedAt_ = NowMicros();
-        nextPresent_ = 0;
+        nextLook_ = 0;  // the first frame at once
+        UpdateRealSize();
         closeSent_ = false;
         Trace("window open");
     }
@@ -268,26 +287,45 @@ class SdlBackend : public Backend {
         exitAsked_ = true;
     }
 
-    // The picture of the frame: nearest-neighbour to the largest whole multiple that fits
-    // the 4:3 area, then smoothly to the area itself, so pixels stay sharp at any size.
-    // True when a changed frame waits for its turn (the host frame has not passed yet).
-    bool Present(uint64_t now) {
-        if (!window_) return false;
+    // Looks at the frame, at most once a host frame, and shows it when it changed or the
+    // window must be drawn again. The picture: nearest-neighbour to the largest whole
+    // multiple that fits the 4:3 area, then smoothly to the area, so pixels stay sharp.
+    void Look(uint64_t now) {
+        // On the host frames' beat; a look that came late sets the beat anew.
+        nextLook_ = std::max(nextLook_ + framePeriod_, now + framePeriod_ / 2);
+        const bool repaint = repaint_;
+        repaint_ = false;
+        if (repaint) blitter_.Invalidate();
+        const bool shown = software_ ? PresentToSurface(repaint) : PresentWithRenderer();
+        if (!shown) return;
+        if (presents_++ == 0) {
+            timespec real;
+            clock_gettime(CLOCK_REALTIME, &real);
+            firstFrameClock_ = real.tv_sec + real.tv_nsec / 1e9;
+        }
+        Trace("present " + std::to_string(presents_));
+    }
+
+    // The DAC's colours as the surface's pixels, made again when the DAC changed.
+    const uint32_t* Colours(const uint8_t* dac, const SDL_PixelFormat* format) {
+        if (coloursFormat_ != format->format || std::memcmp(dac, coloursDac_, 768) != 0) {
+            for (int i = 0; i < 256; ++i) {
+                colours_[i] = SDL_MapRGB(format, DacLevelTo8(dac[3 * i]),
+                                         DacLevelTo8(dac[3 * i + 1]), DacLevelTo8(dac[3 * i + 2]));
+            }
+            std::memcpy(coloursDac_, dac, 768);
+            coloursFormat_ = format->format;
+        }
+        return colours_;
+    }
+
+    // With a GPU: the frame into a texture, drawn sharp and then smooth by the renderer.
+    bool PresentWithRenderer() {
         const uint8_t* pixels = GraphicsMemory();
         const uint8_t* dac = DacTable();
-        if (!dirty_ && wholeFrames_ == 0 &&
-            std::memcmp(pixels, shownPixels_, sizeof shownPixels_) == 0 &&
-            std::memcmp(dac, shownDac_, sizeof shownDac_) == 0) {
-            return false;
-        }
-        if (now < nextPresent_) return true;
-        if (software_) {
-            PresentToSurface(pixels, dac);
-            Presented(now);
-            return false;
-        }
-        std::memcpy(shownPixels_, pixels, sizeof shownPixels_);
-        std::memcpy(shownDac_, dac, sizeof shownDac_);
+        FrameChanges changes;
+        blitter_.FindChanges(pixels, dac, changes);
+        if (changes.count == 0) return false;
         uint32_t colours[256];
         for (int i = 0; i < 256; ++i) {
             colours[i] = 0xFF000000u | uint32_t(DacLevelTo8(dac[3 * i])) << 16 |
@@ -306,10 +344,7 @@ class SdlBackend : public Backend {
         int w, h;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
         SDL_Rect area;
-        area.w = std::min(w, h * 4 / 3);
-        area.h = area.w * 3 / 4;
-        area.x = (w - area.w) / 2;
-        area.y = (h - area.h) / 2;
+        FitArea(w, h, area.x, area.y, area.w, area.h);
         const int scale = std::max(1, std::min(area.w / kWidth, area.h / kHeight));
         if (!target_ || targetScale_ != scale) {
             if (target_) SDL_DestroyTexture(target_);
@@ -329,54 +364,68 @@ class SdlBackend : public Backend {
             SDL_RenderCopy(renderer_, screen_, nullptr, &area);
         }
         SDL_RenderPresent(renderer_);
-        Presented(now);
-        return false;
+        return true;
     }
 
-    void Presented(uint64_t now) {
-        nextPresent_ = now + framePeriod_;
-        dirty_ = false;
-        if (presents_++ == 0) {
-            timespec real;
-            clock_gettime(CLOCK_REALTIME, &real);
-            firstFrameClock_ = real.tv_sec + real.tv_nsec / 1e9;
-        }
-        Trace("present " + std::to_string(presents_));
-    }
-
-    // The CPU path: only the output rows whose frame rows changed are drawn and sent.
-    void PresentToSurface(const uint8_t* pixels, const uint8_t* dac) {
+    // The CPU path: only what changed is drawn and sent to the window.
+    bool PresentToSurface(bool repaint) {
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
-        if (!surface || surface->format->BytesPerPixel != 4) return;
+        if (!surface || surface->format->BytesPerPixel != 4) return false;
+        // The picture fits the size the window really has, which without a window manager
+        // is not the one SDL asked for (and keeps its surface at).
         int ax, ay, aw, ah;
-        FitArea(surface->w, surface->h, ax, ay, aw, ah);
-        if (wholeFrames_ > 0) --wholeFrames_;
-        const bool all = blitter_.Resize(ax, ay, aw, ah) || dirty_ || wholeFrames_ > 0 ||
-                         surface != shownSurface_;
+        FitArea(std::min(surface->w, realW_), std::min(surface->h, realH_), ax, ay, aw, ah);
+        const bool all = blitter_.Resize(ax, ay, aw, ah) || repaint || surface != shownSurface_;
         if (all) blitter_.Invalidate();
+        const uint8_t* pixels = GraphicsMemory();
+        const uint8_t* dac = DacTable();
         FrameChanges changes;
         blitter_.FindChanges(pixels, dac, changes);
-        std::memcpy(shownPixels_, pixels, sizeof shownPixels_);
-        std::memcpy(shownDac_, dac, sizeof shownDac_);
+        if (changes.count == 0) return false;
         shownSurface_ = surface;
-        uint32_t colours[256];
-        for (int i = 0; i < 256; ++i) {
-            colours[i] = SDL_MapRGB(surface->format, DacLevelTo8(dac[3 * i]),
-                                    DacLevelTo8(dac[3 * i + 1]), DacLevelTo8(dac[3 * i + 2]));
-        }
-        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        const uint32_t* colours = Colours(dac, surface->format);
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
         if (all) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         blitter_.Draw(pixels, colours, changes, static_cast<uint8_t*>(surface->pixels),
                       surface->pitch);
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         if (all) {
             SDL_UpdateWindowSurface(window_);
-            return;
+            return true;
         }
-        std::vector<SDL_Rect> rects;
-        for (auto [begin, end] : blitter_.Spans())
-            rects.push_back({ax, ay + begin, aw, end - begin});
-        if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
+        rects_.clear();
+        for (const RowSpan& span : blitter_.Spans()) {
+            rects_.push_back({ax + blitter_.DrawnLeft(), ay + span.begin,
+                              blitter_.DrawnRight() - blitter_.DrawnLeft(), span.end - span.begin});
+        }
+        if (!rects_.empty())
+            SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
+        return true;
+    }
+
+    // The window's size as it really is. SDL keeps the size it asked for: a full-screen
+    // switch that no window manager carries out leaves the window as it was, while SDL
+    // takes it for the screen's size.
+    void UpdateRealSize() {
+        SDL_GetWindowSizeInPixels(window_, &realW_, &realH_);
+#if defined(SDL_VIDEO_DRIVER_X11)
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) {
+                realW_ = attributes.width;
+                realH_ = attributes.height;
+            }
+        }
+#endif
+    }
+
+    // The window was shown, exposed, resized or switched: draw it whole at the next look,
+    // at the size it has now.
+    void Repaint() {
+        repaint_ = true;
+        if (window_) UpdateRealSize();
     }
 
     void PumpEvents() {
@@ -387,8 +436,11 @@ class SdlBackend : public Backend {
             SDL_PushEvent(&quit);
         }
         if (!window_) ReadTerminalKeys();
+        // One look at the host, then the events it brought.
+        lastPump_ = NowMicros();
+        SDL_PumpEvents();
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
+        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
             switch (e.type) {
                 case SDL_QUIT:
                     // The close button: an orderly end, as quitting is.
@@ -403,11 +455,9 @@ class SdlBackend : public Backend {
                     } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                e.window.event == SDL_WINDOWEVENT_RESIZED ||
                                e.window.event == SDL_WINDOWEVENT_SHOWN ||
-                               e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-                        // The host may still be settling the new size for a few frames:
-                        // send whole frames until it has.
-                        dirty_ = true;
-                        wholeFrames_ = kWholeFramesAfterResize;
+                               e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                               e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+                        Repaint();
                     }
                     break;
                 case SDL_KEYDOWN:
@@ -438,8 +488,7 @@ class SdlBackend : public Backend {
             if (!event.repeat) {
                 const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
                 SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                dirty_ = true;
-                wholeFrames_ = kWholeFramesAfterResize;
+                Repaint();
             }
             return;
         }
@@ -531,14 +580,17 @@ class SdlBackend : public Backend {
     SDL_Surface* shownSurface_ = nullptr;
     int targetScale_ = 0;
     uint64_t framePeriod_ = 1000000 / 60;
-    uint64_t nextPresent_ = 0;  // a new window shows its first frame at once
+    uint64_t nextLook_ = 0;
+    uint64_t lastPump_ = 0;
+    static constexpr uint64_t kPumpMicros = 4000;
+    bool repaint_ = true;
+    int realW_ = 0, realH_ = 0;
+    uint32_t colours_[256] = {};
+    uint8_t coloursDac_[768] = {};
+    uint32_t coloursFormat_ = 0;
+    std::vector<SDL_Rect> rects_;
     uint64_t presents_ = 0;
     double firstFrameClock_ = 0;
-    bool dirty_ = true;
-    static constexpr int kWholeFramesAfterResize = 30;
-    int wholeFrames_ = 0;
-    uint8_t shownPixels_[kWidth * kHeight] = {};
-    uint8_t shownDac_[768] = {};
     bool altHeld_ = false, ctrlHeld_ = false;
     uint8_t lastScan_ = 0;
     bool exitAsked_ = false;
