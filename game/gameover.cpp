@@ -27,8 +27,8 @@ void FadeTone(int step) {
     if (step == 17 || step == 49) pc::Sound(1000);
 }
 
-// The effect up to the point where a key may end it; false when a key ended it.
-bool RunEffect() {
+// The effect up to the point where a key may end it; a key ends it early.
+void RunEffect() {
     for (int c = 1; c <= 200; ++c) {
         pc::Delay(1);
         if (pc::KeyPressed()) pc::ReadKey();  // keys during the rising tone are swallowed
@@ -45,7 +45,7 @@ bool RunEffect() {
         pc::Delay(static_cast<unsigned>(s));
         WaitRetrace();
         FadeTone(s);
-        if (pc::KeyPressed()) return false;  // the key stays waiting
+        if (pc::KeyPressed()) return;  // the key stays waiting
     }
 
     CopyToScreen(EndBuffer);
@@ -56,7 +56,7 @@ bool RunEffect() {
         }
         WriteWorkPalette();
         WaitRetrace();
-        if (pc::KeyPressed()) return false;
+        if (pc::KeyPressed()) return;
     }
 
     if (SoundMode == 2) pc::Sound(200);
@@ -65,7 +65,6 @@ bool RunEffect() {
         if (pc::KeyPressed()) break;  // ends the pause; the fade to black still runs
     }
     FadeOut();
-    return true;
 }
 
 }  // namespace

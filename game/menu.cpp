@@ -99,10 +99,6 @@ void RestoreMenu(uint8_t group) {
 
 }  // namespace
 
-uint8_t ItemGroup(uint8_t item) {
-    return kItemGroups[item];
-}
-
 void HighlightItem(uint8_t first) {
     SetGroup(first, 0, 0, 1);
 }

@@ -20,5 +20,3 @@ extern uint8_t SlowMachine;
 void AnimateFire();
 void HighlightItem(uint8_t first);
 void UnhighlightItem(uint8_t first);
-// The group (first palette entry) of each item 1..7.
-uint8_t ItemGroup(uint8_t item);

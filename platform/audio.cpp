@@ -357,10 +357,6 @@ void AudioClose() {
     out.mixer = nullptr;
 }
 
-bool AudioIsOpen() {
-    return out.started && out.mixer != nullptr;
-}
-
 void AudioLock() {
     if (out.device != 0) SDL_LockAudioDevice(out.device);
 }

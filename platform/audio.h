@@ -26,7 +26,6 @@ struct AudioFormat {
 // Opens the output; returns true when a device is there (or, headless, always).
 bool AudioOpen(const AudioFormat& format, AudioMixer mixer);
 void AudioClose();
-bool AudioIsOpen();
 // The device lock: every change of what the mixer reads is made under it.
 void AudioLock();
 void AudioUnlock();

@@ -110,10 +110,6 @@ struct Locked {
     ~Locked() { pc::AudioUnlock(); }
 };
 
-void OutputMix(int32_t* mix, int frames, int channels) {
-    MixerRender(mix, frames, channels);
-}
-
 // Gain of the whole mix in 1/65536: master volume out of 64, amplification in percent.
 int32_t MasterGain() {
     return int32_t(int64_t(mixer.masterVolume) * mixer.amplification * 65536 / (64 * 100));
@@ -133,7 +129,7 @@ int MixerStart(uint16_t mixRate, uint16_t outputMode, bool audible) {
             mixRate, mixer.channels,
             (outputMode & kMode8Bit) && !(outputMode & kMode16Bit) ? 8 : 16};
         // No audio device on the host is no failure: the game plays on, silent.
-        pc::AudioOpen(format, OutputMix);
+        pc::AudioOpen(format, MixerRender);
     }
     return 0;
 }
