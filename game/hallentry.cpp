@@ -92,8 +92,8 @@ std::string AskPlayerName(int place) {
     for (;;) {
         uint8_t code = pc::ReadKey();
         if (code >= 'a' && code <= 'z') code = static_cast<uint8_t>(code - 32);
-        if (code == 13) break;
-        if (code == 8) {
+        if (code == pc::kKeyEnter) break;
+        if (code == pc::kKeyBackspace) {
             if (name.empty()) continue;
             const char last = name.back();
             name.pop_back();
@@ -104,7 +104,7 @@ std::string AskPlayerName(int place) {
                 DrawNameGlyph(3, width, last);  // drawn again in black: erased
                 Pen.colour = 1;
             }
-        } else if (code == 27) {
+        } else if (code == pc::kKeyEsc) {
             if (name.empty()) continue;
             Pen.colour = 3;
             Pen.x = kNameX;
@@ -113,10 +113,10 @@ std::string AskPlayerName(int place) {
             name.clear();
             width = 0;
             Pen.colour = 1;
-        } else if (code == ' ' || (code >= 'A' && code <= 'Z')) {
+        } else if (code == pc::kKeySpace || (code >= 'A' && code <= 'Z')) {
             if (static_cast<int>(name.size()) >= kNameLimit) continue;
             name.push_back(static_cast<char>(code));
-            if (code == ' ') {
+            if (code == pc::kKeySpace) {
                 width = static_cast<int16_t>(width + 4);
             } else {
                 DrawNameGlyph(1, width, static_cast<char>(code));

@@ -70,8 +70,12 @@ void SpreadFire() {
     for (int i = 0; i < 15; ++i) Cell(27, 4 + pc::Random(110)) = 200;
 }
 
+// What AnimateFire leaves in LastKey for a key that is none of the menu's.
+constexpr uint8_t kOtherKey = 100;
+
 bool IsMenuKey(uint8_t key) {
-    return key == 13 || key == 32 || key == 72 || key == 75 || key == 77 || key == 80;
+    return key == pc::kKeyEnter || key == pc::kKeySpace || key == pc::kScanUp ||
+           key == pc::kScanLeft || key == pc::kScanRight || key == pc::kScanDown;
 }
 
 void ShowSlowMachineNotice() {
@@ -113,10 +117,10 @@ void AnimateFire() {
         WaitRetrace();
         SpreadFire();
         if (pc::KeyPressed()) LastKey = pc::ReadKey();
-        if (LastKey == 0) {
+        if (LastKey == pc::kExtendedKey) {
             LastKey = pc::ReadKey();  // the extended key's second code
-        } else if (LastKey != 13 && LastKey != 32) {
-            LastKey = 100;
+        } else if (LastKey != pc::kKeyEnter && LastKey != pc::kKeySpace) {
+            LastKey = kOtherKey;
         }
         if (IsMenuKey(LastKey)) return;
     }
@@ -139,32 +143,32 @@ void MainMenu() {
         AnimateFire();
         previous = MenuItem;
         switch (LastKey) {
-            case 75:
+            case pc::kScanLeft:
                 if (MenuItem == 1)
                     previous = 0;
                 else
                     MenuItem -= 1;
                 break;
-            case 72:
+            case pc::kScanUp:
                 if (MenuItem <= 2)
                     previous = 0;
                 else
                     MenuItem -= 2;
                 break;
-            case 77:
+            case pc::kScanRight:
                 if (MenuItem == 7)
                     previous = 0;
                 else
                     MenuItem += 1;
                 break;
-            case 80:
+            case pc::kScanDown:
                 if (MenuItem >= 6)
                     previous = 0;
                 else
                     MenuItem += 2;
                 break;
-            case 13:
-            case 32:
+            case pc::kKeyEnter:
+            case pc::kKeySpace:
                 switch (MenuItem) {
                     case 1:
                         PlayGame();

@@ -77,16 +77,16 @@ void SoundSettings() {
 
     for (;;) {
         uint8_t code = pc::ReadKey();
-        if (code == 0) {
+        if (code == pc::kExtendedKey) {
             code = pc::ReadKey();
-        } else if (code != 13 && code != 32 && code != 27) {
+        } else if (code != pc::kKeyEnter && code != pc::kKeySpace && code != pc::kKeyEsc) {
             continue;  // a typed H or P is not an arrow
         }
-        if (code == 27) return;
-        if (code == 13 || code == 32) break;
-        if (code != 72 && code != 80) continue;
+        if (code == pc::kKeyEsc) return;
+        if (code == pc::kKeyEnter || code == pc::kKeySpace) break;
+        if (code != pc::kScanUp && code != pc::kScanDown) continue;
         if (CardAvailable) {
-            sel += code == 72 ? -1 : 1;
+            sel += code == pc::kScanUp ? -1 : 1;
             if (sel == 0) sel = 3;
             if (sel == 4) sel = 1;
             for (int line = 1; line <= 3; ++line) ShowLine(line, line == sel, 8);

@@ -84,6 +84,18 @@ constexpr double kTickHz = 1193182.0 / 65536.0;
 bool KeyPressed();  // never waits
 uint8_t ReadKey();  // waits for the next code
 
+// The codes of the keys the programs and the backends name. Ordinary keys give their
+// character code; an extended key gives kExtendedKey, then its scan code.
+constexpr uint8_t kKeyBackspace = 8, kKeyTab = 9, kKeyEnter = 13, kKeyEsc = 27, kKeySpace = 32;
+constexpr uint8_t kExtendedKey = 0;
+// Scan codes of the PC keyboard (set 1): the second code of an extended key, and the scan
+// code the BIOS keeps with every keystroke.
+constexpr uint8_t kScanEsc = 1, kScanBackspace = 14, kScanTab = 15, kScanEnter = 28,
+                  kScanSpace = 57;
+constexpr uint8_t kScanF1 = 59, kScanF10 = 68, kScanF11 = 133, kScanF12 = 134;  // F2..F9 run on
+constexpr uint8_t kScanHome = 71, kScanUp = 72, kScanPgUp = 73, kScanLeft = 75, kScanRight = 77,
+                  kScanEnd = 79, kScanDown = 80, kScanPgDn = 81, kScanIns = 82, kScanDel = 83;
+
 // Like the HLT instruction: waits until the next timer tick or keystroke and returns after
 // the tick's handler has run, so that `while (TickCount < n) pc::Halt();` never spins.
 void Halt();

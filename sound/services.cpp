@@ -58,7 +58,7 @@ void StartSound() {
             CardAvailable = false;
             Check(KitClose());
             // One key press; an extended key's second code belongs to it.
-            if (pc::ReadKey() == 0) pc::ReadKey();
+            if (pc::ReadKey() == pc::kExtendedKey) pc::ReadKey();
         }
     }
     if (CardAvailable) {

@@ -24,6 +24,7 @@
 #include "platform/cp437.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
+#include "platform/scancodes.h"
 #include "platform/screenshot.h"
 #include "platform/sdl/blit.h"
 
@@ -34,43 +35,18 @@ namespace {
 constexpr int kWidth = 320, kHeight = 200;
 constexpr int kLogicalHeight = 240;  // 4:3: each pixel 1.2 times as high as wide
 
-// Scan codes of the PC keyboard (set 1) for the keys that type characters, so that a
-// keystroke carries the scan code the BIOS would give with its character.
+// The scan code of a physical key that types a character: the key's place on the US layout
+// gives the character whose key it is there (the host's own layout decides only the text).
 uint8_t PcScan(SDL_Scancode s) {
-    static const uint8_t kLetters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                         49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-    if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return kLetters[s - SDL_SCANCODE_A];
-    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_0) return uint8_t(2 + (s - SDL_SCANCODE_1));
-    switch (s) {
-        case SDL_SCANCODE_MINUS:
-            return 12;
-        case SDL_SCANCODE_EQUALS:
-            return 13;
-        case SDL_SCANCODE_LEFTBRACKET:
-            return 26;
-        case SDL_SCANCODE_RIGHTBRACKET:
-            return 27;
-        case SDL_SCANCODE_SEMICOLON:
-            return 39;
-        case SDL_SCANCODE_APOSTROPHE:
-            return 40;
-        case SDL_SCANCODE_GRAVE:
-            return 41;
-        case SDL_SCANCODE_BACKSLASH:
-            return 43;
-        case SDL_SCANCODE_COMMA:
-            return 51;
-        case SDL_SCANCODE_PERIOD:
-            return 52;
-        case SDL_SCANCODE_SLASH:
-            return 53;
-        case SDL_SCANCODE_SPACE:
-            return 57;
-        case SDL_SCANCODE_NONUSBACKSLASH:
-            return 86;
-        default:
-            return 0;
-    }
+    // SDL_SCANCODE_A .. SDL_SCANCODE_SLASH in order; 0 where the key types no character here
+    // (Enter, Esc, Backspace and Tab come as control keys; the non-US hash key has no scan).
+    static constexpr char kUsKeys[] = "abcdefghijklmnopqrstuvwxyz1234567890\0\0\0\0 -=[]\\\0;'`,./";
+    static_assert(sizeof kUsKeys - 1 == SDL_SCANCODE_SLASH - SDL_SCANCODE_A + 1);
+    // The key between left Shift and Z on European keyboards.
+    constexpr uint8_t kScanNonUsBackslash = 86;
+    if (s == SDL_SCANCODE_NONUSBACKSLASH) return kScanNonUsBackslash;
+    if (s < SDL_SCANCODE_A || s > SDL_SCANCODE_SLASH) return 0;
+    return ScanOfCharacter(uint8_t(kUsKeys[s - SDL_SCANCODE_A]));
 }
 
 // Keys that type no text: their DOS codes (character, scan); character 0 is an extended key.
@@ -80,15 +56,32 @@ bool ControlKey(SDL_Keycode key, uint8_t& character, uint8_t& scan) {
         uint8_t character, scan;
     };
     static const Entry kKeys[] = {
-        {SDLK_RETURN, 13, 28},   {SDLK_KP_ENTER, 13, 28}, {SDLK_ESCAPE, 27, 1},
-        {SDLK_BACKSPACE, 8, 14}, {SDLK_TAB, 9, 15},       {SDLK_UP, 0, 72},
-        {SDLK_DOWN, 0, 80},      {SDLK_LEFT, 0, 75},      {SDLK_RIGHT, 0, 77},
-        {SDLK_HOME, 0, 71},      {SDLK_END, 0, 79},       {SDLK_PAGEUP, 0, 73},
-        {SDLK_PAGEDOWN, 0, 81},  {SDLK_INSERT, 0, 82},    {SDLK_DELETE, 0, 83},
-        {SDLK_F1, 0, 59},        {SDLK_F2, 0, 60},        {SDLK_F3, 0, 61},
-        {SDLK_F4, 0, 62},        {SDLK_F5, 0, 63},        {SDLK_F6, 0, 64},
-        {SDLK_F7, 0, 65},        {SDLK_F8, 0, 66},        {SDLK_F9, 0, 67},
-        {SDLK_F10, 0, 68},       {SDLK_F11, 0, 133},
+        {SDLK_RETURN, kKeyEnter, kScanEnter},
+        {SDLK_KP_ENTER, kKeyEnter, kScanEnter},
+        {SDLK_ESCAPE, kKeyEsc, kScanEsc},
+        {SDLK_BACKSPACE, kKeyBackspace, kScanBackspace},
+        {SDLK_TAB, kKeyTab, kScanTab},
+        {SDLK_UP, kExtendedKey, kScanUp},
+        {SDLK_DOWN, kExtendedKey, kScanDown},
+        {SDLK_LEFT, kExtendedKey, kScanLeft},
+        {SDLK_RIGHT, kExtendedKey, kScanRight},
+        {SDLK_HOME, kExtendedKey, kScanHome},
+        {SDLK_END, kExtendedKey, kScanEnd},
+        {SDLK_PAGEUP, kExtendedKey, kScanPgUp},
+        {SDLK_PAGEDOWN, kExtendedKey, kScanPgDn},
+        {SDLK_INSERT, kExtendedKey, kScanIns},
+        {SDLK_DELETE, kExtendedKey, kScanDel},
+        {SDLK_F1, kExtendedKey, kScanF1},
+        {SDLK_F2, kExtendedKey, kScanF1 + 1},
+        {SDLK_F3, kExtendedKey, kScanF1 + 2},
+        {SDLK_F4, kExtendedKey, kScanF1 + 3},
+        {SDLK_F5, kExtendedKey, kScanF1 + 4},
+        {SDLK_F6, kExtendedKey, kScanF1 + 5},
+        {SDLK_F7, kExtendedKey, kScanF1 + 6},
+        {SDLK_F8, kExtendedKey, kScanF1 + 7},
+        {SDLK_F9, kExtendedKey, kScanF1 + 8},
+        {SDLK_F10, kExtendedKey, kScanF10},
+        {SDLK_F11, kExtendedKey, kScanF11},
     };
     for (const Entry& e : kKeys) {
         if (e.key == key) {
@@ -446,7 +439,7 @@ class SdlBackend : public Backend {
                 RequestExit(130);
                 exitAsked_ = true;
             } else if (key.sym == SDLK_c) {
-                PushKeystroke(3, 46);
+                PushKeystroke(3, ScanOfCharacter(3));  // Ctrl+C as a key
             }
             return;
         }
@@ -456,7 +449,7 @@ class SdlBackend : public Backend {
         } else if (ctrlHeld_ && key.sym >= SDLK_a && key.sym <= SDLK_z) {
             PushKeystroke(uint8_t(key.sym - SDLK_a + 1), lastScan_);  // Ctrl+letter: 1..26
         } else if (altHeld_ && lastScan_) {
-            PushKeystroke(0, lastScan_);  // Alt+key: an extended key of its scan code
+            PushKeystroke(kExtendedKey, lastScan_);  // Alt+key: an extended key of its scan code
         }
         // Every other key arrives as text, in the host's layout and with Shift and Caps Lock.
     }
@@ -509,7 +502,9 @@ class SdlBackend : public Backend {
         uint8_t bytes[32];
         const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
         for (ssize_t i = 0; i < n; ++i) {
-            const uint8_t c = bytes[i] == '\n' ? 13 : bytes[i] == 127 ? 8 : bytes[i];
+            const uint8_t c = bytes[i] == '\n'  ? kKeyEnter
+                              : bytes[i] == 127 ? kKeyBackspace
+                                                : bytes[i];
             PushKeystroke(c, 0);
         }
     }
