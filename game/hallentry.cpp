@@ -62,7 +62,7 @@ void InsertHallEntry(int place, const std::string& name, uint16_t score) {
 }
 
 std::string AskPlayerName(int place) {
-    if (SoundMode == 1) PlaySong(HallSong);
+    if (SoundMode == kSoundCard) PlaySong(HallSong);
 
     Pen.colour = 1;
     SetColour(1, 0, 63, 0);
@@ -137,5 +137,5 @@ void EnterHallOfFame() {
     SetHallCheckWords();
     SaveHallOfFame();
     ShowHallOfFame();
-    if (SoundMode == 1) StopSong(HallSong);
+    if (SoundMode == kSoundCard) StopSong(HallSong);
 }

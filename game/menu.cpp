@@ -173,7 +173,7 @@ void MainMenu() {
                     case 1:
                         PlayGame();
                         SetPalette(MenuPalette);
-                        if (SoundMode == 1) PlaySong(MenuSong);
+                        if (SoundMode == kSoundCard) PlaySong(MenuSong);
                         SetColour(kFireWindow, 0, 0, 0);
                         HighlightItem(16);
                         if (SlowMachine) ShowSlowMachineNotice();
@@ -212,12 +212,12 @@ void MainMenu() {
                     case 6:
                         QuitProgram();
                     case 7:
-                        if (SoundMode == 1) {
+                        if (SoundMode == kSoundCard) {
                             StopSong(MenuSong);
                             PlaySong(HallSong);
                         }
                         ShowHallOfFame();
-                        if (SoundMode == 1) {
+                        if (SoundMode == kSoundCard) {
                             StopSong(HallSong);
                             PlaySong(MenuSong);
                         }

@@ -157,7 +157,7 @@ void PlayGame() {
     MakeSequence();
     GameScore = 0;
     ShownStep = 1;
-    if (SoundMode == 1) {
+    if (SoundMode == kSoundCard) {
         StopSong(MenuSong);
         PlaySong(GameSong);
     }

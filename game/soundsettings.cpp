@@ -47,16 +47,17 @@ void Write(int x, int y, uint8_t colour, const char* text) {
 
 void SoundSettings() {
     ClearScreen(0);
+    // Line k offers sound mode k: the card, the speaker, silence.
     int sel;
     if (CardAvailable) {
         sel = SoundMode;
-        for (int line = 1; line <= 3; ++line) ShowLine(line, false, 10);
+        for (int line = kSoundCard; line <= kSoundSilent; ++line) ShowLine(line, false, 10);
         ShowLine(sel, true, 10);
     } else {
-        sel = SoundMode == 2 ? 2 : 3;
+        sel = SoundMode == kSoundSpeaker ? kSoundSpeaker : kSoundSilent;
         ShowCardUnavailable();
-        ShowLine(2, sel == 2, 10);
-        ShowLine(3, sel == 3, 10);
+        ShowLine(kSoundSpeaker, sel == kSoundSpeaker, 10);
+        ShowLine(kSoundSilent, sel == kSoundSilent, 10);
     }
     SetColour(7, 0, 63, 0);
     SetColour(8, 0, 20, 0);
@@ -86,20 +87,23 @@ void SoundSettings() {
         if (code == pc::kKeyEnter || code == pc::kKeySpace) break;
         if (code != pc::kScanUp && code != pc::kScanDown) continue;
         if (CardAvailable) {
+            // Round the three lines.
             sel += code == pc::kScanUp ? -1 : 1;
-            if (sel == 0) sel = 3;
-            if (sel == 4) sel = 1;
-            for (int line = 1; line <= 3; ++line) ShowLine(line, line == sel, 8);
+            if (sel < kSoundCard) sel = kSoundSilent;
+            if (sel > kSoundSilent) sel = kSoundCard;
+            for (int line = kSoundCard; line <= kSoundSilent; ++line) {
+                ShowLine(line, line == sel, 8);
+            }
         } else {
-            sel = sel == 2 ? 3 : 2;
-            ShowLine(2, sel == 2, 8);
-            ShowLine(3, sel == 3, 8);
+            sel = sel == kSoundSpeaker ? kSoundSilent : kSoundSpeaker;
+            ShowLine(kSoundSpeaker, sel == kSoundSpeaker, 8);
+            ShowLine(kSoundSilent, sel == kSoundSilent, 8);
         }
     }
 
     if (CardAvailable) {
-        if (SoundMode == 1 && sel != 1) StopSong(MenuSong);
-        if (SoundMode != 1 && sel == 1) PlaySong(MenuSong);
+        if (SoundMode == kSoundCard && sel != kSoundCard) StopSong(MenuSong);
+        if (SoundMode != kSoundCard && sel == kSoundCard) PlaySong(MenuSong);
     }
     SoundMode = uint8_t(sel);
 

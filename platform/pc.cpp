@@ -314,7 +314,7 @@ void ConsoleWrite(std::string_view cp437) {
         // disk or a closed pipe is a disk write error). The report's own line may not get
         // through either; the exit code tells.
         consoleFailed = true;
-        RuntimeError(101, "ConsoleWrite");
+        RuntimeError(kWriteFault, "ConsoleWrite");
     }
 }
 

@@ -36,10 +36,14 @@ void AddExitProc(ExitProc proc);
 // Runs the exit procedures, shuts the backend down and ends the process with the code.
 [[noreturn]] void Exit(int code);
 
+// DOS error codes, as the file calls return them and the I/O error report names them.
+constexpr int kFileNotFound = 2, kPathNotFound = 3, kTooManyFiles = 4, kAccessDenied = 5;
+constexpr int kReadFault = 100;   // disk read error (also: a file that ends too early)
+constexpr int kWriteFault = 101;  // disk write error (also: a full disk)
+constexpr int kNotOpen = 103;     // file not open
+
 // The run-time library's I/O error report: runs the exit procedures, then writes
 // "Runtime error CODE at PLACE." and a line end, and ends with CODE as the exit code.
-// DOS codes: 2 file not found, 3 path not found, 4 too many open files, 5 access denied,
-// 100 disk read error, 101 disk write error, 103 file not open.
 [[noreturn]] void RuntimeError(int code, std::string_view place);
 
 // ---- Video: memory, DAC, retrace, BIOS ---------------------------------------------------

@@ -61,8 +61,8 @@ int KitSaveConfig(const char* fileName) {
     switch (pc::SaveRecordFile(fileName, bytes, sizeof bytes)) {
         case 0:
             return 0;
-        case 100:
-        case 101:
+        case pc::kReadFault:
+        case pc::kWriteFault:
             return 24;  // the write itself failed
         default:
             return 31;  // neither opened nor created

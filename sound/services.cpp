@@ -12,7 +12,7 @@
 #include "platform/pc.h"
 #include "sound/kit.h"
 
-uint8_t SoundMode = 3;
+uint8_t SoundMode = kSoundSilent;
 bool CardAvailable = false;
 uint16_t BeepSample = 0;
 uint16_t IntroSample = 0;
@@ -45,7 +45,7 @@ constexpr const char* kNoEmsLine2 = "ajuria (esim. EMM386).\x07\r\n";
 
 void StartSound() {
     if (CardAvailable) {
-        SoundMode = 1;
+        SoundMode = kSoundCard;
         Check(KitSetDefaults());
         Check(KitLoadConfig("SOUNDS.CFG"));
         Check(KitInit());
@@ -68,7 +68,7 @@ void StartSound() {
         Check(device->DeviceSetAmplification(108));
         Check(device->DeviceSetPanning(0, 0));
     } else {
-        SoundMode = 3;
+        SoundMode = kSoundSilent;
     }
 }
 
@@ -102,10 +102,10 @@ void RemoveSample(uint16_t handle) {
 
 void Beep() {
     switch (SoundMode) {
-        case 1:
+        case kSoundCard:
             PlaySample(BeepSample, 9000);
             break;
-        case 2:
+        case kSoundSpeaker:
             pc::Sound(200);
             pc::Delay(1);
             pc::NoSound();

@@ -395,7 +395,7 @@ TEST_F(Mix, SampleFilesUpTo65519BytesLoad) {
     WriteFile("SOUNDS.CFG",
               std::string("\x04\x00\x01\x00\xFF\xFF\xFF\xFF\xFF\xFF\x22\x56\x00\x00", 14));
     StartSound();
-    EXPECT_EQ(SoundMode, 1);
+    EXPECT_EQ(SoundMode, kSoundCard);
     WriteFile("BIG.SND", std::string(65519, '\x80'));
     EXPECT_NE(LoadSample("BIG.SND"), 0);
     WriteFile("BIG.SND", std::string(65520, '\x80'));
