@@ -16,23 +16,23 @@ int KitSetDefaults() {
 
 int KitLoadConfig(const char* fileName) {
     pc::FileHandle handle;
-    if (pc::FileOpen(fileName, pc::OpenMode::Read, handle) != 0) return 23;
+    if (pc::FileOpen(fileName, pc::OpenMode::Read, handle) != 0) return kKitFileNotFound;
     uint16_t fields[7];
     for (uint16_t& field : fields) {
         uint8_t bytes[2];
         std::size_t got = 0;
         if (pc::FileRead(handle, bytes, 2, got) != 0) {
             pc::FileClose(handle);
-            return 24;
+            return kKitInvalidFileHandle;
         }
         if (got < 2) {
             pc::FileClose(handle);
-            return 29;
+            return kKitEndOfFile;
         }
         field = uint16_t(bytes[0] | bytes[1] << 8);
     }
     // Only a file read whole takes effect: a short one leaves the configuration as it was.
-    if (pc::FileClose(handle) != 0) return 24;
+    if (pc::FileClose(handle) != 0) return kKitInvalidFileHandle;
     KitConfig.deviceNumber = int16_t(fields[0]);
     KitConfig.cardType = int16_t(fields[1]);
     KitConfig.port = int16_t(fields[2]);
@@ -63,8 +63,8 @@ int KitSaveConfig(const char* fileName) {
             return 0;
         case pc::kReadFault:
         case pc::kWriteFault:
-            return 24;  // the write itself failed
+            return kKitInvalidFileHandle;  // the write itself failed
         default:
-            return 31;  // neither opened nor created
+            return kKitCannotWriteFile;  // neither opened nor created
     }
 }

@@ -204,7 +204,7 @@ namespace {
 // Probing a card: present when the profile has it; then its settings are the card's.
 template <int kDevice>
 int Detect(int* present) {
-    if (!present) return 22;
+    if (!present) return kKitInvalidArguments;
     const InstalledCard card = ProfileCard(kDevice);
     *present = card.present ? 1 : 0;
     if (card.present && kDevice != 4) {
@@ -260,7 +260,7 @@ const SoundDevice kNoSound = KVRA_DEVICE(4, kNoSoundCards, 0x00, nullptr, 0, 0x0
 // Starting a card that the machine does not have fails as the hardware would.
 template <int kDevice>
 int Init(uint16_t mixRate, uint16_t outputMode) {
-    if (!ProfileCard(kDevice).present) return 21;
+    if (!ProfileCard(kDevice).present) return kKitHardwareFailure;
     const uint16_t modes = KitDevices[kDevice]->outputModes;
     return MixerStart(mixRate, DeviceMode(modes ? modes : 0x0F, outputMode), kDevice != 4);
 }

@@ -1,5 +1,5 @@
 // The kit's life: reset at program start, detection, start and close of the current device,
-// the channels, the error exit with its 38 messages, and the file reading of its loaders.
+// the channels, the error exit, and the file reading of its loaders.
 //
 // Owns: KitSoundDevice, KitEmsPresent, the kit's error state (the last code reported) and
 // the record of what is up, so that KitClose undoes exactly that.
@@ -14,49 +14,6 @@ const SoundDevice* KitSoundDevice = nullptr;
 int KitEmsPresent = 0;
 
 namespace {
-
-const char* const kMessages[] = {
-    "OK",
-    "Undefined error",
-    "Out of conventional memory",
-    "Conventional memory heap corrupted",
-    "Invalid conventional memory block",
-    "Out of EMS memory",
-    "EMS memory heap corrupted",
-    "Invalid EMS memory block",
-    "Expanded Memory Manager failure",
-    "Out of soundcard memory",
-    "Soundcard memory heap corrupted",
-    "Invalid soundcard memory block",
-    "Out of instrument handles",
-    "Unable to open file",
-    "Unable to read file",
-    "Invalid module file",
-    "Invalid instrument in module",
-    "Invalid pattern data in module",
-    "Invalid channel number",
-    "Invalid instrument handle",
-    "Sound Device channels not open",
-    "Sound Device hardware failure",
-    "Invalid function arguments",
-    "File does not exist",
-    "Invalid file handle",
-    "Access denied",
-    "File exists",
-    "Too many open files",
-    "Disk full",
-    "Unexpected end of file",
-    "Invalid path",
-    "Unable to write file",
-    "Unable to lock Virtual DMA buffer",
-    "Unable to use Virtual DMA Services",
-    "Invalid Virtual DMA Service version",
-    "DPMI failure",
-    "Invalid segment descriptor",
-    "Out of system resources",
-};
-constexpr int kMessageCount = int(sizeof kMessages / sizeof kMessages[0]);
-static_assert(kMessageCount == 38);
 
 int lastError = 0;
 // The device that KitInit started, until KitClose stops it.
@@ -73,13 +30,8 @@ void KitReset() {
     KitSetDefaults();
 }
 
-const char* KitErrorMessage(int code) {
-    if (code < 0 || code >= kMessageCount) return kMessages[1];
-    return kMessages[code];
-}
-
 int KitDetect(int* deviceNumber) {
-    if (!deviceNumber) return 22;
+    if (!deviceNumber) return kKitInvalidArguments;
     for (int i = 0; i < kDeviceCount; ++i) {
         int present = 0;
         const int error = KitDevices[i]->DeviceDetect(&present);
@@ -90,7 +42,7 @@ int KitDetect(int* deviceNumber) {
         }
     }
     *deviceNumber = -1;
-    return 21;
+    return kKitHardwareFailure;
 }
 
 int KitInit() {
@@ -104,7 +56,7 @@ int KitInit() {
         const int error = KitDetect(&number);
         if (error != 0) return error;
     }
-    if (number < 0 || number >= kDeviceCount) return 22;
+    if (number < 0 || number >= kDeviceCount) return kKitInvalidArguments;
     const SoundDevice* device = KitDevices[number];
     if (KitConfig.port != -1) *device->port = KitConfig.port;
     if (KitConfig.irq != -1) *device->irq = KitConfig.irq;
@@ -119,7 +71,7 @@ int KitInit() {
 }
 
 int KitOpenChannels(uint16_t count) {
-    if (!startedDevice) return 20;
+    if (!startedDevice) return kKitChannelsNotOpen;
     return MixerOpenChannels(count);
 }
 
@@ -151,23 +103,24 @@ void KitError(int code) {
 
 int KitReadFile(const char* fileName, std::vector<uint8_t>& bytes, uint32_t maxSize, int tooLong) {
     pc::FileHandle handle;
-    if (pc::FileOpen(fileName, pc::OpenMode::Read, handle) != 0) return 13;
+    if (pc::FileOpen(fileName, pc::OpenMode::Read, handle) != 0) return kKitCannotOpenFile;
     uint32_t size = 0;
     int code = 0;
     if (pc::FileSize(handle, size) != 0) {
-        code = 14;
+        code = kKitCannotReadFile;
     } else if (size > maxSize) {
         code = tooLong;
     } else {
         try {
             bytes.assign(size, 0);
         } catch (const std::bad_alloc&) {
-            code = 2;
+            code = kKitOutOfMemory;
         }
     }
     if (code == 0 && size != 0) {
         std::size_t got = 0;
-        if (pc::FileRead(handle, bytes.data(), size, got) != 0 || got != size) code = 14;
+        if (pc::FileRead(handle, bytes.data(), size, got) != 0 || got != size)
+            code = kKitCannotReadFile;
     }
     pc::FileClose(handle);
     return code;

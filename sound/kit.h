@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "sound/kiterrors.h"
+
 // The 14-byte configuration of SOUNDS.CFG, seven little-endian 16-bit fields.
 struct SoundConfig {
     int16_t deviceNumber;  // 0..4, -1 detect
@@ -79,9 +81,8 @@ int KitFreeModule(KitModule* module);
 int KitClose();
 // Closes the kit, text mode 3, "KALVO Error: " and the message, the timer vector given back
 // (by the exit procedures), exit code 0.
-// Reads a whole file for the kit's loaders into `bytes`: 13 when it cannot be opened, 14
-// when it cannot be read, `tooLong` when it is longer than `maxSize`, 2 when memory runs out.
+// Reads a whole file for the kit's loaders into `bytes`: kKitCannotOpenFile, kKitCannotReadFile,
+// `tooLong` when it is longer than `maxSize`, kKitOutOfMemory when memory runs out.
 int KitReadFile(const char* fileName, std::vector<uint8_t>& bytes, uint32_t maxSize = 0xFFFFFFFFu,
-                int tooLong = 22);
+                int tooLong = kKitInvalidArguments);
 [[noreturn]] void KitError(int code);
-const char* KitErrorMessage(int code);

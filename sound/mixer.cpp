@@ -118,7 +118,7 @@ int32_t MasterGain() {
 }  // namespace
 
 int MixerStart(uint16_t mixRate, uint16_t outputMode, bool audible) {
-    if (mixRate == 0) return 22;
+    if (mixRate == 0) return kKitInvalidArguments;
     if (mixer.running) MixerStop();
     mixer.rate = mixRate;
     mixer.channels = (outputMode & kModeMono) && !(outputMode & kModeStereo) ? 1 : 2;
@@ -153,8 +153,8 @@ uint16_t MixerChannelsOpen() {
 }
 
 int MixerOpenChannels(uint16_t count) {
-    if (!mixer.running) return 20;
-    if (count == 0 || count > kMaxChannels) return 22;
+    if (!mixer.running) return kKitChannelsNotOpen;
+    if (count == 0 || count > kMaxChannels) return kKitInvalidArguments;
     Locked lock;
     mixer.open = count;
     for (Channel& channel : mixer.channels_) channel = Channel{0, false, 0, 0, 0};
@@ -162,23 +162,24 @@ int MixerOpenChannels(uint16_t count) {
 }
 
 int MixerSetMasterVolume(uint8_t volume) {
-    if (volume > 64) return 22;
+    if (volume > 64) return kKitInvalidArguments;
     Locked lock;
     mixer.masterVolume = volume;
     return 0;
 }
 
 int MixerSetAmplification(uint16_t amplification) {
-    if (amplification > 1000) return 22;
+    if (amplification > 1000) return kKitInvalidArguments;
     Locked lock;
     mixer.amplification = amplification;
     return 0;
 }
 
 int MixerSetInstrument(uint16_t channel, uint16_t handle) {
-    if (mixer.open == 0) return 20;
-    if (channel >= mixer.open) return 18;
-    if (handle == 0 || handle > kMaxInstruments || !mixer.instruments[handle].data) return 19;
+    if (mixer.open == 0) return kKitChannelsNotOpen;
+    if (channel >= mixer.open) return kKitInvalidChannel;
+    if (handle == 0 || handle > kMaxInstruments || !mixer.instruments[handle].data)
+        return kKitInvalidHandle;
     Locked lock;
     Channel& target = mixer.channels_[channel];
     target.instrument = handle;
@@ -187,11 +188,11 @@ int MixerSetInstrument(uint16_t channel, uint16_t handle) {
 }
 
 int MixerPlaySound(uint16_t channel, uint32_t rate) {
-    if (mixer.open == 0) return 20;
-    if (channel >= mixer.open) return 18;
+    if (mixer.open == 0) return kKitChannelsNotOpen;
+    if (channel >= mixer.open) return kKitInvalidChannel;
     Channel& target = mixer.channels_[channel];
-    if (target.instrument == 0) return 19;
-    if (rate == 0 || rate > 1000000) return 22;
+    if (target.instrument == 0) return kKitInvalidHandle;
+    if (rate == 0 || rate > 1000000) return kKitInvalidArguments;
     {
         Locked lock;
         // A sample still sounding on the channel is cut off by the new one.
@@ -204,9 +205,9 @@ int MixerPlaySound(uint16_t channel, uint32_t rate) {
 }
 
 int MixerSetPanning(uint16_t channel, int16_t panning) {
-    if (mixer.open == 0) return 20;
-    if (channel >= mixer.open) return 18;
-    if (panning < -64 || panning > 64) return 22;
+    if (mixer.open == 0) return kKitChannelsNotOpen;
+    if (channel >= mixer.open) return kKitInvalidChannel;
+    if (panning < -64 || panning > 64) return kKitInvalidArguments;
     Locked lock;
     mixer.channels_[channel].panning = panning;
     return 0;
@@ -215,17 +216,17 @@ int MixerSetPanning(uint16_t channel, int16_t panning) {
 int MixerAddInstrument(const uint8_t* sample, int sampleType, uint16_t length, uint16_t loopStart,
                        uint16_t loopEnd, uint8_t volume, int loop, int copy, uint16_t* handle) {
     (void)copy;  // the device always keeps a copy of its own, converted to signed
-    if (!handle || (!sample && length > 0) || volume > 64) return 22;
+    if (!handle || (!sample && length > 0) || volume > 64) return kKitInvalidArguments;
     // Type 1: 8-bit unsigned, 128 silence; type 0: 8-bit signed.
-    if (sampleType != 0 && sampleType != 1) return 22;
-    if (loop && (loopEnd > length || loopStart >= loopEnd)) return 22;
+    if (sampleType != 0 && sampleType != 1) return kKitInvalidArguments;
+    if (loop && (loopEnd > length || loopStart >= loopEnd)) return kKitInvalidArguments;
     uint16_t free = 0;
     for (uint16_t i = 1; i <= kMaxInstruments && free == 0; ++i) {
         if (!mixer.instruments[i].data) free = i;
     }
-    if (free == 0) return 12;
+    if (free == 0) return kKitOutOfHandles;
     int8_t* data = new (std::nothrow) int8_t[std::size_t(length) + 1];
-    if (!data) return 2;
+    if (!data) return kKitOutOfMemory;
     for (uint32_t i = 0; i < length; ++i) {
         data[i] = sampleType == 1 ? int8_t(int(sample[i]) - 128) : int8_t(sample[i]);
     }
@@ -238,7 +239,8 @@ int MixerAddInstrument(const uint8_t* sample, int sampleType, uint16_t length, u
 }
 
 int MixerRemoveInstrument(uint16_t handle) {
-    if (handle == 0 || handle > kMaxInstruments || !mixer.instruments[handle].data) return 19;
+    if (handle == 0 || handle > kMaxInstruments || !mixer.instruments[handle].data)
+        return kKitInvalidHandle;
     int8_t* data = nullptr;
     {
         Locked lock;

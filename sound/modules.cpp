@@ -108,29 +108,29 @@ bool NextFrame(int32_t* frame) {
 }  // namespace
 
 int KitLoadModule(const char* fileName, KitModule** module) {
-    if (!fileName || !module) return 22;
+    if (!fileName || !module) return kKitInvalidArguments;
     std::vector<uint8_t> bytes;
     if (const int code = KitReadFile(fileName, bytes); code != 0) return code;
     const std::size_t size = bytes.size();
 
     // The player takes ProTracker modules only; the library would take far more.
-    if (size < 1084) return 15;
+    if (size < 1084) return kKitInvalidModule;
     const int channels = TagChannels(&bytes[1080]);
-    if (channels == 0) return 15;
+    if (channels == 0) return kKitInvalidModule;
     // An eight-channel "OCTA" file has the same layout as "8CHN", the tag libxmp knows.
     if (!std::memcmp(&bytes[1080], "OCTA", 4)) std::memcpy(&bytes[1080], "8CHN", 4);
 
     xmp_context context = xmp_create_context();
-    if (!context) return 2;
+    if (!context) return kKitOutOfMemory;
     if (xmp_load_module_from_memory(context, bytes.data(), long(bytes.size())) != 0) {
         xmp_free_context(context);
-        return 15;
+        return kKitInvalidModule;
     }
     KitModule* made = new (std::nothrow) KitModule{fileName, context, channels, loaded};
     if (!made) {
         xmp_release_module(context);
         xmp_free_context(context);
-        return 2;
+        return kKitOutOfMemory;
     }
     loaded = made;
     *module = made;
@@ -138,10 +138,10 @@ int KitLoadModule(const char* fileName, KitModule** module) {
 }
 
 int KitPlayModule(KitModule* module, uint16_t extraChannels) {
-    if (!module || !IsLoaded(module)) return 22;
-    if (!MixerRunning()) return 20;
+    if (!module || !IsLoaded(module)) return kKitInvalidArguments;
+    if (!MixerRunning()) return kKitChannelsNotOpen;
     // The song takes the highest open channels; with too few open it cannot be played.
-    if (MixerChannelsOpen() < module->channels + extraChannels) return 20;
+    if (MixerChannelsOpen() < module->channels + extraChannels) return kKitChannelsNotOpen;
     // One song at a time: a song still playing makes way.
     StopPlaying();
 
@@ -149,7 +149,7 @@ int KitPlayModule(KitModule* module, uint16_t extraChannels) {
     playerRate = std::clamp(rate, XMP_MIN_SRATE, 48000);
     {
         Locked lock;
-        if (xmp_start_player(module->context, playerRate, 0) != 0) return 21;
+        if (xmp_start_player(module->context, playerRate, 0) != 0) return kKitHardwareFailure;
         ApplyPlayerSettings(module->context);
         blockFrames = blockAt = 0;
         primed = false;
@@ -162,13 +162,13 @@ int KitPlayModule(KitModule* module, uint16_t extraChannels) {
 }
 
 int KitStopModule(KitModule* module) {
-    if (!module || !IsLoaded(module)) return 22;
+    if (!module || !IsLoaded(module)) return kKitInvalidArguments;
     if (playing == module) StopPlaying();
     return 0;
 }
 
 int KitFreeModule(KitModule* module) {
-    if (!module || !IsLoaded(module)) return 22;
+    if (!module || !IsLoaded(module)) return kKitInvalidArguments;
     if (playing == module) StopPlaying();
     Unlink(module);
     {
@@ -240,7 +240,7 @@ int RenderModuleAlone(const char* fileName, int rate, int seconds) {
     KitModule* module = nullptr;
     const int error = KitLoadModule(fileName, &module);
     if (error != 0) return error;
-    if (xmp_start_player(module->context, rate, 0) != 0) return 21;
+    if (xmp_start_player(module->context, rate, 0) != 0) return kKitHardwareFailure;
     ApplyPlayerSettings(module->context);
     static int16_t buffer[1024 * 2];
     for (long frames = 0; frames < long(rate) * seconds; frames += 1024) {

@@ -83,7 +83,7 @@ void LoadSounds() {
 uint16_t LoadSample(const char* fileName) {
     // The device keeps its own copy of the data; the buffer goes with this call.
     std::vector<uint8_t> buffer;
-    Check(KitReadFile(fileName, buffer, kMaxSampleLength, 16));
+    Check(KitReadFile(fileName, buffer, kMaxSampleLength, kKitInvalidInstrument));
     const uint32_t length = uint32_t(buffer.size());
 
     uint16_t sample = 0;
