@@ -21,18 +21,13 @@ constexpr int16_t kNameY = 40;
 
 struct PlaceWord {
     const char* word;
-    int16_t dots;  // x of the first dot over its A, 0 for none (the second is 4 further)
+    int16_t umlaut;  // x of its A that is an Ä, 0 for none
 };
 constexpr PlaceWord kPlaceWords[10] = {
-    {"ENSIMMAISEKSI", 193}, {"TOISEKSI", 0},      {"KOLMANNEKSI", 0},      {"NELJANNEKSI", 177},
-    {"VIIDENNEKSI", 0},     {"KUUDENNEKSI", 0},   {"SEITSEMANNEKSI", 201}, {"KAHDEKSANNEKSI", 0},
-    {"YHDEKSANNEKSI", 193}, {"KYMMENENNEKSI", 0},
+    {"ENSIMMAISEKSI", 192}, {"TOISEKSI", 0},      {"KOLMANNEKSI", 0},      {"NELJANNEKSI", 176},
+    {"VIIDENNEKSI", 0},     {"KUUDENNEKSI", 0},   {"SEITSEMANNEKSI", 200}, {"KAHDEKSANNEKSI", 0},
+    {"YHDEKSANNEKSI", 192}, {"KYMMENENNEKSI", 0},
 };
-
-// The font has no Ä: the dots go on the row just above the glyph.
-void Dot(int16_t x, int16_t y) {
-    Screen()[y * kScreenWidth + x] = 1;
-}
 
 void DrawNameGlyph(uint8_t colour, int16_t width, char letter) {
     Pen.colour = colour;
@@ -77,11 +72,9 @@ std::string AskPlayerName(int place) {
     Pen.x = 20;
     Pen.y = 20;
     DrawText(std::string("PAASIT  LISTALLE ") + word.word + "[", Screen());
-    for (int16_t x : {29, 33, 37, 41}) Dot(x, 20);  // PÄÄSIT
-    if (word.dots != 0) {
-        Dot(word.dots, 20);
-        Dot(static_cast<int16_t>(word.dots + 4), 20);
-    }
+    DrawDotsOverA(28, 20, 1);  // PÄÄSIT
+    DrawDotsOverA(36, 20, 1);
+    if (word.umlaut != 0) DrawDotsOverA(word.umlaut, 20, 1);
     Pen.x = 20;
     Pen.y = 30;
     DrawText("KIRJOITA  NIMESI\\", Screen());

@@ -76,9 +76,7 @@ void KeySetup() {
     Pen.x = 100;
     Pen.y = 10;
     DrawText("ASETA NAPPAIMET", Screen());
-    // The font has no Ä: two dots above the first A of NAPPAIMET.
-    Screen()[10 * kScreenWidth + 153] = 3;
-    Screen()[10 * kScreenWidth + 157] = 3;
+    DrawDotsOverA(152, 10, 3);  // NÄPPÄIMET's first A
 
     Pen.x = 20;
     Pen.y = 30;

@@ -30,12 +30,6 @@ void ShowCardUnavailable() {
     SetColour(2, 20, 0, 0);
 }
 
-// Two dots over an A drawn at `x`, on the row of the pen: x + 1 and x + 5.
-void DotsOverA(int x, int y, uint8_t colour) {
-    Screen()[y * kScreenWidth + x + 1] = colour;
-    Screen()[y * kScreenWidth + x + 5] = colour;
-}
-
 void Write(int x, int y, uint8_t colour, const char* text) {
     Pen.x = int16_t(x);
     Pen.y = int16_t(y);
@@ -62,19 +56,18 @@ void SoundSettings() {
     SetColour(7, 0, 63, 0);
     SetColour(8, 0, 20, 0);
 
-    Write(100, 10, 7, "AANI ASETUKSET");
-    DotsOverA(100, 10, 7);
-    DotsOverA(108, 10, 7);
+    Write(100, 10, 7, "AANI ASETUKSET");  // ÄÄNI
+    DrawDotsOverA(100, 10, 7);
+    DrawDotsOverA(108, 10, 7);
     Write(20, 50, 7, "VALITSE SINULLE OIKEA VAIHTOEHTO\\");
-    Write(20, 90, 1, "AANIKORTTI");
-    DotsOverA(20, 90, 1);
-    DotsOverA(28, 90, 1);
+    Write(20, 90, 1, "AANIKORTTI");  // ÄÄNIKORTTI
+    DrawDotsOverA(20, 90, 1);
+    DrawDotsOverA(28, 90, 1);
     Write(20, 100, 3, "PC PIIPPERI");
-    Write(20, 110, 5, "EI AANIA");
-    DotsOverA(40, 110, 5);
-    DotsOverA(48, 110, 5);
-    Screen()[110 * kScreenWidth + 73] = 5;
-    Screen()[110 * kScreenWidth + 77] = 5;
+    Write(20, 110, 5, "EI AANIA");  // EI ÄÄNIÄ
+    DrawDotsOverA(40, 110, 5);
+    DrawDotsOverA(48, 110, 5);
+    DrawDotsOverA(72, 110, 5);
 
     for (;;) {
         uint8_t code = pc::ReadKey();

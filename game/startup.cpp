@@ -4,6 +4,7 @@
 #include "game/intro.h"
 #include "game/keys.h"
 #include "game/menu.h"
+#include "graphics/datafiles.h"
 #include "graphics/pictures.h"
 #include "graphics/screen.h"
 #include "sound/kit.h"
@@ -23,23 +24,6 @@ constexpr const char* kStartCredit = "Vapor Lynx & Kvarton esitt\x84\x84\r\n";
 constexpr const char* kQuitCredit = "Kiitos pelaamisesta! - Vapor Lynx & Kvarton\r\n";
 constexpr const char* kNoConfig = "\x8E\x84nikortti tietojasi ei l\x94ydy - Aja SETUP.EXE!\r\n";
 constexpr const char* kNoMemory = "\r\nEi ole tarpeeksi perusmuistia pelin ajamiseen!\r\n";
-
-struct DataFile {
-    const char* name;
-    uint32_t size;
-};
-
-// Checked in this order; the sound files only when a card is configured.
-constexpr DataFile kPictureFiles[] = {
-    {"PICT.1", kBoardPictureSize},       {"PICT.2", kMenuPictureSize},
-    {"PICT.3", kCreditsPictureSize},     {"PICT.5", kIntroPictureSize},
-    {"PICT.6", kEndPictureSize},         {"PICT.7", kStoryPictureSize},
-    {"PICT.8", kSecondStoryPictureSize},
-};
-constexpr DataFile kSoundFiles[] = {
-    {"SND.1", 770},     {"SND.2", 13318},   {"SONG.1", 92148},
-    {"SONG.2", 180880}, {"SONG.3", 172688}, {"SONG.4", 89610},
-};
 
 bool timerHooked = false;
 
@@ -112,10 +96,9 @@ void CheckDataFiles() {
         if (i >= got || config[i] != NoSoundConfig[i]) CardAvailable = true;
     }
 
-    for (const DataFile& file : kPictureFiles) CheckFile(file.name, file.size);
-    if (CardAvailable) {
-        for (const DataFile& file : kSoundFiles) CheckFile(file.name, file.size);
-    }
+    // In table order; the sound files only when a card is configured.
+    const int checked = CardAvailable ? kDataFileCount : kPictureFileCount;
+    for (int i = 0; i < checked; ++i) CheckFile(kDataFiles[i].name, kDataFiles[i].size);
 
     if (!AllocatePictureBuffers()) {
         pc::ConsoleWrite(kNoMemory);

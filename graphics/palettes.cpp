@@ -39,10 +39,6 @@ constexpr Rgb kTextColours[16] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 
                                   {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
                                   {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
 
-// The lamps' unlit levels; the game adds 15 to light them.
-constexpr int kLampLevels[20] = {48, 45, 43, 40, 37, 35, 32, 29, 27, 24,
-                                 22, 19, 16, 14, 11, 8,  7,  6,  5,  3};
-
 // The game board. 1-80 the four unlit lamps, 81-111 the steel grey ramp of the panel; the
 // board picture's own ramps: 112-143 a cool blue-grey for the panel's shadows and screws,
 // 144-159 amber for the labels, 160-175 a green phosphor ramp for the score window,
@@ -50,8 +46,8 @@ constexpr int kLampLevels[20] = {48, 45, 43, 40, 37, 35, 32, 29, 27, 24,
 // the game also sets itself; 254 the black of the score box; 255 white.
 constexpr PaletteTable BuildBoard() {
     PaletteTable t;
-    for (int i = 0; i < 20; ++i) {
-        int v = kLampLevels[i];
+    for (int i = 0; i < kLampEntries; ++i) {
+        int v = kLampRamp[i];
         t.Set(1 + i, {v, 0, 0});
         t.Set(21 + i, {0, v, 0});
         t.Set(41 + i, {0, 0, v});

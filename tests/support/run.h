@@ -10,7 +10,6 @@
 namespace kvratest {
 
 extern const uint8_t kNoSoundConfig[14];
-extern const char* const kDataFiles[13];
 
 // A temporary game folder, removed again at the end of the test.
 class GameDir {
