@@ -319,11 +319,6 @@ bool StartStream(const AudioFormat& format) {
     return out.started;
 }
 
-struct Lock {
-    Lock() { AudioLock(); }
-    ~Lock() { AudioUnlock(); }
-};
-
 }  // namespace
 
 bool AudioOpen(const AudioFormat& format, AudioMixer mixer) {
@@ -346,14 +341,14 @@ bool AudioOpen(const AudioFormat& format, AudioMixer mixer) {
         out.speaker = Speaker{};
     }
     if (!StartStream(format)) return false;
-    Lock lock;
+    AudioLockGuard lock;
     out.mixer = mixer;
     return true;
 }
 
 void AudioClose() {
     if (Headless()) RenderWavTo(uint64_t(FrameAt(NowMicros())));
-    Lock lock;
+    AudioLockGuard lock;
     out.mixer = nullptr;
 }
 
@@ -383,7 +378,7 @@ void AudioSpeaker(unsigned hertz) {
         out.speaker.events.push_back({frame, hertz});
         return;
     }
-    Lock lock;
+    AudioLockGuard lock;
     double frame = out.originSet ? out.originFrames + SteadyMicros() * out.format.rate / 1e6
                                  : double(out.framesDone);
     // A switching that its block has missed goes at the start of the next one.

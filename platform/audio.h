@@ -29,6 +29,14 @@ void AudioClose();
 // The device lock: every change of what the mixer reads is made under it.
 void AudioLock();
 void AudioUnlock();
+// The device lock held for the guard's lifetime.
+class AudioLockGuard {
+  public:
+    AudioLockGuard() { AudioLock(); }
+    ~AudioLockGuard() { AudioUnlock(); }
+    AudioLockGuard(const AudioLockGuard&) = delete;
+    AudioLockGuard& operator=(const AudioLockGuard&) = delete;
+};
 // Latency of the opened output buffer in ms (0 when closed).
 double AudioBufferMs();
 

@@ -104,12 +104,6 @@ inline int32_t SampleAt(const Instrument& instrument, bool loops, int64_t k) {
     return instrument.data[instrument.loopStart + (k - end) % loopLength];
 }
 
-// The lock around a change of what the mix reads.
-struct Locked {
-    Locked() { pc::AudioLock(); }
-    ~Locked() { pc::AudioUnlock(); }
-};
-
 // Gain of the whole mix in 1/65536: master volume out of 64, amplification in percent.
 int32_t MasterGain() {
     return int32_t(int64_t(mixer.masterVolume) * mixer.amplification * 65536 / (64 * 100));
@@ -155,7 +149,7 @@ uint16_t MixerChannelsOpen() {
 int MixerOpenChannels(uint16_t count) {
     if (!mixer.running) return kKitChannelsNotOpen;
     if (count == 0 || count > kMaxChannels) return kKitInvalidArguments;
-    Locked lock;
+    pc::AudioLockGuard lock;
     mixer.open = count;
     for (Channel& channel : mixer.channels_) channel = Channel{0, false, 0, 0, 0};
     return 0;
@@ -163,14 +157,14 @@ int MixerOpenChannels(uint16_t count) {
 
 int MixerSetMasterVolume(uint8_t volume) {
     if (volume > 64) return kKitInvalidArguments;
-    Locked lock;
+    pc::AudioLockGuard lock;
     mixer.masterVolume = volume;
     return 0;
 }
 
 int MixerSetAmplification(uint16_t amplification) {
     if (amplification > 1000) return kKitInvalidArguments;
-    Locked lock;
+    pc::AudioLockGuard lock;
     mixer.amplification = amplification;
     return 0;
 }
@@ -180,7 +174,7 @@ int MixerSetInstrument(uint16_t channel, uint16_t handle) {
     if (channel >= mixer.open) return kKitInvalidChannel;
     if (handle == 0 || handle > kMaxInstruments || !mixer.instruments[handle].data)
         return kKitInvalidHandle;
-    Locked lock;
+    pc::AudioLockGuard lock;
     Channel& target = mixer.channels_[channel];
     target.instrument = handle;
     target.playing = false;
@@ -194,7 +188,7 @@ int MixerPlaySound(uint16_t channel, uint32_t rate) {
     if (target.instrument == 0) return kKitInvalidHandle;
     if (rate == 0 || rate > 1000000) return kKitInvalidArguments;
     {
-        Locked lock;
+        pc::AudioLockGuard lock;
         // A sample still sounding on the channel is cut off by the new one.
         target.position = 0;
         target.step = (uint64_t(rate) << 32) / uint64_t(mixer.rate);
@@ -208,7 +202,7 @@ int MixerSetPanning(uint16_t channel, int16_t panning) {
     if (mixer.open == 0) return kKitChannelsNotOpen;
     if (channel >= mixer.open) return kKitInvalidChannel;
     if (panning < -64 || panning > 64) return kKitInvalidArguments;
-    Locked lock;
+    pc::AudioLockGuard lock;
     mixer.channels_[channel].panning = panning;
     return 0;
 }
@@ -231,7 +225,7 @@ int MixerAddInstrument(const uint8_t* sample, int sampleType, uint16_t length, u
         data[i] = sampleType == 1 ? int8_t(int(sample[i]) - 128) : int8_t(sample[i]);
     }
     data[length] = 0;
-    Locked lock;
+    pc::AudioLockGuard lock;
     mixer.instruments[free] =
         Instrument{data, length, loop ? loopStart : 0u, loop ? loopEnd : 0u, volume};
     *handle = free;
@@ -243,7 +237,7 @@ int MixerRemoveInstrument(uint16_t handle) {
         return kKitInvalidHandle;
     int8_t* data = nullptr;
     {
-        Locked lock;
+        pc::AudioLockGuard lock;
         for (Channel& channel : mixer.channels_) {
             if (channel.instrument == handle) channel = Channel{0, false, 0, 0, channel.panning};
         }
@@ -255,7 +249,7 @@ int MixerRemoveInstrument(uint16_t handle) {
 }
 
 void MixerReset() {
-    Locked lock;
+    pc::AudioLockGuard lock;
     for (Channel& channel : mixer.channels_) channel = Channel{0, false, 0, 0, 0};
     for (Instrument& instrument : mixer.instruments) {
         delete[] instrument.data;

@@ -40,11 +40,6 @@ int32_t current[2], next[2];
 uint64_t fraction = 0;  // 32 bits
 uint64_t sourceStep = 1ull << 32;
 
-struct Locked {
-    Locked() { pc::AudioLock(); }
-    ~Locked() { pc::AudioUnlock(); }
-};
-
 // The four-byte tag at offset 1080 of a ProTracker module, and its channel count.
 int TagChannels(const uint8_t* tag) {
     if (!std::memcmp(tag, "M.K.", 4) || !std::memcmp(tag, "M!K!", 4) ||
@@ -85,7 +80,7 @@ void StopPlaying() {
     if (!playing) return;
     KitModule* module = playing;
     {
-        Locked lock;
+        pc::AudioLockGuard lock;
         xmp_end_player(module->context);
         playing = nullptr;
     }
@@ -148,7 +143,7 @@ int KitPlayModule(KitModule* module, uint16_t extraChannels) {
     const int rate = MixerRate();
     playerRate = std::clamp(rate, XMP_MIN_SRATE, 48000);
     {
-        Locked lock;
+        pc::AudioLockGuard lock;
         if (xmp_start_player(module->context, playerRate, 0) != 0) return kKitHardwareFailure;
         ApplyPlayerSettings(module->context);
         blockFrames = blockAt = 0;
@@ -172,7 +167,7 @@ int KitFreeModule(KitModule* module) {
     if (playing == module) StopPlaying();
     Unlink(module);
     {
-        Locked lock;
+        pc::AudioLockGuard lock;
         xmp_release_module(module->context);
     }
     xmp_free_context(module->context);
