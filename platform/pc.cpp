@@ -1,6 +1,6 @@
 // The machine's power and program side: Boot and the backend, program exit with its exit
 // procedures, signals, the console, the trace, the run-time library's time, random numbers
-// and I/O error report, and the machine profile.
+// and I/O error report.
 #include "platform/pc.h"
 
 #include <sys/resource.h>
@@ -374,12 +374,7 @@ uint16_t Random(uint16_t range) {
     return uint16_t((uint64_t(randSeed) * range) >> 32);
 }
 
-// ---- Machine profile and trace ---------------------------------------------------------
-
-bool EmsPresent() {
-    const char* ems = std::getenv("KVRA_EMS");
-    return !(ems && std::strcmp(ems, "0") == 0);
-}
+// ---- Trace -----------------------------------------------------------------------------
 
 void Trace(std::string_view event) {
     if (!traceFile) return;

@@ -150,10 +150,25 @@ uint32_t RandSeed();
 // A random integer from 0 to range - 1 (0 when range is 0).
 uint16_t Random(uint16_t range);
 
-// ---- Machine profile and trace -----------------------------------------------------------
+// ---- Machine profile (profile.cpp) and trace ---------------------------------------------
 
 // Expanded memory: present unless KVRA_EMS=0.
 bool EmsPresent();
+
+// A sound card of the machine: whether it is installed, and the resources it was set up
+// with (also for a card that is not installed: what its settings would give). The model
+// counts the family's variants from 1: Sound Blaster 1.0, 1.5, 2.0, Pro, 16; Pro Audio
+// Spectrum, plus, 16; the UltraSound and the Windows Sound System have one. By default the
+// machine has a Sound Blaster 16 at 220h, IRQ 5, DMA 1, and an UltraSound when ULTRASND is
+// set; KVRA_CARDS, BLASTER and ULTRASND set it up as DOS users did.
+struct SoundCard {
+    bool present;
+    int16_t model, port, irq, dma;
+};
+SoundCard UltraSound();
+SoundCard ProAudioSpectrum();
+SoundCard WindowsSoundSystem();
+SoundCard SoundBlaster();
 // One line to KVRA_TRACE (when set): the virtual time in whole ms, a space, the event.
 void Trace(std::string_view event);
 bool Headless();

@@ -1,6 +1,6 @@
-// The kit's inside: the software mixer behind every card driver, the module players and the
-// machine profile the drivers probe. Every card of the stand-in PC plays through the host's
-// audio output, so the five drivers share these operations and differ in their settings.
+// The kit's inside: the software mixer behind every card driver and the module players. Every card
+// of the stand-in PC plays through the host's audio output, so the five drivers share these
+// operations and differ in their settings.
 //
 // Owns: the instruments, the channels, the master volume and amplification, the list of
 // loaded modules and the song that plays (all in mixer.cpp and modules.cpp).
@@ -14,15 +14,8 @@
 constexpr int kMaxChannels = 32;
 constexpr int kMaxInstruments = 256;
 
-// ---- The machine profile (devices.cpp) ----------------------------------------------------
+// ---- The drivers (devices.cpp) ------------------------------------------------------------
 
-// Whether a card of device `deviceNumber` is installed, and its card type, port, IRQ and
-// DMA as the environment gives them. Read from KVRA_CARDS, BLASTER and ULTRASND.
-struct InstalledCard {
-    bool present;
-    int16_t cardType, port, irq, dma;
-};
-InstalledCard ProfileCard(int deviceNumber);
 // Puts the five devices' settings back to their table values (program start).
 void ResetDeviceSettings();
 
