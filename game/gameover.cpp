@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "game/startup.h"
+#include "game/shutdown.h"
 #include "graphics/palettes.h"
 #include "graphics/pictures.h"
 #include "graphics/screen.h"

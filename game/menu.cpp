@@ -4,8 +4,8 @@
 #include "game/hallscreen.h"
 #include "game/keys.h"
 #include "game/sequence.h"
+#include "game/shutdown.h"
 #include "game/soundsettings.h"
-#include "game/startup.h"
 #include "game/story.h"
 #include "graphics/fonts.h"
 #include "graphics/palettes.h"
@@ -17,7 +17,6 @@
 uint8_t MenuItem = 1;
 uint8_t LastKey = 1;
 uint8_t FireGrid[kFireRows * kFireColumns];
-uint8_t SlowMachine = 0;
 
 namespace {
 

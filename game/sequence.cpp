@@ -8,8 +8,7 @@
 #include "game/hallentry.h"
 #include "game/halloffame.h"
 #include "game/keys.h"
-#include "game/menu.h"
-#include "game/startup.h"
+#include "game/shutdown.h"
 #include "graphics/fonts.h"
 #include "graphics/palettes.h"
 #include "graphics/pictures.h"
@@ -21,6 +20,7 @@ uint8_t Sequence[kSequenceSteps];
 uint16_t GameScore = 0;
 uint16_t ShownStep = 1;
 uint16_t StepPasses = 0;
+uint8_t SlowMachine = 0;
 
 namespace {
 

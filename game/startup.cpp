@@ -4,14 +4,13 @@
 #include "game/intro.h"
 #include "game/keys.h"
 #include "game/menu.h"
+#include "game/shutdown.h"
 #include "graphics/datafiles.h"
 #include "graphics/pictures.h"
 #include "graphics/screen.h"
+#include "platform/pc.h"
 #include "sound/kit.h"
 #include "sound/services.h"
-
-volatile uint16_t TickCount = 0;
-pc::InterruptHandler SavedTimerVector = nullptr;
 
 const uint8_t NoSoundConfig[14] = {0x04, 0x00, 0x01, 0x00, 0xFF, 0xFF, 0xFF,
                                    0xFF, 0xFF, 0xFF, 0x44, 0xAC, 0x00, 0x00};
@@ -19,22 +18,9 @@ const uint8_t NoSoundConfig[14] = {0x04, 0x00, 0x01, 0x00, 0xFF, 0xFF, 0xFF,
 namespace {
 
 // Texts in code page 437: 8Eh is the capital A with dots, 84h the small a, 94h the small o.
-constexpr const char* kTitle = "Kalvo Valley Reactor Alert\r\n";
 constexpr const char* kStartCredit = "Vapor Lynx & Kvarton esitt\x84\x84\r\n";
-constexpr const char* kQuitCredit = "Kiitos pelaamisesta! - Vapor Lynx & Kvarton\r\n";
 constexpr const char* kNoConfig = "\x8E\x84nikortti tietojasi ei l\x94ydy - Aja SETUP.EXE!\r\n";
 constexpr const char* kNoMemory = "\r\nEi ole tarpeeksi perusmuistia pelin ajamiseen!\r\n";
-
-bool timerHooked = false;
-
-// Every way out after the timer is hooked puts the vector back, closes the kit and leaves
-// the display in text mode; QuitProgram and the completion have done so already, and each
-// step here is a no-op then.
-void ShutdownMachine() {
-    RestoreTimerVector();
-    KitClose();
-    if (pc::VideoMode() != 3) SetVideoMode(3);
-}
 
 // A missing record file is created empty; what it holds is checked later.
 void EnsureRecordFile(const char* name) {
@@ -56,17 +42,6 @@ void ReportFile(const char* name, const char* verdict) {
 }
 
 }  // namespace
-
-void TimerTick() {
-    TickCount = uint16_t(TickCount + 1);
-    pc::OutPort(0x20, 0x20);  // non-specific end of interrupt
-}
-
-void RestoreTimerVector() {
-    if (!timerHooked) return;
-    pc::SetVector(0x1C, SavedTimerVector);
-    timerHooked = false;
-}
 
 void CheckFile(const char* name, uint32_t size) {
     pc::FileHandle handle;
@@ -110,22 +85,6 @@ void CheckDataFiles() {
     BindPictureFiles();
 }
 
-void ReleaseResources() {
-    ClosePictureFiles();
-    FreePictureBuffers();
-    if (CardAvailable) ReleaseSounds();
-}
-
-void QuitProgram() {
-    SetVideoMode(3);
-    pc::ConsoleWrite(kTitle);
-    pc::ConsoleWrite(kQuitCredit);
-    pc::ConsoleWrite("\r\n");
-    ReleaseResources();
-    RestoreTimerVector();
-    pc::Exit(0);
-}
-
 void RunGame() {
     KitReset();
     pc::ConsoleWrite(kTitle);
@@ -136,10 +95,7 @@ void RunGame() {
     LoadKeyLetters();
     pc::Randomize();
 
-    SavedTimerVector = pc::GetVector(0x1C);
-    pc::SetVector(0x1C, TimerTick);
-    timerHooked = true;
-    pc::AddExitProc(ShutdownMachine);
+    HookTimer();
 
     StartSound();
     FadeOut();
