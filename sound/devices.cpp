@@ -5,8 +5,10 @@
 // its table of operations. All five play through the stand-in PC's one audio output, so the
 // operations are the mixer's (mixer.cpp); No Sound mixes into nothing. Which cards are
 // installed is the machine's to say (pc.h); the No Sound device is always present.
+#include "sound/devices.h"
+
 #include "platform/pc.h"
-#include "sound/kit.h"
+#include "sound/kiterrors.h"
 #include "sound/mixer.h"
 
 namespace {
@@ -134,7 +136,8 @@ template <int kDevice>
 int Init(uint16_t mixRate, uint16_t outputMode) {
     if (!MachineCard(kDevice).present) return kKitHardwareFailure;
     const uint16_t modes = KitDevices[kDevice]->outputModes;
-    return MixerStart(mixRate, DeviceMode(modes ? modes : 0x0F, outputMode), kDevice != 4);
+    const uint16_t mode = DeviceMode(modes ? modes : 0x0F, outputMode);
+    return MixerStart(mixRate, mode & kModeMono ? 1 : 2, mode & kMode8Bit ? 8 : 16, kDevice != 4);
 }
 }  // namespace
 

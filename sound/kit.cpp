@@ -5,10 +5,9 @@
 // the record of what is up, so that KitClose undoes exactly that.
 #include "sound/kit.h"
 
-#include <new>
-
 #include "platform/pc.h"
 #include "sound/mixer.h"
+#include "sound/modules.h"
 
 const SoundDevice* KitSoundDevice = nullptr;
 int KitEmsPresent = 0;
@@ -75,6 +74,28 @@ int KitOpenChannels(uint16_t count) {
     return MixerOpenChannels(count);
 }
 
+int KitLoadModule(const char* fileName, KitModule** module) {
+    return ModuleLoad(fileName, module);
+}
+
+int KitPlayModule(KitModule* module, uint16_t extraChannels) {
+    if (!module || !ModuleIsLoaded(module)) return kKitInvalidArguments;
+    if (!MixerRunning()) return kKitChannelsNotOpen;
+    return ModulePlay(module, extraChannels, MixerChannelsOpen(), MixerRate());
+}
+
+int KitStopModule(KitModule* module) {
+    if (!module || !ModuleIsLoaded(module)) return kKitInvalidArguments;
+    ModuleStop(module);
+    return kKitOk;
+}
+
+int KitFreeModule(KitModule* module) {
+    if (!module || !ModuleIsLoaded(module)) return kKitInvalidArguments;
+    ModuleFree(module);
+    return kKitOk;
+}
+
 int KitClose() {
     // Songs first: a song is stopped before what it plays from is released.
     ModulesReset();
@@ -99,29 +120,4 @@ void KitError(int code) {
     pc::ConsoleWrite("\r\n");
     // The exit procedures give the timer vector back.
     pc::Exit(0);
-}
-
-int KitReadFile(const char* fileName, std::vector<uint8_t>& bytes, uint32_t maxSize, int tooLong) {
-    pc::FileHandle handle;
-    if (pc::FileOpen(fileName, pc::OpenMode::Read, handle) != 0) return kKitCannotOpenFile;
-    uint32_t size = 0;
-    int code = 0;
-    if (pc::FileSize(handle, size) != 0) {
-        code = kKitCannotReadFile;
-    } else if (size > maxSize) {
-        code = tooLong;
-    } else {
-        try {
-            bytes.assign(size, 0);
-        } catch (const std::bad_alloc&) {
-            code = kKitOutOfMemory;
-        }
-    }
-    if (code == 0 && size != 0) {
-        std::size_t got = 0;
-        if (pc::FileRead(handle, bytes.data(), size, got) != 0 || got != size)
-            code = kKitCannotReadFile;
-    }
-    pc::FileClose(handle);
-    return code;
 }

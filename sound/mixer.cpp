@@ -17,6 +17,8 @@
 
 #include "platform/audio.h"
 #include "platform/pc.h"
+#include "sound/kiterrors.h"
+#include "sound/modules.h"
 
 namespace {
 
@@ -111,21 +113,18 @@ int32_t MasterGain() {
 
 }  // namespace
 
-int MixerStart(uint16_t mixRate, uint16_t outputMode, bool audible) {
+int MixerStart(uint16_t mixRate, int channels, int bits, bool audible) {
     if (mixRate == 0) return kKitInvalidArguments;
     if (mixer.running) MixerStop();
     mixer.rate = mixRate;
-    mixer.channels = (outputMode & kModeMono) && !(outputMode & kModeStereo) ? 1 : 2;
+    mixer.channels = channels;
     mixer.audible = audible;
     mixer.running = true;
     if (audible) {
-        const pc::AudioFormat format{
-            mixRate, mixer.channels,
-            (outputMode & kMode8Bit) && !(outputMode & kMode16Bit) ? 8 : 16};
         // No audio device on the host is no failure: the game plays on, silent.
-        pc::AudioOpen(format, MixerRender);
+        pc::AudioOpen({mixRate, channels, bits}, MixerRender);
     }
-    return 0;
+    return kKitOk;
 }
 
 int MixerStop() {

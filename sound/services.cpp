@@ -11,6 +11,7 @@
 
 #include "platform/pc.h"
 #include "sound/kit.h"
+#include "sound/readfile.h"
 
 uint8_t SoundMode = kSoundSilent;
 bool CardAvailable = false;
