@@ -1,5 +1,5 @@
 // The kit's life: reset at program start, detection, start and close of the current device,
-// the channels, the error exit, and the file reading of its loaders.
+// the channels, the songs (over the module player) and the error exit.
 //
 // Owns: KitSoundDevice, KitEmsPresent, the kit's error state (the last code reported) and
 // the record of what is up, so that KitClose undoes exactly that.
