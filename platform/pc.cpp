@@ -199,6 +199,7 @@ void Boot(Program program) {
     std::signal(SIGPIPE, SIG_IGN);
     consoleFailed = false;
     clock_gettime(CLOCK_MONOTONIC, &wallStart);
+    AudioShutdown();  // a machine booted again starts without the last one's stream
     backend.reset();
     exitProcs.clear();
     exiting = finished = false;

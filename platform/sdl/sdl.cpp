@@ -26,6 +26,7 @@
 #include "platform/pc.h"
 #include "platform/scancodes.h"
 #include "platform/screenshot.h"
+#include "platform/sdl/audio_device.h"
 #include "platform/sdl/blit.h"
 
 namespace pc {
@@ -162,6 +163,7 @@ class SdlBackend : public Backend {
     }
 
     uint64_t FramesPresented() const override { return presents_; }
+    AudioSink* Audio() override { return audio_.get(); }
 
   private:
     void OpenWindow() {
@@ -533,6 +535,7 @@ class SdlBackend : public Backend {
     bool closeSent_ = false;
     bool rawInput_ = false;
     termios savedTerminal_ = {};
+    std::unique_ptr<AudioSink> audio_ = MakeSdlAudioSink();
 };
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "platform/cp437.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
+#include "platform/sdl/audio_device.h"
 
 namespace pc {
 
@@ -268,6 +269,8 @@ class TerminalBackend : public Backend {
     }
 
     uint64_t FramesPresented() const override { return frames_; }
+    // The host's audio device, as in the sdl host: the text screen has no sound of its own.
+    AudioSink* Audio() override { return audio_.get(); }
 
     bool Start() {
         if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
@@ -528,6 +531,7 @@ class TerminalBackend : public Backend {
     uint64_t frames_ = 0;
     std::string pending_;
     uint64_t escapeSince_ = 0;
+    std::unique_ptr<AudioSink> audio_ = MakeSdlAudioSink();
 };
 
 }  // namespace
