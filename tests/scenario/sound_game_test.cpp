@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/run.h"
+#include "tests/support/kvratest.h"
 
 using kvratest::GameDir;
 using kvratest::kMenuReady;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "tests/support/run.h"
+#include "tests/support/kvratest.h"
 
 using kvratest::GameDir;
 

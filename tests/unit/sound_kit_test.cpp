@@ -12,9 +12,9 @@
 #include "sound/kit.h"
 #include "sound/mixer.h"
 #include "sound/services.h"
-#include "tests/unit/platform_fixture.h"
+#include "tests/support/kvratest.h"
 
-using namespace platformtest;
+using namespace kvratest;
 
 namespace {
 

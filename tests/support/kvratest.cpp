@@ -1,4 +1,4 @@
-#include "tests/support/run.h"
+#include "tests/support/kvratest.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "graphics/pictures.h"
 #include "graphics/screen.h"
 #include "platform/pc.h"
-#include "tests/unit/platform_fixture.h"
+#include "tests/support/kvratest.h"
 
 namespace {
 
@@ -17,9 +17,9 @@ bool InFireArea(int x, int y) {
 }  // namespace
 
 TEST(MenuFire, BurnsOnlyThroughWindowPixelsAndKeepsTheGridBorderCold) {
-    platformtest::Folder folder;
+    kvratest::Folder folder;
     // Three seconds of fire, then an extended key whose second code is Enter's.
-    platformtest::BootHeadless("wait 3000\nkey code 269\n");
+    kvratest::BootHeadless("wait 3000\nkey code 269\n");
     SetVideoMode(0x13);
     ASSERT_TRUE(AllocatePictureBuffers());
     // A picture with window pixels in a checker pattern everywhere, inside and outside the
