@@ -14,17 +14,16 @@
 #include "tests/support/kvratest.h"
 
 using kvratest::GameDir;
+using kvratest::kBackInMenu;
 using kvratest::kMenuReady;
+using kvratest::kQuit;
+using kvratest::kStart;
 using kvratest::RunResult;
 
 namespace {
 
-const std::string kStart =
-    "Kalvo Valley Reactor Alert\r\nVapor Lynx & Kvarton esitt\xC3\xA4\xC3\xA4\r\n";
-const std::string kQuit = "key Down\nkey Down\nkey Right\nkey Enter\n";
 // Back from the sound settings the menu highlights item 2.
 const std::string kBackAtItem2 = "until-dac 40 0 0 63 30000\nwait 300\n";
-const std::string kBackInMenu = "until-dac 16 0 0 63 60000\nwait 300\n";
 
 // A Sound Blaster 16 at 220h, IRQ 5, DMA 1, 22050 Hz, 16-bit stereo.
 const std::vector<uint8_t> kCard = {0x03, 0x00, 0x05, 0x00, 0x20, 0x02, 0x05,
