@@ -82,7 +82,7 @@ std::string Module(const char* tag, int channels = 4) {
 
 // ---- SOUNDS.CFG -----------------------------------------------------------------------------
 
-TEST_F(Kit, SaveWritesTheFieldsLittleEndianForTheSetupExamples) {
+TEST_F(Kit, SaveWritesTheSevenFieldsLittleEndianAndLoadReadsThemBack) {
     struct Case {
         SoundConfig config;
         const char* bytes;
