@@ -138,7 +138,7 @@ std::vector<uint8_t> Drawn(const std::string& text, bool digits = false) {
     } else {
         DrawText(text, Screen());
     }
-    return std::vector<uint8_t>(Screen(), Screen() + 10 * kScreenWidth);
+    return std::vector<uint8_t>(Screen(), Screen() + kFrameSize);
 }
 
 TEST(Fonts, EveryGlyphHasAShapeOfItsOwn) {
