@@ -11,7 +11,7 @@ SoundConfig KitConfig = {-1, -1, -1, -1, -1, 44100, 0};
 
 int KitSetDefaults() {
     KitConfig = {-1, -1, -1, -1, -1, 44100, 0};
-    return 0;
+    return kKitOk;
 }
 
 int KitLoadConfig(const char* fileName) {
@@ -40,7 +40,7 @@ int KitLoadConfig(const char* fileName) {
     KitConfig.dma = int16_t(fields[4]);
     KitConfig.mixRate = fields[5];
     KitConfig.outputMode = fields[6];
-    return 0;
+    return kKitOk;
 }
 
 int KitSaveConfig(const char* fileName) {
@@ -60,7 +60,7 @@ int KitSaveConfig(const char* fileName) {
     // never leaves a damaged SOUNDS.CFG behind.
     switch (pc::SaveRecordFile(fileName, bytes, sizeof bytes)) {
         case 0:
-            return 0;
+            return kKitOk;
         case pc::kReadFault:
         case pc::kWriteFault:
             return kKitInvalidFileHandle;  // the write itself failed

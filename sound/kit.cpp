@@ -37,7 +37,7 @@ int KitDetect(int* deviceNumber) {
         if (error != 0) return error;
         if (present) {
             *deviceNumber = i;
-            return 0;
+            return kKitOk;
         }
     }
     *deviceNumber = -1;
@@ -45,7 +45,7 @@ int KitDetect(int* deviceNumber) {
 }
 
 int KitInit() {
-    if (startedDevice) return 0;
+    if (startedDevice) return kKitOk;
     // Expanded memory is the kit's home for samples and songs; the profile says whether the
     // machine has a manager for it.
     KitEmsPresent = pc::EmsPresent() ? 1 : 0;
@@ -66,7 +66,7 @@ int KitInit() {
     if (error != 0) return error;
     startedDevice = device;
     KitSoundDevice = device;
-    return 0;
+    return kKitOk;
 }
 
 int KitOpenChannels(uint16_t count) {
@@ -100,7 +100,7 @@ int KitClose() {
     // Songs first: a song is stopped before what it plays from is released.
     ModulesReset();
     MixerReset();
-    if (!startedDevice) return 0;
+    if (!startedDevice) return kKitOk;
     const SoundDevice* device = startedDevice;
     startedDevice = nullptr;
     return device->DeviceClose();

@@ -128,11 +128,11 @@ int MixerStart(uint16_t mixRate, int channels, int bits, bool audible) {
 }
 
 int MixerStop() {
-    if (!mixer.running) return 0;
+    if (!mixer.running) return kKitOk;
     if (mixer.audible) pc::AudioClose();
     mixer.running = false;
     mixer.audible = false;
-    return 0;
+    return kKitOk;
 }
 
 bool MixerRunning() {
@@ -151,21 +151,21 @@ int MixerOpenChannels(uint16_t count) {
     pc::AudioLockGuard lock;
     mixer.open = count;
     for (Channel& channel : mixer.channels_) channel = Channel{0, false, 0, 0, 0};
-    return 0;
+    return kKitOk;
 }
 
 int MixerSetMasterVolume(uint8_t volume) {
     if (volume > 64) return kKitInvalidArguments;
     pc::AudioLockGuard lock;
     mixer.masterVolume = volume;
-    return 0;
+    return kKitOk;
 }
 
 int MixerSetAmplification(uint16_t amplification) {
     if (amplification > 1000) return kKitInvalidArguments;
     pc::AudioLockGuard lock;
     mixer.amplification = amplification;
-    return 0;
+    return kKitOk;
 }
 
 int MixerSetInstrument(uint16_t channel, uint16_t handle) {
@@ -177,7 +177,7 @@ int MixerSetInstrument(uint16_t channel, uint16_t handle) {
     Channel& target = mixer.channels_[channel];
     target.instrument = handle;
     target.playing = false;
-    return 0;
+    return kKitOk;
 }
 
 int MixerPlaySound(uint16_t channel, uint32_t rate) {
@@ -194,7 +194,7 @@ int MixerPlaySound(uint16_t channel, uint32_t rate) {
         target.playing = true;
     }
     pc::Trace("sample " + std::to_string(channel) + " " + std::to_string(rate));
-    return 0;
+    return kKitOk;
 }
 
 int MixerSetPanning(uint16_t channel, int16_t panning) {
@@ -203,7 +203,7 @@ int MixerSetPanning(uint16_t channel, int16_t panning) {
     if (panning < -64 || panning > 64) return kKitInvalidArguments;
     pc::AudioLockGuard lock;
     mixer.channels_[channel].panning = panning;
-    return 0;
+    return kKitOk;
 }
 
 int MixerAddInstrument(const uint8_t* sample, int sampleType, uint16_t length, uint16_t loopStart,
@@ -228,7 +228,7 @@ int MixerAddInstrument(const uint8_t* sample, int sampleType, uint16_t length, u
     mixer.instruments[free] =
         Instrument{data, length, loop ? loopStart : 0u, loop ? loopEnd : 0u, volume};
     *handle = free;
-    return 0;
+    return kKitOk;
 }
 
 int MixerRemoveInstrument(uint16_t handle) {
@@ -244,7 +244,7 @@ int MixerRemoveInstrument(uint16_t handle) {
         mixer.instruments[handle] = Instrument{};
     }
     delete[] data;
-    return 0;
+    return kKitOk;
 }
 
 void MixerReset() {
