@@ -385,8 +385,4 @@ void Trace(std::string_view event) {
     std::fflush(traceFile);
 }
 
-bool Headless() {
-    return headless;
-}
-
 }  // namespace pc

@@ -169,8 +169,8 @@ SoundCard UltraSound();
 SoundCard ProAudioSpectrum();
 SoundCard WindowsSoundSystem();
 SoundCard SoundBlaster();
+
 // One line to KVRA_TRACE (when set): the virtual time in whole ms, a space, the event.
 void Trace(std::string_view event);
-bool Headless();
 
 }  // namespace pc
