@@ -9,31 +9,24 @@
 #include "generator.h"
 #include "graphics/datafiles.h"
 
-// The maker of each file of the table.
-static Bytes Make(int id) {
-    switch (id) {
-        case kPict1:
-            return MakeBoardPicture();
-        case kPict2:
-            return MakeMenuPicture();
-        case kPict3:
-            return MakeCreditsPicture();
-        case kPict5:
-            return MakeIntroPicture();
-        case kPict6:
-            return MakeEndPicture();
-        case kPict7:
-            return MakeStoryPicture();
-        case kPict8:
-            return MakeSecondStoryPicture();
-        case kSnd1:
-            return MakeBeepSample();
-        case kSnd2:
-            return MakeIntroSample();
-        default:
-            return MakeSong(id - kSong1 + 1);
-    }
-}
+// The maker of each file, in the order of the table.
+using Maker = Bytes (*)();
+static const Maker kMakers[] = {
+    MakeBoardPicture,
+    MakeMenuPicture,
+    MakeCreditsPicture,
+    MakeIntroPicture,
+    MakeEndPicture,
+    MakeStoryPicture,
+    MakeSecondStoryPicture,
+    MakeBeepSample,
+    MakeIntroSample,
+    [] { return MakeSong(1); },
+    [] { return MakeSong(2); },
+    [] { return MakeSong(3); },
+    [] { return MakeSong(4); },
+};
+static_assert(sizeof kMakers / sizeof kMakers[0] == kDataFileCount, "a maker for every file");
 
 static void WriteFile(const std::string& folder, const DataFile& file, const Bytes& bytes) {
     const char* name = file.name;
@@ -64,6 +57,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string folder = argv[1];
-    for (int id = 0; id < kDataFileCount; ++id) WriteFile(folder, kDataFiles[id], Make(id));
+    for (int id = 0; id < kDataFileCount; ++id) WriteFile(folder, kDataFiles[id], kMakers[id]());
     return 0;
 }
