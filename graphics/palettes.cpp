@@ -94,9 +94,14 @@ constexpr Table<kMenuPaletteTableSize + kPaletteSize> BuildMenuAndGameOver() {
     menu.Ramp(76, 91, {14, 8, 0}, {63, 58, 30});
     menu.Ramp(92, 107, {12, 0, 0}, {63, 36, 6});
     menu.Ramp(108, 119, {0, 1, 4}, {14, 18, 34});
-    menu.Ramp(120, 140, {1, 0, 0}, {63, 0, 0});
-    menu.Ramp(140, 162, {63, 0, 0}, {63, 36, 0});
-    menu.Ramp(162, 178, {63, 36, 0}, {63, 56, 0});
+    // The fire: entry 120 + heat. The menu's fire settles at heats of about 0 to 30 (the
+    // average of eight neighbours keeps it low), so the ramp runs from black-red through red
+    // and orange to yellow within its first 32 entries and holds its yellow above them.
+    menu.Ramp(120, 128, {1, 0, 0}, {42, 0, 0});
+    menu.Ramp(128, 133, {42, 0, 0}, {63, 8, 0});
+    menu.Ramp(133, 143, {63, 8, 0}, {63, 40, 0});
+    menu.Ramp(143, 152, {63, 40, 0}, {63, 56, 0});
+    menu.Ramp(152, 178, {63, 56, 0}, {63, 56, 0});
     menu.Set(179, {63, 63, 40});
     menu.Ramp(180, 209, {63, 0, 34}, {63, 0, 34});
 
