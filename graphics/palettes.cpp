@@ -73,17 +73,18 @@ constexpr PaletteTable BuildBoard() {
 // The menu's 632 bytes (entries 0-209 and the red and green of 210), then the game-over
 // palette: the menu is loaded as 768 bytes from its start, so its entries 210 to 255 are
 // made of the game-over palette's first 136 bytes, a grey ramp that the menu picture uses
-// as such. Menu entries: 1-15 a night blue for the background, 16-43 the seven item
-// groups, 44-75 the steel of the title panel, 76-91 gold for the title, 92-107 a red-orange
-// glow, 108-119 a dark frame blue, 120-178 the fire, 179 a spark yellow, 180-209 the pink
-// of the slow-machine notice (the game sets 180 and 181 itself before it writes).
+// as such. Menu entries: 1-15 a neutral dark steel for the background, 16-43 the seven
+// item groups, 44-75 the steel of the title panel and the labels' frames, 76-91 gold for the
+// title, 92-107 a red-orange glow, 108-119 a dark frame blue (both spare), 120-178 the
+// fire, 179 a spark yellow, 180-209 the pink of the slow-machine notice (the game sets 180
+// and 181 itself before it writes).
 // Game-over entries: 1-47 smoke grey, warming as it brightens; 48-95 the sky, from dark
 // maroon to a burning orange; 96-143 the blast, red through orange to yellow white;
 // 144-175 the valley's dark ground; 176-207 concrete; 208-239 the red of the words; 240-255
 // a yellow glow rising to (55, 57, 20).
 constexpr Table<kMenuPaletteTableSize + kPaletteSize> BuildMenuAndGameOver() {
     PaletteTable menu;
-    menu.Ramp(1, 15, {1, 1, 4}, {10, 12, 26});
+    menu.Ramp(1, 15, {1, 1, 1}, {17, 17, 19});
     for (int group = 16; group < 44; group += 4) {
         menu.Set(group, {0, 63, 0});
         menu.Set(group + 1, {0, 44, 0});
