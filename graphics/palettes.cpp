@@ -46,7 +46,7 @@ constexpr int kLampLevels[20] = {48, 45, 43, 40, 37, 35, 32, 29, 27, 24,
 // The game board. 1-80 the four unlit lamps, 81-111 the steel grey ramp of the panel; the
 // board picture's own ramps: 112-143 a cool blue-grey for the panel's shadows and screws,
 // 144-159 amber for the labels, 160-175 a green phosphor ramp for the score window,
-// 176-191 warning red, 192-207 a dark cyan for glass; 225/226 the score's colours, which
+// 176-191 warning red, 192-207 a dark cyan (spare); 225/226 the score's colours, which
 // the game also sets itself; 254 the black of the score box; 255 white.
 constexpr PaletteTable BuildBoard() {
     PaletteTable t;
