@@ -146,9 +146,9 @@ constexpr PaletteTable BuildIntro() {
 // The sprites' colours: 18h metal (hubs, the pole), 1Ch the exhaust pipe, 1Eh tyres,
 // 36h the tractor's red body, 86h/87h blue trousers, 8Dh the cab roof, CAh skin, D1h
 // hair, D4h/D6h a yellow shirt and its shade. Keep those eleven entries out of the
-// backgrounds. Ramps for the pictures: 6-23 day sky (zenith to horizon), 25-27 sun yellows,
-// 29 mid grey, 31-53 grass (dark to bright), 55-85 concrete for the cooling towers (dark
-// to light), 86-109 night sky (dark to light), 110-133 soil brown, 136-140 glass blue,
+// backgrounds. Ramps for the pictures: 86-109 and 6-23 the day sky (zenith to horizon, one
+// ramp over both), 25-27 sun yellows, 29 mid grey, 31-53 grass (dark to bright), 55-85
+// concrete for the cooling towers (dark to light), 110-133 soil brown, 136-140 glass blue,
 // 142-173 steam and cloud (grey to white), 174-201 amber lamp light, 203-208 water blue,
 // 210/211/213 skin shades, 215-223 warning red, 232-254 forest green.
 constexpr PaletteTable BuildAnimation() {
@@ -158,7 +158,10 @@ constexpr PaletteTable BuildAnimation() {
     t.Set(3, {25, 0, 0});
     t.Set(4, {8, 8, 10});
     t.Set(5, {20, 20, 24});
-    t.Ramp(6, 23, {8, 16, 40}, {42, 50, 60});
+    // The day sky runs over 42 entries, 86-109 from the zenith down and then 6-23 to the
+    // horizon, a DAC level a step.
+    t.Ramp(86, 109, {8, 16, 40}, {27, 35, 51});
+    t.Ramp(6, 23, {28, 36, 52}, {42, 50, 60});
     t.Set(24, {42, 42, 44});
     t.Set(25, {63, 62, 44});
     t.Set(26, {63, 54, 22});
@@ -169,7 +172,6 @@ constexpr PaletteTable BuildAnimation() {
     t.Ramp(31, 53, {2, 8, 1}, {30, 48, 10});
     t.Set(54, {52, 10, 6});
     t.Ramp(55, 85, {6, 6, 7}, {54, 54, 52});
-    t.Ramp(86, 109, {0, 0, 3}, {12, 14, 30});
     t.Ramp(110, 133, {6, 3, 1}, {42, 30, 16});
     t.Set(134, {12, 18, 42});
     t.Set(135, {7, 11, 30});

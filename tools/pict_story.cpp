@@ -12,6 +12,7 @@
 // The flash turns everything but entries 0 to 5 white: the outlines of the towers, the
 // reactor, the farm and the horizon are drawn in 4 so that the valley remains as a dark
 // drawing on white behind the caption.
+#include <algorithm>
 #include <cmath>
 
 #include "draw.h"
@@ -19,6 +20,7 @@
 
 namespace {
 
+constexpr Ramp kUpperSky{86, 24};
 constexpr Ramp kDaySky{6, 18};
 constexpr Ramp kGrass{31, 23};
 constexpr Ramp kConcrete{55, 31};
@@ -40,6 +42,33 @@ void Bands(Canvas& c, int x1, int y1, int x2, int y2, Ramp ramp, double t0, doub
     }
 }
 
+// The day sky: 42 entries from the zenith to the horizon, the night-sky entries 86-109
+// for its upper part and 6-23 below them, one colour a row. A step between two of them is
+// one DAC level, as smooth as the palette goes, so the sky needs no dithering.
+uint8_t SkyEntry(double t) {
+    const int k = int(std::lround(std::clamp(t, 0.0, 1.0) * 41));
+    return uint8_t(k < 24 ? kUpperSky.first + k : kDaySky.first + (k - 24));
+}
+
+void Sky(Canvas& c, int y1, int y2) {
+    for (int y = y1; y < y2; ++y)
+        FillBox(c, 0, y, 320, y + 1, SkyEntry((y - y1) / (y2 - y1 - 1.0)));
+}
+
+// A hedgerow across the fields on rows y - 1 to y + 1: bushes in dark greens, lit on top,
+// some of them a row taller; the tones change every few pixels, so the rows code to runs.
+void Hedgerow(Canvas& c, int y, uint32_t seed) {
+    for (int x = 0; x < 320; ++x) {
+        const bool tall = ValueNoise(seed, x, 0, 7) > 0.62;
+        for (int row = tall ? y - 2 : y - 1; row <= y + 1; ++row) {
+            const double leaf = ValueNoise(seed + 1, x, row * 5.0, 5);
+            const double lit = row == (tall ? y - 2 : y - 1) ? 0.12 : 0.0;
+            const double t = lit + (row == y + 1 ? 0.02 : 0.1) + (leaf > 0.55 ? 0.12 : 0.0);
+            Pixel(c, x, row, RampEntry(kGrass, t));
+        }
+    }
+}
+
 // A cloud: a few overlapping ellipses, lit on top and grey underneath.
 void Cloud(Canvas& c, int x, int y, int size) {
     const uint8_t shade = RampEntry(kSteam, 0.55), light = RampEntry(kSteam, 0.92);
@@ -58,10 +87,17 @@ void CoolingTower(Canvas& c, int cx, int base, int height, int footHalf) {
         const int h = int(std::lround(half(y)));
         const int left = cx - h, right = cx + h;
         const int width = right - left;
-        // Three vertical tones: the lit side, the face, the shadow.
-        FillBox(c, left, y, left + width / 4, y + 1, RampEntry(kConcrete, 0.86));
-        FillBox(c, left + width / 4, y, left + width * 3 / 5, y + 1, RampEntry(kConcrete, 0.70));
-        FillBox(c, left + width * 3 / 5, y, right + 1, y + 1, RampEntry(kConcrete, 0.48));
+        // Three vertical tones, the lit side, the face and the shadow, each giving way to
+        // the next over a few pixels of ordered dither, so the shell looks round.
+        const uint8_t tones[3] = {RampEntry(kConcrete, 0.86), RampEntry(kConcrete, 0.70),
+                                  RampEntry(kConcrete, 0.48)};
+        Paint(c, left, y, right + 1, y + 1, [&](int x, int) {
+            const double u = (x - left + 0.5) / (width + 1);
+            const double v =
+                std::clamp((u - 0.17) / 0.14, 0.0, 1.0) + std::clamp((u - 0.52) / 0.14, 0.0, 1.0);
+            const int low = std::min(1, int(v));
+            return int(tones[v - low > BayerThreshold(x, y) ? low + 1 : low]);
+        });
         Pixel(c, left, y, kOutline);
         Pixel(c, right, y, kOutline);
     }
@@ -132,7 +168,7 @@ uint8_t HillColour(double t) {
 
 void DrawValley(Canvas& c) {
     // Sky, sun and clouds.
-    Bands(c, 0, 0, 320, 80, kDaySky, 0.0, 1.0);
+    Sky(c, 0, 80);
     FillCircle(c, 56, 26, 12, 27);
     FillCircle(c, 56, 26, 10, 26);
     FillCircle(c, 55, 25, 8, 25);
@@ -144,6 +180,10 @@ void DrawValley(Canvas& c) {
     for (int x = 0; x < 320; ++x) {
         const int far = 62 + int(6 * std::sin(x / 37.0) + 4 * std::sin(x / 13.0 + 1.0));
         FillBox(c, x, far, x + 1, 92, HillColour(0.45));
+        // The haze of the distance on the far crest, fading into the hill in ordered dither.
+        for (int y = far + 1; y < far + 4; ++y) {
+            Pixel(c, x, y, DitherRamp(kForest, 0.45 + 0.25 * (far + 4 - y) / 3.0, x, y));
+        }
         Pixel(c, x, far, kOutlineLight);
     }
     for (int x = 0; x < 320; ++x) {
@@ -173,24 +213,21 @@ void DrawValley(Canvas& c) {
     FillBox(c, 0, 94, 320, 95, kOutline);  // the line where the valley floor meets the hills
     for (int y = 100; y < 200; ++y) {
         const double depth = (y - 100) / 100.0;
-        // A hedge between the strips every so often, further apart nearer the viewer.
-        const bool hedge = y == 121 || y == 145 || y == 178;
         for (int x = 0; x < 320;) {
             // Field edges lean outwards towards the bottom, as seen in perspective.
             int edge1 = int(150 - 20 - depth * 80), edge2 = int(236 + depth * 60);
             uint8_t colour;
             int end;
             if (x < edge1) {
-                colour = RampEntry(kGrass, 0.62 - depth * 0.35);
+                colour = DitherRamp(kGrass, 0.62 - depth * 0.35, 0, y);
                 end = edge1;
             } else if (x < edge2) {
-                colour = RampEntry(kGrass, 0.82 - depth * 0.35);
+                colour = DitherRamp(kGrass, 0.82 - depth * 0.35, 0, y);
                 end = edge2;
             } else {
-                colour = RampEntry(kGrass, 0.70 - depth * 0.3);
+                colour = DitherRamp(kGrass, 0.70 - depth * 0.3, 0, y);
                 end = 320;
             }
-            if (hedge) colour = HillColour(0.15);
             FillBox(c, x, y, end, y + 1, colour);
             x = end;
         }
@@ -203,6 +240,11 @@ void DrawValley(Canvas& c) {
         FillBox(c, left, y, right, y + 1, RampEntry(kSoil, (y % 2) ? 0.45 : 0.62));
     }
     FillBox(c, 64, 104, 146, 105, RampEntry(kSoil, 0.3));
+
+    // Hedgerows between the strips, further apart nearer the viewer.
+    Hedgerow(c, 122, 121);
+    Hedgerow(c, 146, 145);
+    Hedgerow(c, 179, 178);
 
     // A dirt road from the farm down to the front, and wild flowers by it.
     for (int y = 100; y < 200; ++y) {
