@@ -75,7 +75,7 @@ constexpr PaletteTable BuildBoard() {
 // made of the game-over palette's first 136 bytes, a grey ramp that the menu picture uses
 // as such. Menu entries: 1-15 a neutral dark steel for the background, 16-43 the seven
 // item groups, 44-75 the steel of the title panel and the labels' frames, 76-91 gold for the
-// title, 92-107 a red-orange glow, 108-119 a dark frame blue (both spare), 120-178 the
+// title, 92-119 the upper night sky of the credits (spare in the menu), 120-178 the
 // fire, 179 a spark yellow, 180-209 the pink of the slow-machine notice (the game sets 180
 // and 181 itself before it writes).
 // Game-over entries: 1-47 smoke grey, warming as it brightens; 48-95 the sky, from dark
@@ -93,8 +93,9 @@ constexpr Table<kMenuPaletteTableSize + kPaletteSize> BuildMenuAndGameOver() {
     }
     menu.Ramp(44, 75, {3, 4, 6}, {54, 56, 60});
     menu.Ramp(76, 91, {14, 8, 0}, {63, 58, 30});
-    menu.Ramp(92, 107, {12, 0, 0}, {63, 36, 6});
-    menu.Ramp(108, 119, {0, 1, 4}, {14, 18, 34});
+    // Spare in the menu; they stay in the DAC under the credits, whose night sky runs on
+    // from them into the credits' own 44-56.
+    menu.Ramp(92, 119, {0, 0, 2}, {8, 9, 21});
     // The fire: entry 120 + heat. The menu's fire settles at heats of about 0 to 30 (the
     // average of eight neighbours keeps it low), so the ramp runs from black-red through red
     // and orange to yellow within its first 32 entries and holds its yellow above them.
@@ -196,15 +197,15 @@ constexpr PaletteTable BuildAnimation() {
 
 // The credits load 172 bytes from entry 0: entries 0-56 and the red of 57, which the DAC
 // never takes, so 57 keeps its colour. 0-15 the text colours with 4 a bright red, 16-31 a
-// grey ramp for the buildings, 32-43 a red ramp for warning lights, 44-56 a night blue for
-// the sky (dark to light).
+// grey ramp for the buildings and the steam, 32-43 a red ramp for warning lights, 44-56 the
+// lower night sky (dark to light), which goes on from the menu's 92-119 above it.
 constexpr Table<kCreditsPaletteSize> BuildCredits() {
     PaletteTable t;
     for (int i = 0; i < 16; ++i) t.Set(i, kTextColours[i]);
     t.Set(4, {63, 0, 0});
     t.Ramp(16, 31, {2, 2, 3}, {44, 44, 48});
     t.Ramp(32, 43, {8, 0, 0}, {63, 10, 4});
-    t.Ramp(44, 56, {0, 0, 2}, {12, 14, 30});
+    t.Ramp(44, 56, {8, 10, 22}, {12, 14, 30});
     Table<kCreditsPaletteSize> c;
     for (int i = 0; i < kCreditsPaletteSize; ++i) c.bytes[i] = t.bytes[i];
     return c;

@@ -322,7 +322,7 @@ void DrawControlRoom(Canvas& c) {
     // darker towards the floor; a dark ceiling band with the beacon's red dome.
     for (int y = 0; y < 112; ++y) {
         const double t = 0.75 - 0.7 * y / 111.0;
-        FillBox(c, 0, y, 320, y + 1, y < 6 ? kOutline : RampEntry(kWarning, t * t));
+        FillBox(c, 0, y, 320, y + 1, y < 6 ? kOutline : DitherRamp(kWarning, t * t, 0, y));
     }
     FillBox(c, 0, 6, 320, 7, RampEntry(kWarning, 0.9));
     FillEllipse(c, 160, 6, 9, 5, kRed);
@@ -357,7 +357,7 @@ void DrawControlRoom(Canvas& c) {
     // The floor, dark, with the red light on it, and the console standing on it: its sloping
     // desk and its front, the whole width of the picture.
     for (int y = 112; y < 200; ++y) {
-        FillBox(c, 0, y, 320, y + 1, RampEntry(kWarning, 0.12 + 0.1 * (y - 112) / 88.0));
+        FillBox(c, 0, y, 320, y + 1, DitherRamp(kWarning, 0.12 + 0.1 * (y - 112) / 88.0, 0, y));
     }
     FillBox(c, 0, 112, 320, 113, kOutline);
     FillPolygon(c, {{40, 118}, {280, 118}, {320, 164}, {0, 164}}, RampEntry(kConcrete, 0.55));
