@@ -33,7 +33,7 @@ namespace pc {
 
 namespace {
 
-constexpr int32_t kSpeakerLevel = 8192;  // a quarter of full scale
+constexpr int32_t kSpeakerLevel = 4608;  // -17 dB of full scale: the card music's level
 constexpr AudioFormat kSpeakerFormat = {44100, 1, 16};
 
 // ---- The speaker ----------------------------------------------------------------------
