@@ -66,13 +66,18 @@ std::string Grooves(bool fill) {
     return bars + (fill ? kFill : kGroove);
 }
 
-Pattern Verse(const char* melody) {
+// A pattern of the whole band: the pads' chords, the bass in eighths, the drums and the lead.
+Pattern Band(const char* chords, const char* bass, const std::string& drums, const char* melody) {
     Pattern p{};
-    Chords(p, kPads, 4, kVerseChords);
-    Play(p, kBassVoice, 2, kVerseBass);
-    Beat(p, kDrums, MenuKit(), Grooves(true));
+    Chords(p, kPads, 4, chords);
+    Play(p, kBassVoice, 2, bass);
+    Beat(p, kDrums, MenuKit(), drums);
     Play(p, kLeadVoice, 2, melody);
     return p;
+}
+
+Pattern Verse(const char* melody) {
+    return Band(kVerseChords, kVerseBass, Grooves(true), melody);
 }
 
 Pattern Breakdown() {
@@ -90,30 +95,22 @@ Pattern Breakdown() {
 // The contrast: the relative major and twice the pace of chords, C G Am Em F C Dm E, with
 // a busier groove and the lead climbing over it.
 Pattern Lift() {
-    Pattern p{};
-    Chords(p, kPads, 4, "C . G . Am . Em . F . C . Dm . E .");
-    Play(p, kBassVoice, 2,
-         "C-2 . C-2 . G-1 . G-1 . A-1 . A-1 . E-1 . E-1 . |"
-         "F-1 . F-1 . C-2 . C-2 . D-2 . D-2 . E-1 . G#1 B-1");
     const std::string lift = "k.hhs.h.k.hhs.ho";
-    Beat(p, kDrums, MenuKit(), lift + lift + lift + kFill);
-    Play(p, kLeadVoice, 2,
-         "G-2 . C-3 . B-2 . D-3 . | C-3 . E-3 . B-2 . G-2 . |"
-         "A-2 . C-3 . E-3 . D-3 C-3 | D-3 . F-3 . E-3 . . ~");
-    return p;
+    return Band("C . G . Am . Em . F . C . Dm . E .",
+                "C-2 . C-2 . G-1 . G-1 . A-1 . A-1 . E-1 . E-1 . |"
+                "F-1 . F-1 . C-2 . C-2 . D-2 . D-2 . E-1 . G#1 B-1",
+                lift + lift + lift + kFill,
+                "G-2 . C-3 . B-2 . D-3 . | C-3 . E-3 . B-2 . G-2 . |"
+                "A-2 . C-3 . E-3 . D-3 C-3 | D-3 . F-3 . E-3 . . ~");
 }
 
 Pattern Bridge() {
-    Pattern p{};
-    Chords(p, kPads, 4, "F . . . G . . . C . . . E . . .");
-    Play(p, kBassVoice, 2,
-         "F-1 . . F-1 . . C-2 . | G-1 . . G-1 . . D-2 . |"
-         "C-2 . . C-2 . . G-1 . | E-1 . . E-1 G#1 . B-1 .");
-    Beat(p, kDrums, MenuKit(), Grooves(true));
-    Play(p, kLeadVoice, 2,
-         "A-2 . . . C-3 . . ~ | B-2 . . . D-3 . . ~ |"
-         "E-3 . D-3 . C-3 . G-2 . | B-2 . . ~ G#2 . ~ >");
-    return p;
+    return Band("F . . . G . . . C . . . E . . .",
+                "F-1 . . F-1 . . C-2 . | G-1 . . G-1 . . D-2 . |"
+                "C-2 . . C-2 . . G-1 . | E-1 . . E-1 G#1 . B-1 .",
+                Grooves(true),
+                "A-2 . . . C-3 . . ~ | B-2 . . . D-3 . . ~ |"
+                "E-3 . D-3 . C-3 . G-2 . | B-2 . . ~ G#2 . ~ >");
 }
 
 }  // namespace
