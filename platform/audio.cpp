@@ -6,9 +6,10 @@
 // switchings are placed in it by the device's clock; the headless WAV writer renders it as
 // the virtual clock moves.
 //
-// The speaker is a square wave at a quarter of full scale with band-limited edges (polyBLEP):
-// each edge, whether a half period of the tone or the speaker switched on or off, is placed
-// at its exact time, and the phase runs on unbroken when the tone changes while it sounds.
+// The speaker is a square wave at the card music's level (-17 dB of full scale) with
+// band-limited edges (polyBLEP): each edge, whether a half period of the tone or the speaker
+// switched on or off, is placed at its exact time, and the phase runs on unbroken when the
+// tone changes while it sounds.
 #include "platform/audio.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ namespace pc {
 
 namespace {
 
-constexpr int32_t kSpeakerLevel = 8192;  // a quarter of full scale
+constexpr int32_t kSpeakerLevel = 4608;  // -17 dB of full scale: the card music's level
 constexpr AudioFormat kSpeakerFormat = {44100, 1, 16};
 
 // ---- The speaker ----------------------------------------------------------------------
