@@ -74,11 +74,11 @@ TEST(MenuFire, BurnsOnlyThroughWindowPixelsAndKeepsTheGridBorderCold) {
 // a fire that has settled, a good share of it must be orange or brighter and some of it
 // yellow, not only the dark reds at the ramp's foot.
 TEST(MenuFire, ASettledFireShowsOrangeAndYellow) {
-    platformtest::Folder folder;
+    kvratest::Folder folder;
     std::string script = "wait 5000\nkey code 269\n";
     constexpr int kFrames = 40;
     for (int i = 0; i < kFrames; ++i) script += "wait 15\nkey code 269\n";
-    platformtest::BootHeadless(script);
+    kvratest::BootHeadless(script);
     SetVideoMode(0x13);
     ASSERT_TRUE(AllocatePictureBuffers());
     for (int p = 0; p < kFrameSize; ++p) MenuBuffer[p] = 254;
