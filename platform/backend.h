@@ -10,6 +10,8 @@
 
 namespace pc {
 
+class AudioSink;
+
 // A backend shows the machine on a host and moves its clock.
 class Backend {
   public:
@@ -42,6 +44,8 @@ class Backend {
     // the first, 0 before it (for KVRA_STATS).
     virtual uint64_t FramesPresented() const { return 0; }
     virtual double FirstFrameClock() const { return 0; }
+    // Where the audio output goes; nullptr for a host without one (the output is silent).
+    virtual AudioSink* Audio() { return nullptr; }
 };
 
 // The backend chosen at Boot.

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "platform/audio.h"
-#include "tests/unit/platform_fixture.h"
+#include "tests/support/kvratest.h"
 
-using namespace platformtest;
+using namespace kvratest;
 
 namespace {
 
@@ -65,8 +65,13 @@ std::string Record(Play play) {
     Folder folder;
     const pid_t child = fork();
     if (child == 0) {
-        BootHeadless("wait 100000000\n");
+        for (const char* name :
+             {"KVRA_KEYS", "KVRA_TRACE", "KVRA_STATS", "KVRA_LIMIT_MS", "KVRA_CLOCK"}) {
+            unsetenv(name);
+        }
+        setenv("KVRA_HOST", "headless", 1);
         setenv("KVRA_AUDIO", (folder.Path() + "/out.wav").c_str(), 1);
+        pc::Boot(pc::Program::Game);
         play();
         pc::Exit(0);
     }
@@ -85,7 +90,7 @@ TEST(AudioOutput, RecordingsMatchTheirChecksums) {
         std::size_t bytes;
         uint64_t checksum;
     } cases[] = {
-        {"the speaker alone (44100 Hz mono 16-bit)", [] { Tones(); }, 16894, 0xc04fdbdce9d1b0a5ull},
+        {"the speaker alone (44100 Hz mono 16-bit)", [] { Tones(); }, 16894, 0xd53cfe646ab20aa7ull},
         {"the kit in 16-bit stereo at 44100 Hz with the speaker on top",
          [] {
              pc::AudioOpen({44100, 2, 16}, Ramp);
@@ -95,14 +100,14 @@ TEST(AudioOutput, RecordingsMatchTheirChecksums) {
              pc::AudioClose();
              pc::Delay(10);
          },
-         45208, 0xda5d136539aba8e7ull},
+         45208, 0x204235d27380d07aull},
         {"the kit in 8-bit mono at 22050 Hz with the speaker on top",
          [] {
              pc::AudioOpen({22050, 1, 8}, Ramp);
              Tones();
              pc::Delay(15);
          },
-         4588, 0xee32e28bceaf80d5ull},
+         4588, 0x91d1407da7bbb84bull},
         {"the speaker first, then the kit joins its 44100 Hz mono stream",
          [] {
              pc::Sound(660);
@@ -113,7 +118,7 @@ TEST(AudioOutput, RecordingsMatchTheirChecksums) {
              pc::Sound(880);
              pc::Delay(9);
          },
-         18746, 0x3a4614ac434da591ull},
+         18746, 0x2d0d00605feb9a23ull},
     };
     for (const Case& c : cases) {
         mixFrames = 0;

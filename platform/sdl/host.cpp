@@ -1,0 +1,219 @@
+// The sdl host: the machine on a desktop. A window shows mode 13h (opened at the first
+// switch to it, closed at the switch back to text mode, whose output is on the terminal);
+// the keyboard fills the BIOS buffer in DOS codes; the clock is real time. Frames are
+// presented inside the machine's calls, and every wait sleeps until its end or the next
+// host event instead of spinning.
+//
+// This is the backend's core: the clock, the waits and the event pump. The window
+// (window.h), the keyboard (keyboard.h), the terminal's keys in text mode
+// (terminal_input.h) and the audio device (audio_device.h) are modules of their own.
+//
+// Test hook: KVRA_CLOSE_AFTER_MS=N closes the window N ms after it opened, as its close
+// button does.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+#include "platform/backend.h"
+#include "platform/machine.h"
+#include "platform/pc.h"
+#include "platform/sdl/audio_device.h"
+#include "platform/sdl/keyboard.h"
+#include "platform/sdl/terminal_input.h"
+#include "platform/sdl/window.h"
+
+namespace pc {
+
+namespace {
+
+uint64_t MonotonicMicros() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return uint64_t(t.tv_sec) * 1000000 + uint64_t(t.tv_nsec) / 1000;
+}
+
+void SleepMicros(uint64_t micros) {
+    timespec t = {time_t(micros / 1000000), long(micros % 1000000) * 1000};
+    while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+        if (Exiting()) break;
+    }
+}
+
+class SdlBackend : public Backend {
+  public:
+    SdlBackend() : start_(MonotonicMicros()) {
+        if (const char* close = std::getenv("KVRA_CLOSE_AFTER_MS"); close && *close) {
+            closeAfter_ = std::strtoull(close, nullptr, 10) * 1000;
+        }
+    }
+
+    uint64_t NowMicros() override { return MonotonicMicros() - start_; }
+
+    void WaitUntil(uint64_t micros, bool wakeOnKey) override {
+        const uint64_t keysBefore = KeystrokesArrived();
+        const bool raw = !window_.IsOpen() && wakeOnKey && terminal_.Enter();
+        // Nothing changes the frame while the program waits: one look at it is enough, at
+        // its host frame, unless the window asks to be drawn again. A look is made up to half
+        // a host frame early or late, at a moment the program wakes anyway (the end of a
+        // retrace wait, mostly), rather than waking for it alone.
+        bool looked = false;
+        bool woken = false;  // by an event, maybe: then look at the host at once
+        for (;;) {
+            // Keys and window events: at once after a wake by one, else every few ms (a
+            // look at the host costs a few calls into the X library).
+            if (woken || NowMicros() >= lastPump_ + kPumpMicros) PumpEvents();
+            woken = false;
+            if (exitAsked_ || (wakeOnKey && KeystrokesArrived() != keysBefore)) break;
+            const uint64_t now = NowMicros();
+            if (now >= micros) break;
+            const bool look = window_.IsOpen() && (!looked || window_.RepaintPending());
+            const uint64_t next = window_.NextLookAt(), snap = window_.LookSnap();
+            if (look && now + snap >= next) {
+                window_.Look(now);
+                looked = true;
+                continue;
+            }
+            // A look due soon before the end of the wait is made after it, by the next call.
+            const uint64_t wake = look && next + snap < micros ? next : micros;
+            const uint64_t remain = wake - now;
+            if (window_.IsOpen() && wakeOnKey && remain >= 1000) {
+                // A key ends this wait: sleep until the time or the next window event.
+                woken = SDL_WaitEventTimeout(nullptr, int(remain / 1000)) != 0;
+            } else if (raw) {
+                woken = terminal_.Wait(remain);
+            } else {
+                // Window events wait for the end of the sleep, a frame or a tick at most.
+                SleepMicros(remain);
+            }
+        }
+        if (raw) terminal_.Leave();
+    }
+
+    void Poll() override {
+        const uint64_t now = NowMicros();
+        // Keys and window events between waits too, as often.
+        if (now >= lastPump_ + kPumpMicros) PumpEvents();
+        if (window_.IsOpen() && now >= window_.NextLookAt()) window_.Look(now);
+    }
+
+    void ModeChanged(uint8_t mode) override {
+        if (mode != 0x13) {
+            window_.Close();
+            return;
+        }
+        const bool wasOpen = window_.IsOpen();
+        if (!window_.Open(NowMicros())) {
+            RequestExit(1);
+            exitAsked_ = true;
+        } else if (!wasOpen) {
+            closeSent_ = false;
+        }
+    }
+
+    void Shutdown() override {
+        window_.Close();
+        terminal_.Leave();
+        SDL_Quit();
+    }
+
+    // Text mode is on the terminal: the window shows the display only while it is open.
+    bool DisplayShown() const override { return window_.IsOpen(); }
+    uint64_t FramesPresented() const override { return window_.Presents(); }
+    double FirstFrameClock() const override { return window_.FirstFrameClock(); }
+    AudioSink* Audio() override { return audio_.get(); }
+
+  private:
+    void PumpEvents() {
+        if (window_.IsOpen() && closeAfter_ && !closeSent_ &&
+            NowMicros() >= window_.OpenedAt() + closeAfter_) {
+            closeSent_ = true;
+            SDL_Event quit = {};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+        if (!window_.IsOpen()) terminal_.Read();
+        // One look at the host, then the events it brought.
+        lastPump_ = NowMicros();
+        SDL_PumpEvents();
+        SDL_Event e;
+        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+            switch (e.type) {
+                case SDL_QUIT:
+                    // The close button: an orderly end, as quitting is.
+                    RequestExit(0);
+                    exitAsked_ = true;
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                        keyboard_.Release();
+                    } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                               e.window.event == SDL_WINDOWEVENT_RESIZED ||
+                               e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                               e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                               e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+                        window_.Repaint();
+                    }
+                    break;
+                case SDL_KEYDOWN:
+                    KeyAction(keyboard_.KeyDown(e.key));
+                    break;
+                case SDL_KEYUP:
+                    keyboard_.KeyUp(e.key);
+                    break;
+                case SDL_TEXTINPUT:
+                    keyboard_.TextInput(e.text.text);
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+
+    void KeyAction(Keyboard::Action action) {
+        switch (action) {
+            case Keyboard::Action::ToggleFullScreen:
+                window_.ToggleFullScreen();
+                break;
+            case Keyboard::Action::Screenshot:
+                SaveScreenshot();
+                break;
+            case Keyboard::Action::Break:
+                // Ctrl+Break or Ctrl+C while the break check is on.
+                RequestExit(130);
+                exitAsked_ = true;
+                break;
+            case Keyboard::Action::None:
+                break;
+        }
+    }
+
+    uint64_t start_;
+    Window window_;
+    Keyboard keyboard_;
+    TerminalInput terminal_;
+    std::unique_ptr<AudioSink> audio_ = MakeSdlAudioSink();
+    bool exitAsked_ = false;
+    uint64_t lastPump_ = 0;
+    static constexpr uint64_t kPumpMicros = 4000;
+    uint64_t closeAfter_ = 0;
+    bool closeSent_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeSdlBackend() {
+    // Our own SIGINT and SIGTERM handling runs the exit procedures.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "No display for the game's window: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    return std::make_unique<SdlBackend>();
+}
+
+}  // namespace pc

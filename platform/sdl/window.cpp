@@ -1,0 +1,264 @@
+#include "platform/sdl/window.h"
+
+#include <SDL_syswm.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/pc.h"
+#include "platform/screenshot.h"
+
+namespace pc {
+
+bool Window::Open(uint64_t now) {
+    Repaint();
+    if (window_) return true;
+    // The largest whole multiple of 320x240 that fits the desktop with room to spare.
+    int scale = 3;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        while (scale > 1 &&
+               (kWidth * scale > usable.w * 9 / 10 || kLogicalHeight * scale > usable.h * 9 / 10)) {
+            --scale;
+        }
+    }
+    window_ = SDL_CreateWindow("Kalvo Valley Reactor Alert", SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, kWidth * scale, kLogicalHeight * scale,
+                               SDL_WINDOW_RESIZABLE);
+    if (!window_) return Fail("cannot open the window");
+    // No vsync: presenting must never hold up a call the program times itself by.
+    // Without a GPU (no DRI device) any OpenGL would rasterise on the CPU at many times
+    // the cost of our own blit, so the picture is then drawn straight into the window.
+    if (access("/dev/dri", F_OK) == 0) {
+        renderer_ =
+            SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (renderer_ && OpenGlIsEmulated()) {
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+        }
+    }
+    if (!renderer_) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (surface && surface->format->BytesPerPixel == 4) {
+            software_ = true;
+        } else {
+            renderer_ =
+                SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        }
+    }
+    if (!software_) {
+        if (!renderer_) return Fail("cannot draw into the window");
+        screen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
+        if (!screen_) return Fail("cannot make the screen texture");
+        SDL_SetTextureScaleMode(screen_, SDL_ScaleModeNearest);
+    }
+    SDL_DisplayMode display;
+    framePeriod_ = 1000000 / 60;
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &display) == 0 &&
+        display.refresh_rate > 0) {
+        framePeriod_ = 1000000 / uint64_t(display.refresh_rate);
+    }
+    SDL_StartTextInput();
+    openedAt_ = now;
+    nextLook_ = 0;  // the first frame at once
+    UpdateRealSize();
+    Trace("window open");
+    return true;
+}
+
+// True when the renderer draws through OpenGL and the OpenGL in use is a software one.
+bool Window::OpenGlIsEmulated() {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
+        return false;
+    }
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    const unsigned int kGlRenderer = 0x1F01;
+    const char* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+    if (!name) return false;
+    return std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") ||
+           std::strstr(name, "Software") || std::strstr(name, "swrast");
+}
+
+void Window::Close() {
+    if (!window_) return;
+    if (target_) SDL_DestroyTexture(target_);
+    if (screen_) SDL_DestroyTexture(screen_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    target_ = screen_ = nullptr;
+    renderer_ = nullptr;
+    software_ = false;
+    window_ = nullptr;
+    SDL_StopTextInput();
+    Trace("window close");
+}
+
+bool Window::Fail(const char* what) {
+    std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
+    Close();
+    return false;
+}
+
+void Window::Repaint() {
+    repaint_ = true;
+    if (window_) UpdateRealSize();
+}
+
+void Window::ToggleFullScreen() {
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    Repaint();
+}
+
+// SDL keeps the size it asked for: a full-screen switch that no window manager carries out
+// leaves the window as it was, while SDL takes it for the screen's size (and keeps its
+// surface at that). The size that counts is the one the window has.
+void Window::UpdateRealSize() {
+    SDL_GetWindowSizeInPixels(window_, &realW_, &realH_);
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) {
+            realW_ = attributes.width;
+            realH_ = attributes.height;
+        }
+    }
+#endif
+}
+
+void Window::Look(uint64_t now) {
+    if (!window_) return;
+    // On the host frames' beat; a look that came late sets the beat anew.
+    nextLook_ = std::max(nextLook_ + framePeriod_, now + framePeriod_ / 2);
+    const bool repaint = repaint_;
+    repaint_ = false;
+    if (repaint) blitter_.Invalidate();
+    const bool shown = software_ ? PresentToSurface(repaint) : PresentWithRenderer();
+    if (!shown) return;
+    if (presents_++ == 0) {
+        timespec real;
+        clock_gettime(CLOCK_REALTIME, &real);
+        firstFrameClock_ = double(real.tv_sec) + real.tv_nsec / 1e9;
+    }
+    Trace("present " + std::to_string(presents_));
+}
+
+const uint32_t* Window::Colours(const uint8_t* dac, const SDL_PixelFormat* format) {
+    if (coloursFormat_ != format->format || std::memcmp(dac, coloursDac_, 768) != 0) {
+        for (int i = 0; i < 256; ++i) {
+            colours_[i] = SDL_MapRGB(format, DacLevelTo8(dac[3 * i]), DacLevelTo8(dac[3 * i + 1]),
+                                     DacLevelTo8(dac[3 * i + 2]));
+        }
+        std::memcpy(coloursDac_, dac, 768);
+        coloursFormat_ = format->format;
+    }
+    return colours_;
+}
+
+// With a GPU: the frame into a texture, drawn sharp and then smooth by the renderer.
+bool Window::PresentWithRenderer() {
+    const uint8_t* pixels = GraphicsMemory();
+    const uint8_t* dac = DacTable();
+    FrameChanges changes;
+    blitter_.FindChanges(pixels, dac, changes);
+    if (changes.count == 0) return false;
+    uint32_t colours[256];
+    for (int i = 0; i < 256; ++i) {
+        colours[i] = 0xFF000000u | uint32_t(DacLevelTo8(dac[3 * i])) << 16 |
+                     uint32_t(DacLevelTo8(dac[3 * i + 1])) << 8 | DacLevelTo8(dac[3 * i + 2]);
+    }
+    void* texels;
+    int pitch;
+    if (SDL_LockTexture(screen_, nullptr, &texels, &pitch) != 0) return false;
+    for (int y = 0; y < kHeight; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) + y * pitch);
+        const uint8_t* source = pixels + y * kWidth;
+        for (int x = 0; x < kWidth; ++x) row[x] = colours[source[x]];
+    }
+    SDL_UnlockTexture(screen_);
+
+    int w, h;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_Rect area;
+    FitArea(w, h, area.x, area.y, area.w, area.h);
+    const int scale = std::max(1, std::min(area.w / kWidth, area.h / kHeight));
+    if (!target_ || targetScale_ != scale) {
+        if (target_) SDL_DestroyTexture(target_);
+        target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                    kWidth * scale, kHeight * scale);
+        if (target_) SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear);
+        targetScale_ = scale;
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    if (target_ && SDL_SetRenderTarget(renderer_, target_) == 0) {
+        SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, target_, nullptr, &area);
+    } else {
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, screen_, nullptr, &area);
+    }
+    SDL_RenderPresent(renderer_);
+    return true;
+}
+
+// The CPU path: only what changed is drawn and sent to the window.
+bool Window::PresentToSurface(bool repaint) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || surface->format->BytesPerPixel != 4) return false;
+    int ax, ay, aw, ah;
+    FitArea(std::min(surface->w, realW_), std::min(surface->h, realH_), ax, ay, aw, ah);
+    const bool all = blitter_.Resize(ax, ay, aw, ah) || repaint || surface != shownSurface_;
+    if (all) blitter_.Invalidate();
+    const uint8_t* pixels = GraphicsMemory();
+    const uint8_t* dac = DacTable();
+    FrameChanges changes;
+    blitter_.FindChanges(pixels, dac, changes);
+    if (changes.count == 0) return false;
+    shownSurface_ = surface;
+    const uint32_t* colours = Colours(dac, surface->format);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    if (all) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    blitter_.Draw(pixels, colours, changes, static_cast<uint8_t*>(surface->pixels), surface->pitch);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (all) {
+        SDL_UpdateWindowSurface(window_);
+        return true;
+    }
+    rects_.clear();
+    for (const RowSpan& span : blitter_.Spans()) {
+        rects_.push_back({ax + blitter_.DrawnLeft(), ay + span.begin,
+                          blitter_.DrawnRight() - blitter_.DrawnLeft(), span.end - span.begin});
+    }
+    if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
+    return true;
+}
+
+void SaveScreenshot() {
+    char name[32];
+    for (int n = 1; n < 10000; ++n) {
+        std::snprintf(name, sizeof name, "kvra%04d.png", n);
+        if (access(name, F_OK) != 0) break;
+    }
+    if (WriteScreenPng(name)) {
+        Trace(std::string("shot ") + name);
+    } else {
+        std::fprintf(stderr, "cannot write the screenshot %s\n", name);
+    }
+}
+
+}  // namespace pc
