@@ -79,9 +79,11 @@ void StopPlaying() {
     KitModule* module = player.playing;
     {
         pc::AudioLockGuard lock;
-        xmp_end_player(module->context);
         player.playing = nullptr;
     }
+    // The mix no longer reads the song: its player ends outside the lock, which the audio
+    // thread waits for.
+    xmp_end_player(module->context);
     pc::Trace("module-stop " + module->fileName);
 }
 
@@ -163,10 +165,12 @@ int ModulePlay(KitModule* module, uint16_t extraChannels, int channelsOpen, int 
     StopPlaying();
 
     player.rate = std::clamp(mixRate, XMP_MIN_SRATE, 48000);
+    // No song is in the mix now: the player starts outside the lock, and only the switch to
+    // it is made under it.
+    if (xmp_start_player(module->context, player.rate, 0) != 0) return kKitHardwareFailure;
+    ApplyPlayerSettings(module->context);
     {
         pc::AudioLockGuard lock;
-        if (xmp_start_player(module->context, player.rate, 0) != 0) return kKitHardwareFailure;
-        ApplyPlayerSettings(module->context);
         player.blockFrames = player.blockAt = 0;
         player.primed = false;
         player.fraction = 0;
@@ -184,10 +188,8 @@ void ModuleStop(KitModule* module) {
 void ModuleFree(KitModule* module) {
     ModuleStop(module);
     Unlink(module);
-    {
-        pc::AudioLockGuard lock;
-        xmp_release_module(module->context);
-    }
+    // Not in the mix (stopped above), so released without the lock.
+    xmp_release_module(module->context);
     xmp_free_context(module->context);
     pc::Trace("module-free " + module->fileName);
     delete module;
