@@ -6,6 +6,7 @@
 set -u
 build=${1:?usage: audio.sh BUILD}
 "$build/bench/bench_audio_mix" "$build/game"
+"$build/bench/bench_audio_mix" "$build/game" recorded
 for tool in Xvfb xdotool; do
     command -v $tool >/dev/null || { echo "latency: skipped, $tool is not installed"; exit 0; }
 done

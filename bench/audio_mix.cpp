@@ -1,16 +1,17 @@
 // Figures of the audio path.
 //
 // Headless (the default): the CPU time of the kit playing a song end to end through the
-// output stage the game plays through (the headless host recording KVRA_AUDIO into
-// /dev/null: mixer, song, speaker, saturation and the 16-bit stream), against libxmp
-// rendering the same song alone at the same rate; the median of five runs each:
+// output stage the game plays through (mixer, song, speaker, saturation and the 16-bit
+// stream), pulled in blocks as the sdl host's audio device does and recorded as the headless
+// host's KVRA_AUDIO does (into /dev/null), against libxmp rendering the same song alone at
+// the same rate; the median of five runs each:
 //  - the menu: SONG.1 for 605 s at 44100 Hz, 16-bit stereo;
 //  - a game: SONG.2 for 60 s with the button beep every 0.3 s.
 //
 // `latency` (the sdl host, under X with xdotool): the time from a key's arrival at the host
 // (an X key event sent through XTest by a running xdotool) to the beep's first sample
 // leaving the audio callback, and the device buffer that then plays before it.
-// Usage: bench_audio_mix GAME_FOLDER [latency]
+// Usage: bench_audio_mix GAME_FOLDER [recorded | latency]
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/audiosink.h"
 #include "platform/pc.h"
 #include "sound/kit.h"
 #include "sound/mixer.h"
@@ -86,8 +88,32 @@ void Beep(uint16_t handle) {
     KitSoundDevice->DevicePlaySound(0, 9000);
 }
 
-// One song end to end, `beepMs` apart (0: none); CPU seconds.
-double EndToEnd(KitModule* song, int seconds, int beepMs, uint16_t beep) {
+// One song through the output stage as an audio device pulls it: 512-frame blocks of the
+// stream (the kit's mix, the speaker, saturation, 16-bit samples), a beep every `beepMs`
+// (0: none); CPU seconds.
+double AsTheDevicePulls(KitModule* song, int seconds, int beepMs, uint16_t beep) {
+    KitPlayModule(song, 0);
+    constexpr int kBlock = 512;
+    static uint8_t stream[kBlock * 4];
+    const long frames = long(seconds) * kRate;
+    const long beepFrames = long(beepMs) * kRate / 1000;
+    long nextBeep = 0;
+    const double start = CpuSeconds();
+    for (long frame = 0; frame < frames; frame += kBlock) {
+        if (beepMs != 0 && frame >= nextBeep) {
+            Beep(beep);
+            nextBeep += beepFrames;
+        }
+        pc::AudioRender(stream, kBlock);
+    }
+    const double cpu = CpuSeconds() - start;
+    KitStopModule(song);
+    return cpu;
+}
+
+// The same as the headless host records it (KVRA_AUDIO into /dev/null) while its virtual
+// clock moves; CPU seconds.
+double AsRecorded(KitModule* song, int seconds, int beepMs, uint16_t beep) {
     KitPlayModule(song, 0);
     const double start = CpuSeconds();
     if (beepMs == 0) {
@@ -103,10 +129,16 @@ double EndToEnd(KitModule* song, int seconds, int beepMs, uint16_t beep) {
     return cpu;
 }
 
-void Mixing() {
+// `recorded`: as the headless host records it, else as the device pulls it. One way a run:
+// either renders the stream on its own (the recording as the virtual clock moves).
+void Mixing(bool recorded) {
     setenv("KVRA_HOST", "headless", 1);
     unsetenv("KVRA_KEYS");
-    setenv("KVRA_AUDIO", "/dev/null", 1);
+    if (recorded) {
+        setenv("KVRA_AUDIO", "/dev/null", 1);
+    } else {
+        unsetenv("KVRA_AUDIO");
+    }
     setenv("KVRA_LIMIT_MS", "100000000", 1);
     pc::Boot(pc::Program::Game);
     const uint16_t beep = StartKit();
@@ -125,12 +157,14 @@ void Mixing() {
                 Fail("alone", error);
             }
             alone.push_back(CpuSeconds() - start);
-            kit.push_back(EndToEnd(song, c.seconds, c.beepMs, beep));
+            kit.push_back(recorded ? AsRecorded(song, c.seconds, c.beepMs, beep)
+                                   : AsTheDevicePulls(song, c.seconds, c.beepMs, beep));
         }
         std::printf(
             "mixing, %s: %s for %d s%s at 44100 Hz 16-bit stereo: libxmp alone %.3f s CPU, the "
-            "kit end to end %.3f s: %.2f times (median of five; target at most 1.15)\n",
+            "kit end to end %s %.3f s: %.2f times (medians of five; target at most 1.15)\n",
             c.what, c.file, c.seconds, c.beepMs ? " with a beep every 0.3 s" : "", Median(alone),
+            recorded ? "as the headless host records it" : "as the audio device pulls it",
             Median(kit), Median(kit) / Median(alone));
         KitFreeModule(song);
     }
@@ -208,6 +242,6 @@ int main(int argc, char** argv) {
     if (argc > 2 && std::strcmp(argv[2], "latency") == 0) {
         Latency();
     } else {
-        Mixing();
+        Mixing(argc > 2 && std::strcmp(argv[2], "recorded") == 0);
     }
 }

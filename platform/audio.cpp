@@ -12,6 +12,10 @@
 // tone changes while it sounds.
 #include "platform/audio.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -178,10 +182,19 @@ AudioSink* Sink() {
 constexpr int kMixBlockFrames = 1024;
 int32_t mixBlock[kMixBlockFrames * 2];
 
-// The one saturation of the whole mix, into 16-bit or 8-bit samples. Whole blocks at a time
-// and without a branch, so that the compiler makes vector code of it.
+// The one saturation of the whole mix, into 16-bit or 8-bit samples, whole blocks at a
+// time and without a branch. The SSE2 pack saturates eight sums to 16 bits in one step,
+// which the compiler does not find for itself.
 void Store16(uint8_t* bytes, const int32_t* mix, int samples) {
-    for (int i = 0; i < samples; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= samples; i += 8) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mix + i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mix + i + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + 2 * i), _mm_packs_epi32(low, high));
+    }
+#endif
+    for (; i < samples; ++i) {
         const int16_t v = int16_t(std::clamp(mix[i], -32768, 32767));
         std::memcpy(bytes + 2 * i, &v, 2);
     }
