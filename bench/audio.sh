@@ -10,12 +10,9 @@ build=${1:?usage: audio.sh BUILD}
 for tool in Xvfb xdotool; do
     command -v $tool >/dev/null || { echo "latency: skipped, $tool is not installed"; exit 0; }
 done
-dir=$(mktemp -d /tmp/kvra-audio-bench-XXXXXX)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>/dev/null &
-xpid=$!
-trap 'kill $xpid 2>/dev/null; wait $xpid 2>/dev/null; rm -rf "$dir"' EXIT
-for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(head -1 "$dir/display")
+source "$(dirname "$0")/../scripts/xvfb.sh"
+trap stop_xvfb EXIT
+start_xvfb 1280x1024 || { echo "latency: Xvfb did not start"; exit 1; }
 out=$("$build/bench/bench_audio_mix" "$build/game" latency 2>&1)
 if echo "$out" | grep -q "no audio device"; then
     echo "(no audio device on this host: latency measured on SDL's dummy audio driver)"

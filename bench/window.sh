@@ -23,17 +23,16 @@ game=$build/game
 for tool in Xvfb xdotool; do
     command -v $tool >/dev/null || { echo "window bench: skipped, $tool is not installed"; exit 0; }
 done
+source "$(dirname "$0")/../scripts/xvfb.sh"
 dir=$(mktemp -d /tmp/kvra-window-bench-XXXXXX)
-xpid= gpid=
+gpid=
 cleanup() {
     [ -n "$gpid" ] && kill -KILL "$gpid" 2>/dev/null
-    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
+    stop_xvfb
     rm -rf "$dir"
 }
 trap cleanup EXIT
-for f in PICT.1 PICT.2 PICT.3 PICT.5 PICT.6 PICT.7 PICT.8 SND.1 SND.2 SONG.1 SONG.2 SONG.3 SONG.4; do
-    cp "$game/$f" "$dir/" || { echo "window bench: no $game/$f"; exit 1; }
-done
+cp "$game"/PICT.* "$game"/SND.* "$game"/SONG.* "$dir/" || { echo "window bench: no data files in $game"; exit 1; }
 # Sound Blaster 16 at 220h, IRQ 5, DMA 1, 44100 Hz, 16-bit stereo.
 printf '\x03\x00\x05\x00\x20\x02\x05\x00\x01\x00\x44\xac\x0a\x00' > "$dir/SOUNDS.CFG"
 cd "$dir"
@@ -42,24 +41,6 @@ ticks() {  # utime + stime of process $1, in clock ticks
     awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat" 2>/dev/null || echo 0
 }
 presents() { grep -c ' present ' trace 2>/dev/null || echo 0; }
-
-start_x() {  # $1: screen size WxH
-    rm -f xdisplay
-    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>xdisplay 2>xerr &
-    xpid=$!
-    for _ in $(seq 100); do
-        [ -s xdisplay ] && break
-        sleep 0.05
-    done
-    [ -s xdisplay ] || { echo "window bench: Xvfb did not start"; cat xerr; exit 1; }
-    export DISPLAY=:$(head -1 xdisplay)
-}
-
-stop_x() {
-    kill "$xpid" 2>/dev/null
-    wait "$xpid" 2>/dev/null
-    xpid=
-}
 
 start_game() {
     rm -f trace stats
@@ -75,7 +56,7 @@ stop_game() {
 }
 
 measure() {  # $1 name, $2 screen size, $3 window size to set (empty: as it opens)
-    start_x "$2"
+    start_xvfb "$2" || { echo "window bench: Xvfb did not start"; exit 1; }
     start_game
     for _ in $(seq 300); do
         grep -q 'module-start SONG.1' trace 2>/dev/null && break
@@ -90,13 +71,13 @@ measure() {  # $1 name, $2 screen size, $3 window size to set (empty: as it open
     fi
     sleep 2
     local g0 x0 p0 t0 g1 x1 p1 t1
-    g0=$(ticks "$gpid") x0=$(ticks "$xpid") p0=$(presents) t0=$EPOCHREALTIME
+    g0=$(ticks "$gpid") x0=$(ticks "$xvfb_pid") p0=$(presents) t0=$EPOCHREALTIME
     sleep 20
-    g1=$(ticks "$gpid") x1=$(ticks "$xpid") p1=$(presents) t1=$EPOCHREALTIME
+    g1=$(ticks "$gpid") x1=$(ticks "$xvfb_pid") p1=$(presents) t1=$EPOCHREALTIME
     local size
     size=$(xdotool search --name 'Kalvo Valley Reactor Alert' getwindowgeometry | awk '/Geometry/ { print $2 }' | head -1)
     stop_game
-    stop_x
+    stop_xvfb
     awk -v n="$1" -v s="$size" -v g="$((g1 - g0))" -v x="$((x1 - x0))" -v p="$((p1 - p0))" \
         -v t0="$t0" -v t1="$t1" 'BEGIN {
         t = t1 - t0
@@ -113,7 +94,7 @@ measure "3840x2160" 3840x2160 3840x2160
 echo "  (targets: at most 1.5 % at 3x, at most 6 % at 3840x2160; 20 s of the steady menu with music)"
 
 # Start-up: exec to the first frame presented, five starts.
-start_x 1280x1024
+start_xvfb 1280x1024 || { echo "window bench: Xvfb did not start"; exit 1; }
 firsts=()
 for run in 1 2 3 4 5; do
     rm -f trace stats
@@ -124,7 +105,7 @@ for run in 1 2 3 4 5; do
     [ -n "$first" ] || { echo "start-up: no first-frame-clock in the statistics"; break; }
     firsts+=("$(awk -v a="$t0" -v b="$first" 'BEGIN { printf "%.1f", (b - a) * 1000 }')")
 done
-stop_x
+stop_xvfb
 if [ ${#firsts[@]} -eq 5 ]; then
     printf '%s\n' "${firsts[@]}" | sort -n | awk '{ v[NR] = $1 } END {
         printf "start-up: exec to the first frame presented: median %.1f ms (min %.1f, max %.1f) of five starts (target at most 50)\n",

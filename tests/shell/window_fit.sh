@@ -11,17 +11,16 @@ for tool in Xvfb xdotool import convert compare; do
 done
 [ -x "$game/kvra" ] || { echo "window fit: no $game/kvra"; exit 1; }
 
+source "$(dirname "$0")/../../scripts/xvfb.sh"
 dir=$(mktemp -d /tmp/kvra-fit-XXXXXX)
-xpid= gpid=
+gpid=
 cleanup() {
     [ -n "$gpid" ] && kill -KILL "$gpid" 2>/dev/null
-    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
+    stop_xvfb
     rm -rf "$dir"
 }
 trap cleanup EXIT
-for f in PICT.1 PICT.2 PICT.3 PICT.5 PICT.6 PICT.7 PICT.8 SND.1 SND.2 SONG.1 SONG.2 SONG.3 SONG.4; do
-    cp "$game/$f" "$dir/" || exit 1
-done
+cp "$game"/PICT.* "$game"/SND.* "$game"/SONG.* "$dir/" || exit 1
 # A Sound Blaster 16, so that the menu's song marks the menu in the trace.
 printf '\x03\x00\x05\x00\x20\x02\x05\x00\x01\x00\x44\xac\x0a\x00' > "$dir/SOUNDS.CFG"
 cd "$dir"
@@ -36,11 +35,7 @@ fail() {
 printf 'until-dac 16 0 0 63 30000\nwait 500\nshot reference.png\nkey Down\nkey Down\nkey Right\nkey Enter\n' > script
 KVRA_HOST=headless KVRA_KEYS=script "$game/kvra" >/dev/null 2>err || fail "the headless run failed"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display 2>xerr &
-xpid=$!
-for _ in $(seq 100); do [ -s display ] && break; sleep 0.05; done
-[ -s display ] || fail "Xvfb did not start: $(cat xerr)"
-export DISPLAY=:$(head -1 display)
+start_xvfb 1280x1024 || fail "Xvfb did not start"
 
 KVRA_HOST=sdl SDL_AUDIODRIVER=dummy KVRA_TRACE=trace "$game/kvra" </dev/null >/dev/null 2>err &
 gpid=$!
