@@ -44,7 +44,6 @@ bool colourSent = false;
 
 uint32_t randSeed = 0;
 TimeOfDay clockStart = {12, 0, 0, 0};
-bool clockSet = false;  // KVRA_CLOCK gave the start of day
 
 // SIGINT and SIGTERM are the host asking the program to end, like the window's close
 // button: they always run the exit procedures, whatever the break check says, because a
@@ -226,10 +225,8 @@ void Boot(Program program) {
         if (!statsFile) FailBoot(std::string("cannot write the statistics file ") + path);
     }
     clockStart = {12, 0, 0, 0};
-    clockSet = false;
     if (const char* text = std::getenv("KVRA_CLOCK"); text && *text) {
         if (!ParseClock(text, clockStart)) FailBoot("KVRA_CLOCK must be HH:MM:SS.CC");
-        clockSet = true;
     }
 
     struct sigaction action = {};
@@ -346,19 +343,10 @@ void ConsoleTextColour(uint8_t colour) {
 // ---- Run-time library ------------------------------------------------------------------
 
 TimeOfDay GetTime() {
-    if (headless || clockSet) {
+    if (headless) {
+        // The fixed start of day plus the virtual time, so runs repeat exactly.
         uint64_t centis = clockStart.hour * 360000ull + clockStart.minute * 6000ull +
-                          clockStart.second * 100ull + clockStart.hundredths;
-        if (headless) {
-            // The fixed start of day plus the virtual time, so runs repeat exactly.
-            centis += NowMicros() / 10000;
-        } else {
-            // A start of day set on a real-time host moves on in whole timer ticks, as DOS
-            // keeps the time from the BIOS tick count: a read soon after start gives the
-            // start itself, however long the host took to get there.
-            const uint64_t ticks = uint64_t(double(NowMicros()) * kTickHz / 1e6);
-            centis += uint64_t(double(ticks) * 100 / kTickHz);
-        }
+                          clockStart.second * 100ull + clockStart.hundredths + NowMicros() / 10000;
         centis %= 8640000;
         return {uint8_t(centis / 360000), uint8_t(centis / 6000 % 60), uint8_t(centis / 100 % 60),
                 uint8_t(centis % 100)};

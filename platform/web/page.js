@@ -7,9 +7,6 @@
 // copies a save writes first), and the machine's atomic save flushes the file and then the
 // folder, which with Asyncify waits until the browser's storage holds the new record. The
 // 13 data files come with the page (kvra.data) into /data and are never stored.
-//
-// Settings in the page's address, for tests: clock=HH:MM:SS.CC sets the time of day at start
-// (KVRA_CLOCK), which seeds the game's sequence.
 
 (function() {
   var RECORDS = ['KVRA.HI', 'KEYS', 'SOUNDS.CFG'];
@@ -87,24 +84,33 @@
     });
   }
 
-  function openGameFolder() {
-    var clock = new URLSearchParams(location.search).get('clock');
-    if (clock !== null) ENV['KVRA_CLOCK'] = clock;
-
-    FS.mkdir('/kvra');
-    FS.mount(recordStore(), {}, '/kvra');
+  // No storage for this page (none at all, blocked, or refused): the game runs, and its
+  // records last as long as the page.
+  function withoutStorage() {
+    FS.mount(MEMFS, {}, '/kvra');
     FS.chdir('/kvra');
+    element('notice').textContent =
+        'This browser keeps no records for this page: the hall of fame and your keys ' +
+        'last until the page is closed.';
+  }
+
+  function openGameFolder() {
+    FS.mkdir('/kvra');
     addRunDependency('kvra-records');
-    FS.syncfs(true, function(error) {
+    var stored = typeof indexedDB == 'object' && indexedDB !== null;
+    if (stored) {
+      FS.mount(recordStore(), {}, '/kvra');
+      FS.chdir('/kvra');
+      FS.syncfs(true, ready);
+    } else {
+      withoutStorage();
+      ready(null);
+    }
+
+    function ready(error) {
       if (error) {
-        // No storage for this page (blocked, or a private window that has none): the game
-        // runs, and its records last as long as the page.
         FS.unmount('/kvra');
-        FS.mount(MEMFS, {}, '/kvra');
-        FS.chdir('/kvra');
-        element('notice').textContent =
-            'This browser keeps no records for this page: the hall of fame and your keys ' +
-            'last until the page is closed.';
+        withoutStorage();
       }
       if (!hasRecord('SOUNDS.CFG')) {
         // The place where the setup program will run on a first visit, once it can draw on
@@ -116,7 +122,7 @@
         return;
       }
       removeRunDependency('kvra-records');
-    });
+    }
   }
 
   Module['print'] = function(line) {

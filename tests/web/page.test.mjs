@@ -99,7 +99,7 @@ describe('the page in Chromium', () => {
 
   it('loads, writes the no-sound choice on a first visit and shows the native menu', async () => {
     menu = await nativePictures(browser, MENU_READY + shots('menu') + MENU_KEYS_TO_QUIT, 'menu');
-    page = await web.openPage(browser, served.url + '?clock=12:34:56.00');
+    page = await web.openPage(browser, served.url);
     await waitForSame(page, menu, 'the menu');
     assert.deepEqual(page.problems, []);
     assert.deepEqual(await web.storedRecord(page, 'SOUNDS.CFG'), Buffer.from(web.NO_SOUND));
@@ -119,6 +119,18 @@ describe('the page in Chromium', () => {
     assert.ok(320 * scale <= fit.shownW && 200 * scale <= fit.shownH, JSON.stringify(fit));
     assert.ok(320 * (scale + 1) > fit.shownW || 200 * (scale + 1) > fit.shownH,
               'the largest whole multiple that fits: ' + JSON.stringify(fit));
+    // Alt+Enter puts the screen in full screen and takes it out again; the game sees no key.
+    const fullscreen = () => page.evaluate(() => document.fullscreenElement ?
+                                                 document.fullscreenElement.id : null);
+    for (const expected of ['screen', null]) {
+      await page.keyboard.down('Alt');
+      await page.keyboard.press('Enter');
+      await page.keyboard.up('Alt');
+      await page.waitForFunction(id => (document.fullscreenElement ?
+                                        document.fullscreenElement.id : null) === id,
+                                 {timeout: 5000}, expected);
+      assert.equal(await fullscreen(), expected);
+    }
   });
 
   it('plays the first lamps of a game on the keys and enters the hall of fame', async () => {
@@ -159,6 +171,27 @@ describe('the page in Chromium', () => {
     assert.deepEqual(hallEntry(file, 9), {name: 'WEB', score: 5, check: 5 + 'W'.charCodeAt(0)});
     assert.deepEqual(hallEntry(file, 10), {name: 'TIETOKONE', score: 4, check: 88});
     assert.deepEqual(page.problems, []);
+  });
+
+  it('runs without storage and says that it keeps no records', async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      const bare = await context.newPage();
+      await bare.setViewport({width: 800, height: 600});
+      // A browser that gives this page no IndexedDB at all.
+      await bare.evaluateOnNewDocument(() => {
+        Object.defineProperty(window, 'indexedDB', {value: undefined});
+      });
+      bare.problems = [];
+      bare.on('console', m => m.type() == 'error' && bare.problems.push(m.text()));
+      bare.on('pageerror', e => bare.problems.push(e.message));
+      await bare.goto(served.url);
+      await waitForSame(bare, menu, 'the menu without storage');
+      assert.match(await bare.$eval('#notice', n => n.textContent), /keeps no records/);
+      assert.deepEqual(bare.problems, []);
+    } finally {
+      await context.close();
+    }
   });
 
   it('shows the stored hall of fame again after a reload', async () => {

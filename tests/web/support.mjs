@@ -128,7 +128,7 @@ export async function waitForScreen(page, test, what, timeoutMs = 30000) {
 
 // Runs the native game headless in a folder of its own with the data files, the no-sound
 // SOUNDS.CFG and `files`, on the input script; returns the folder.
-export function runNative(script, files = {}, clock = '12:34:56.00') {
+export function runNative(script, files = {}) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kvra-native-'));
   for (const name of DATA_FILES) fs.symlinkSync(path.join(gameDir, name), path.join(dir, name));
   fs.writeFileSync(path.join(dir, 'SOUNDS.CFG'), Buffer.from(NO_SOUND));
@@ -136,7 +136,7 @@ export function runNative(script, files = {}, clock = '12:34:56.00') {
   fs.writeFileSync(path.join(dir, 'script'), script);
   const run = spawnSync(path.join(gameDir, 'kvra'), [], {
     cwd: dir, encoding: 'utf8', timeout: 60000,
-    env: {...process.env, KVRA_HOST: 'headless', KVRA_KEYS: 'script', KVRA_CLOCK: clock},
+    env: {...process.env, KVRA_HOST: 'headless', KVRA_KEYS: 'script'},
   });
   if (run.status !== 0) {
     throw new Error(`the native run ended with ${run.status}: ${run.error || run.stderr}`);
