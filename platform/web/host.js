@@ -13,6 +13,7 @@
 // the focus. F5, F11, F12 and Ctrl+R stay the browser's.
 
 mergeInto(LibraryManager.library, {
+  $KvraPage__deps: ['$callUserCallback'],
   $KvraPage: {
     canvas: null,
     context: null,
@@ -156,7 +157,9 @@ mergeInto(LibraryManager.library, {
       if (!waker) return;
       page.waker = null;
       clearTimeout(page.timer);
-      waker();
+      // As the browser's own callbacks into the program run: the end of the program (its
+      // exit unwinds the stack) is no error of the page.
+      callUserCallback(waker);
     },
 
     onFrame: function() {
@@ -175,6 +178,8 @@ mergeInto(LibraryManager.library, {
   kvra_page_show_screen__deps: ['$KvraPage'],
   kvra_page_show_screen: function(graphics) {
     document.body.classList.toggle('graphics', !!graphics);
+    // The BIOS mode set clears the text screen.
+    if (!graphics) document.getElementById('text').textContent = '';
     KvraPage.fit();
   },
 

@@ -1,7 +1,8 @@
 // The game's page in Debian's Chromium, headless: it loads without a console error, keeps a
-// first visit's SOUNDS.CFG, shows the same menu as the native game, plays a game by the
-// lamps on the canvas with keyboard keys, and keeps a hall of fame score across a reload.
-// The steps share one browser profile, in order, as a player's visits would.
+// first visit's SOUNDS.CFG, shows the same menu as the native game, goes to full screen and
+// back, plays a game by the lamps on the canvas with keyboard keys, runs without storage,
+// keeps a hall of fame score across a reload, and quits to the text screen. The steps
+// share one browser profile, in order, as a player's visits would.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -211,6 +212,18 @@ describe('the page in Chromium', () => {
     }
     await waitForSame(page, hall, 'the hall of fame', starShade);
     assert.deepEqual(await web.storedRecord(page, 'KVRA.HI'), stored);
+    // Out of the table and quitting from the menu: the text screen's closing lines, exit 0.
+    await page.keyboard.press('Space');
+    await web.sleep(1000);
+    for (const key of ['ArrowUp', 'ArrowRight', 'Enter']) {
+      await page.keyboard.press(key);
+      await web.sleep(300);
+    }
+    await page.waitForFunction(() => document.body.dataset.exitCode !== undefined,
+                               {timeout: 10000});
+    assert.equal(await page.evaluate(() => document.body.dataset.exitCode), '0');
+    assert.equal(await page.$eval('#text', text => text.textContent),
+                 'Kalvo Valley Reactor Alert\nKiitos pelaamisesta! - Vapor Lynx & Kvarton\n\n');
     assert.deepEqual(page.problems, []);
   });
 });
