@@ -87,10 +87,14 @@ mergeInto(LibraryManager.library, {
       page.canvas.style.height = areaH / ratio + 'px';
     },
 
-    draw: function() {
+    // Rows `first` to `end` of the last picture onto the canvas (all when not given).
+    draw: function(first, end) {
       var page = KvraPage;
+      if (first === undefined) first = 0, end = 200;
+      var scale = page.canvas.width / 320;
       page.context.imageSmoothingEnabled = false;
-      page.context.drawImage(page.frame, 0, 0, page.canvas.width, page.canvas.height);
+      page.context.drawImage(page.frame, 0, first, 320, end - first, 0, first * scale,
+                             page.canvas.width, (end - first) * scale);
     },
 
     toggleFullscreen: function() {
@@ -184,11 +188,12 @@ mergeInto(LibraryManager.library, {
   },
 
   kvra_page_present__deps: ['$KvraPage'],
-  kvra_page_present: function(rgba) {
+  kvra_page_present: function(rgba, first, end) {
     var page = KvraPage;
-    var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, 320 * 200 * 4);
-    page.frameContext.putImageData(new ImageData(pixels, 320, 200), 0, 0);
-    page.draw();
+    var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba + first * 320 * 4,
+                                       (end - first) * 320 * 4);
+    page.frameContext.putImageData(new ImageData(pixels, 320, end - first), 0, first);
+    page.draw(first, end);
     if (page.firstFrame) {
       page.firstFrame = false;
       document.body.dataset.firstFrameMs = performance.now().toFixed(1);

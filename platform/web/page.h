@@ -14,8 +14,9 @@ extern "C" {
 void kvra_page_start();
 // The display mode changed: the canvas shows mode 13h, the page's text panel text mode.
 void kvra_page_show_screen(int graphics);
-// Draws a 320x200 picture of RGBA bytes (row by row) on the canvas, sharply scaled.
-void kvra_page_present(const uint8_t* rgba);
+// Draws rows `first` to `end` (exclusive) of a 320x200 picture of RGBA bytes (row by row)
+// on the canvas, sharply scaled; the other rows are as last drawn.
+void kvra_page_present(const uint8_t* rgba, int first, int end);
 // A changed picture waits: asks the page for its next display frame.
 void kvra_page_want_frame();
 // True once the display frame asked for has come (and then false again until the next).

@@ -122,14 +122,22 @@ class WebBackend : public Backend {
     }
 
     // The picture goes to the page at its next display frame, when it differs from the one
-    // shown: converted through the DAC only then, so a still screen costs a comparison.
+    // shown: converted through the DAC only then, so a still screen costs a comparison, and
+    // only the band of rows that changed when the DAC did not (the menu's fire is a quarter
+    // of the screen).
     void Present() {
         if (!graphics_) return;
         const uint8_t* pixels = GraphicsMemory();
         const uint8_t* dac = DacTable();
-        if (shown_ && std::memcmp(pixels, shownPixels_, sizeof shownPixels_) == 0 &&
-            std::memcmp(dac, shownDac_, sizeof shownDac_) == 0) {
-            return;
+        const bool all = !shown_ || std::memcmp(dac, shownDac_, sizeof shownDac_) != 0;
+        int first = 0, end = kHeight;
+        if (!all) {
+            auto same = [&](int y) {
+                return std::memcmp(pixels + y * kWidth, shownPixels_ + y * kWidth, kWidth) == 0;
+            };
+            while (first < kHeight && same(first)) ++first;
+            if (first == kHeight) return;
+            while (same(end - 1)) --end;
         }
         if (!kvra_page_frame_due()) {
             kvra_page_want_frame();
@@ -144,8 +152,8 @@ class WebBackend : public Backend {
             colours[i] = 0xFF000000u | uint32_t(DacLevelTo8(dac[3 * i + 2])) << 16 |
                          uint32_t(DacLevelTo8(dac[3 * i + 1])) << 8 | DacLevelTo8(dac[3 * i]);
         }
-        for (int i = 0; i < kWidth * kHeight; ++i) rgba_[i] = colours[pixels[i]];
-        kvra_page_present(reinterpret_cast<const uint8_t*>(rgba_));
+        for (int i = first * kWidth; i < end * kWidth; ++i) rgba_[i] = colours[pixels[i]];
+        kvra_page_present(reinterpret_cast<const uint8_t*>(rgba_), first, end);
         ++presents_;
     }
 
