@@ -195,6 +195,35 @@ describe('the page in Chromium', () => {
     }
   });
 
+  it('starts the sound kit for a configured card and plays on, silent', async () => {
+    // A Sound Blaster 16 at 220h, IRQ 5, DMA 1, 22050 Hz, 16-bit stereo, as setup saves it.
+    const card = [0x03, 0x00, 0x05, 0x00, 0x20, 0x02, 0x05, 0x00, 0x01, 0x00, 0x22, 0x56, 0x0A,
+                  0x00];
+    // The sound settings offer the card (its line green, not red) only when the kit has it.
+    const settings = await nativePictures(
+        browser,
+        MENU_READY + 'key Right\nkey Enter\nwait 500\n' + shots('sound') +
+            'key Esc\nuntil-dac 40 0 0 63 5000\nwait 300\nkey Down\nkey Down\nkey Enter\n',
+        'sound', {'SOUNDS.CFG': Buffer.from(card)});
+    const context = await browser.createBrowserContext();
+    try {
+      const carded = await web.openPage(context, served.url);
+      await waitForSame(carded, menu, 'the menu');
+      await web.storeRecord(carded, 'SOUNDS.CFG', card);
+      await carded.reload();
+      // The menu comes only after the kit has started and the module library has loaded the
+      // four songs; a failure would end the program with the kit's error in text mode.
+      await waitForSame(carded, menu, 'the menu with a sound card');
+      await web.sleep(300);
+      await carded.keyboard.press('ArrowRight');
+      await carded.keyboard.press('Enter');
+      await waitForSame(carded, settings, 'the sound settings with the card');
+      assert.deepEqual(carded.problems, []);
+    } finally {
+      await context.close();
+    }
+  });
+
   it('shows the stored hall of fame again after a reload', async () => {
     const stored = await web.storedRecord(page, 'KVRA.HI');
     const hall = await nativePictures(

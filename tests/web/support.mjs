@@ -67,7 +67,8 @@ export async function launch() {
 }
 
 // A page of the game with its console watched: every error it logs, every uncaught
-// exception and every failed request is kept in `problems`.
+// exception and every failed request is kept in `problems`. `browser` may also be one of its
+// contexts.
 export async function openPage(browser, url, {width = 960, height = 760} = {}) {
   const page = await browser.newPage();
   await page.setViewport({width, height});
@@ -213,4 +214,20 @@ export async function storedRecord(page, name) {
     };
   }), name);
   return bytes === null ? null : Buffer.from(bytes);
+}
+
+// Puts `bytes` into the browser's storage as the record file `name`, as IDBFS keeps a file
+// (the page must have opened its storage once).
+export async function storeRecord(page, name, bytes) {
+  await page.evaluate((name, bytes) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/kvra');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const put = open.result.transaction('FILE_DATA', 'readwrite').objectStore('FILE_DATA').put(
+          {timestamp: new Date(), mode: 0o100644, contents: new Uint8Array(bytes)},
+          '/kvra/' + name);
+      put.onsuccess = () => resolve();
+      put.onerror = () => reject(put.error);
+    };
+  }), name, bytes);
 }
