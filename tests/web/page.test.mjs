@@ -232,6 +232,37 @@ describe('the page in Chromium', () => {
         }
     });
 
+    it('takes the letters of the host\'s keyboard layout and stores the keys', async () => {
+        const context = await browser.createBrowserContext();
+        try {
+            const other = await web.openPage(context, served.url);
+            await waitForSame(other, menu, 'the menu');
+            await web.sleep(300);
+            for (const key of ['ArrowDown', 'ArrowRight', 'Enter']) {  // item 4, the keys
+                await other.keyboard.press(key);
+                await web.sleep(100);
+            }
+            await web.sleep(500);
+            // An AZERTY keyboard: the keys in the places of Q, W, E and R type a, z, e and r.
+            const cdp = await other.createCDPSession();
+            for (const [key, code] of [
+                     ['a', 'KeyQ'], ['z', 'KeyW'], ['e', 'KeyE'], ['r', 'KeyR']]) {
+                await cdp.send('Input.dispatchKeyEvent', {type: 'keyDown', key, code, text: key});
+                await cdp.send('Input.dispatchKeyEvent', {type: 'keyUp', key, code});
+                await web.sleep(150);
+            }
+            let keys = null;
+            for (const end = Date.now() + 10000; Date.now() < end; await web.sleep(100)) {
+                keys = await web.storedRecord(other, 'KEYS');
+                if (keys && keys.toString('latin1') == 'AZER') break;
+            }
+            assert.equal(keys && keys.toString('latin1'), 'AZER');
+            assert.deepEqual(other.problems, []);
+        } finally {
+            await context.close();
+        }
+    });
+
     it('shows the stored hall of fame again after a reload', async () => {
         const stored = await web.storedRecord(page, 'KVRA.HI');
         const hall = await nativePictures(
