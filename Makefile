@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(CI),-DKVRA_WERROR=ON)
 
-.PHONY: all deps build play test test-fast test-asan bench clean
+.PHONY: all deps build play test test-fast test-asan bench web serve clean
 
 all: build
 
@@ -27,6 +27,15 @@ test-fast: build
 
 bench: build
 	@bash scripts/bench.sh $(BUILD)
+
+# The game in the browser: $(BUILD)/web, and a server for it on localhost.
+web: build
+	@bash scripts/deps.sh web
+	@bash scripts/web.sh $(BUILD) $(JOBS)
+
+serve: web
+	@echo "Serving $(BUILD)/web on http://localhost:8000/ (Ctrl+C ends)"
+	@cd $(BUILD)/web && python3 -m http.server 8000 --bind 127.0.0.1
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

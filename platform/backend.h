@@ -78,8 +78,10 @@ bool BreakCheck();
 
 namespace pc {
 // The backends, made at Boot by KVRA_HOST. A maker returns nullptr when its host cannot be
-// had (no display, no terminal); Boot then says why and ends.
+// had (no display, no terminal); Boot then says why and ends. The web host is the only one
+// of the browser build, which has no other.
 std::unique_ptr<Backend> MakeSdlBackend();
 std::unique_ptr<Backend> MakeHeadlessBackend();
 std::unique_ptr<Backend> MakeTerminalBackend();
+std::unique_ptr<Backend> MakeWebBackend();
 }  // namespace pc

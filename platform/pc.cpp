@@ -248,6 +248,10 @@ void Boot(Program program) {
     // A file size limit makes a write fail (a disk write error) instead of killing us.
     std::signal(SIGXFSZ, SIG_IGN);
 
+#ifdef __EMSCRIPTEN__
+    // In the browser the page is the host.
+    backend = MakeWebBackend();
+#else
     std::string host = program == Program::Game ? "sdl" : "terminal";
     if (const char* chosen = std::getenv("KVRA_HOST"); chosen && *chosen) host = chosen;
     headless = host == "headless";
@@ -264,6 +268,7 @@ void Boot(Program program) {
     } else {
         FailBoot("KVRA_HOST must be sdl, terminal or headless, not " + host);
     }
+#endif
 }
 
 // ---- Exit ------------------------------------------------------------------------------
