@@ -24,18 +24,7 @@ for tool in Xvfb xdotool; do
     command -v $tool >/dev/null || { echo "window bench: skipped, $tool is not installed"; exit 0; }
 done
 source "$(dirname "$0")/../scripts/xvfb.sh"
-dir=$(mktemp -d /tmp/kvra-window-bench-XXXXXX)
-gpid=
-cleanup() {
-    [ -n "$gpid" ] && kill -KILL "$gpid" 2>/dev/null
-    stop_xvfb
-    rm -rf "$dir"
-}
-trap cleanup EXIT
-cp "$game"/PICT.* "$game"/SND.* "$game"/SONG.* "$dir/" || { echo "window bench: no data files in $game"; exit 1; }
-# Sound Blaster 16 at 220h, IRQ 5, DMA 1, 44100 Hz, 16-bit stereo.
-printf '\x03\x00\x05\x00\x20\x02\x05\x00\x01\x00\x44\xac\x0a\x00' > "$dir/SOUNDS.CFG"
-cd "$dir"
+card_game_folder "$game" window-bench || { echo "window bench: no data files in $game"; exit 1; }
 
 ticks() {  # utime + stime of process $1, in clock ticks
     awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat" 2>/dev/null || echo 0

@@ -12,18 +12,8 @@ done
 [ -x "$game/kvra" ] || { echo "window fit: no $game/kvra"; exit 1; }
 
 source "$(dirname "$0")/../../scripts/xvfb.sh"
-dir=$(mktemp -d /tmp/kvra-fit-XXXXXX)
-gpid=
-cleanup() {
-    [ -n "$gpid" ] && kill -KILL "$gpid" 2>/dev/null
-    stop_xvfb
-    rm -rf "$dir"
-}
-trap cleanup EXIT
-cp "$game"/PICT.* "$game"/SND.* "$game"/SONG.* "$dir/" || exit 1
-# A Sound Blaster 16, so that the menu's song marks the menu in the trace.
-printf '\x03\x00\x05\x00\x20\x02\x05\x00\x01\x00\x44\xac\x0a\x00' > "$dir/SOUNDS.CFG"
-cd "$dir"
+# A Sound Blaster 16 is configured, so that the menu's song marks the menu in the trace.
+card_game_folder "$game" fit || { echo "window fit: no data files in $game"; exit 1; }
 
 fail() {
     echo "window fit: $*"
