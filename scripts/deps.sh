@@ -4,7 +4,7 @@
 # Usage: scripts/deps.sh [web]   (web: also the browser build's toolchain and its tests')
 set -eu
 packages=(g++ cmake make pkg-config libsdl2-dev libxmp-dev libgtest-dev openmpt123 xvfb xauth
-          libstb-dev sox tmux clang-format libx11-dev xdotool imagemagick)
+          libstb-dev sox tmux clang-format libx11-dev xdotool imagemagick openbox)
 # The browser build: emscripten, dpkg-source for the module library's source package, and
 # Chromium for the tests (without its desktop extras).
 web_packages=(emscripten dpkg-dev chromium)

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# The game's window under Xvfb without a window manager: the whole 320x200 picture fills the
-# window's real size at 4:3 (centred, black bars only outside it) as it opens, after Alt+Enter,
-# after Alt+Enter again and after a resize to an odd size. A screenshot of the window, its
-# 4:3 area brought down to 320x200, must match the headless host's screenshot of the same
-# menu (the fire, which moves, left out). Arguments: the game folder, the build folder.
+# The game's window under Xvfb, without a window manager and with one (openbox): the whole
+# 320x200 picture fills the window's real size at 4:3 (centred, black bars only outside it)
+# as it opens, after Alt+Enter, after Alt+Enter again and after a resize to an odd size.
+# Without a window manager nothing carries the full-screen switch out and the window keeps
+# its size; with one it takes the screen's. A screenshot of the window, its 4:3 area brought
+# down to 320x200, must match the headless host's screenshot of the same menu (the fire,
+# which moves, left out). Arguments: the game folder, the build folder.
 set -u
 game=$1
-for tool in Xvfb xdotool import convert compare; do
+for tool in Xvfb xdotool import convert compare openbox; do
     command -v $tool >/dev/null || { echo "window fit: $tool is not installed"; exit 1; }
 done
 [ -x "$game/kvra" ] || { echo "window fit: no $game/kvra"; exit 1; }
@@ -25,26 +27,15 @@ fail() {
 printf 'until-dac 16 0 0 63 30000\nwait 500\nshot reference.png\nkey Down\nkey Down\nkey Right\nkey Enter\n' > script
 KVRA_HOST=headless KVRA_KEYS=script "$game/kvra" >/dev/null 2>err || fail "the headless run failed"
 
-start_xvfb 1280x1024 || fail "Xvfb did not start"
-
-KVRA_HOST=sdl SDL_AUDIODRIVER=dummy KVRA_TRACE=trace "$game/kvra" </dev/null >/dev/null 2>err &
-gpid=$!
-for _ in $(seq 300); do
-    grep -q 'module-start SONG.1' trace 2>/dev/null && break
-    sleep 0.1
-done
-grep -q 'module-start SONG.1' trace 2>/dev/null || fail "the menu never came"
-window=$(xdotool search --name 'Kalvo Valley Reactor Alert' | head -1)
-[ -n "$window" ] || fail "no window"
-xdotool windowfocus "$window"
-
 # The fire's rows (36 to 85) left out of both pictures.
 mask() { convert "$1" -fill black -draw 'rectangle 0,34 319,87' "$2"; }
 mask reference.png reference-masked.png
 
+wm=
+
 check() {  # $1: what was done
     sleep 1
-    local size w h
+    local w h  # and `size`, the window's, for the caller
     size=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
     w=${size%x*} h=${size#*x}
     import -window "$window" shot.png 2>/dev/null || fail "$1: no screenshot of the window"
@@ -72,15 +63,47 @@ check() {  # $1: what was done
     echo "window fit: $1: window $size, the whole picture in its ${aw}x${ah} area (RMSE $error)"
 }
 
-check "opened"
-xdotool key alt+Return
-check "Alt+Enter"
-xdotool key alt+Return
-check "Alt+Enter again"
-xdotool windowsize "$window" 1001 601
-check "resized to 1001x601"
-kill -TERM "$gpid"
-wait "$gpid"
-status=$?
-gpid=
-[ "$status" -eq 143 ] || fail "SIGTERM ended the game with $status, not 143"
+# $1: "without" or "with" a window manager; $2: the window's size after Alt+Enter.
+session() {
+    start_xvfb 1280x1024 || fail "Xvfb did not start"
+    if [ "$1" = with ]; then
+        openbox >/dev/null 2>&1 &
+        wm=$!
+        sleep 1
+    fi
+    rm -f trace
+    KVRA_HOST=sdl SDL_AUDIODRIVER=dummy KVRA_TRACE=trace "$game/kvra" </dev/null >/dev/null 2>err &
+    gpid=$!
+    for _ in $(seq 300); do
+        grep -q 'module-start SONG.1' trace 2>/dev/null && break
+        sleep 0.1
+    done
+    grep -q 'module-start SONG.1' trace 2>/dev/null || fail "the menu never came"
+    window=$(xdotool search --name 'Kalvo Valley Reactor Alert' | head -1)
+    [ -n "$window" ] || fail "no window"
+    [ -n "$wm" ] && xdotool windowactivate "$window" 2>/dev/null
+    xdotool windowfocus "$window"
+    check "$1 a window manager, opened"
+    xdotool key alt+Return
+    check "$1 a window manager, Alt+Enter"
+    [ "$size" = "$2" ] || fail "$1 a window manager, Alt+Enter left the window at $size, not $2"
+    xdotool key alt+Return
+    check "$1 a window manager, Alt+Enter again"
+    xdotool windowsize "$window" 1001 601
+    check "$1 a window manager, resized to 1001x601"
+    kill -TERM "$gpid"
+    wait "$gpid"
+    local status=$?
+    gpid=
+    [ "$status" -eq 143 ] || fail "SIGTERM ended the game with $status, not 143"
+    if [ -n "$wm" ]; then
+        kill "$wm"
+        wait "$wm" 2>/dev/null
+        wm=
+    fi
+    stop_xvfb
+}
+
+session without 960x720
+session with 1280x1024
+
