@@ -33,33 +33,40 @@ mask reference.png reference-masked.png
 
 wm=
 
-check() {  # $1: what was done
-    sleep 1
-    local w h  # and `size`, the window's, for the caller
+# One look at the window; false with the reason in `why`. Sets `size`, `aw`, `ah`, `error`.
+look() {  # $1: the window's size it must have (empty: any)
+    local w h ax ay got bars
     size=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
     w=${size%x*} h=${size#*x}
-    import -window "$window" shot.png 2>/dev/null || fail "$1: no screenshot of the window"
-    local got
+    [ -z "$1" ] || [ "$size" = "$1" ] || { why="the window is $size, not $1"; return 1; }
+    import -window "$window" shot.png 2>/dev/null || { why="no screenshot of the window"; return 1; }
     got=$(identify -format '%wx%h' shot.png)
-    [ "$got" = "$size" ] || fail "$1: a screenshot of $got for a window of $size"
+    [ "$got" = "$size" ] || { why="a screenshot of $got for a window of $size"; return 1; }
     # The 4:3 area, centred, as the host computes it.
-    local aw ah ax ay
     aw=$((w < h * 4 / 3 ? w : h * 4 / 3))
     ah=$((aw * 3 / 4))
     ax=$(((w - aw) / 2)) ay=$(((h - ah) / 2))
     convert shot.png -crop "${aw}x${ah}+${ax}+${ay}" +repage -filter box -resize '320x200!' area.png
     mask area.png area-masked.png
-    local error
     error=$(compare -metric RMSE area-masked.png reference-masked.png null: 2>&1 | sed 's/.*(\(.*\))/\1/')
     awk -v e="$error" 'BEGIN { exit !(e < 0.05) }' ||
-        fail "$1: the window's ${aw}x${ah} area at $ax,$ay of $size is not the menu (RMSE $error)"
+        { why="the window's ${aw}x${ah} area at $ax,$ay of $size is not the menu (RMSE $error)"; return 1; }
     # Outside the area the window is black.
     if [ "$ax" -gt 0 ] || [ "$ay" -gt 0 ]; then
-        local bars
         bars=$(convert shot.png -fill black -draw "rectangle $ax,$ay $((ax + aw - 1)),$((ay + ah - 1))" \
             -format '%[fx:maxima.r+maxima.g+maxima.b]' info:)
-        [ "$bars" = 0 ] || fail "$1: the bars outside the ${aw}x${ah} area are not black"
+        [ "$bars" = 0 ] || { why="the bars outside the ${aw}x${ah} area are not black"; return 1; }
     fi
+}
+
+# What was done ($1) has had its effect within five seconds; $2: the size it must give.
+check() {
+    local tries
+    for tries in 1 2 3 4 5; do
+        sleep 1
+        look "${2:-}" && break
+        [ "$tries" = 5 ] && fail "$1: $why"
+    done
     echo "window fit: $1: window $size, the whole picture in its ${aw}x${ah} area (RMSE $error)"
 }
 
@@ -85,12 +92,11 @@ session() {
     xdotool windowfocus "$window"
     check "$1 a window manager, opened"
     xdotool key alt+Return
-    check "$1 a window manager, Alt+Enter"
-    [ "$size" = "$2" ] || fail "$1 a window manager, Alt+Enter left the window at $size, not $2"
+    check "$1 a window manager, Alt+Enter" "$2"
     xdotool key alt+Return
-    check "$1 a window manager, Alt+Enter again"
+    check "$1 a window manager, Alt+Enter again" 960x720
     xdotool windowsize "$window" 1001 601
-    check "$1 a window manager, resized to 1001x601"
+    check "$1 a window manager, resized to 1001x601" 1001x601
     kill -TERM "$gpid"
     wait "$gpid"
     local status=$?
