@@ -31,7 +31,7 @@ void Boot(Program program);
 
 using ExitProc = void (*)();
 // Exit procedures run last-in first-out on every way out: Exit, RuntimeError, the window's
-// close button, SIGINT and SIGTERM.
+// close button, SIGINT, SIGTERM and SIGHUP.
 void AddExitProc(ExitProc proc);
 // Runs the exit procedures, shuts the backend down and ends the process with the code.
 [[noreturn]] void Exit(int code);
