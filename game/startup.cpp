@@ -52,8 +52,10 @@ void ShutdownMachine() {
     if (pc::VideoMode() != 3) SetVideoMode(3);
 }
 
-// A missing record file is created empty; what it holds is checked later.
+// A missing record file is created empty; what it holds is checked later. What an
+// interrupted save of it left behind goes first.
 void EnsureRecordFile(const char* name) {
+    pc::RemoveStaleTemporaries(name);
     pc::FileHandle handle;
     if (pc::FileOpen(name, pc::OpenMode::Read, handle) == 0) {
         pc::FileClose(handle);
