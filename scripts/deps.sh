@@ -2,8 +2,9 @@
 # Installs the Debian packages the project needs when any is missing: apt-get as root,
 # sudo otherwise, and a clear message when neither can.
 set -eu
+# clang-14 and libclang-rt-14-dev (its libFuzzer and sanitizer runtimes) build the fuzz targets.
 packages=(g++ cmake make pkg-config libsdl2-dev libxmp-dev libgtest-dev openmpt123 xvfb xauth
-          libstb-dev sox tmux clang-format)
+          libstb-dev sox tmux clang-format clang-14 libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then
