@@ -183,45 +183,35 @@ TEST(RecordFiles, ARecordThatCannotBeWrittenEndsTheStartWithTheIOErrorReport) {
 
 TEST(RecordFiles, ALinkedRecordIsKeptThroughItsLinkAndADanglingOneMakesItsTarget) {
     namespace fs = std::filesystem;
+    std::vector<Place> sharedPlaces = DefaultPlaces();
+    sharedPlaces[0] = {"SHARED", 90};
+    const std::vector<uint8_t> sharedTable = HallFile(sharedPlaces);
     struct Case {
         const char* what;
         const char* target;  // of the link KVRA.HI, from the game folder
-        bool targetFolder;   // the target's folder is there
+        bool folder, table;  // the target's folder is there; the target is a table
         int exitCode;
         std::string out;
     } const kCases[] = {
-        {"to a shared table", "shared/table", true, 0, kStart + kQuitLines},
-        {"dangling, into a folder that is there", "shared/table", true, 0, kStart + kQuitLines},
-        {"dangling, into a folder that is not", "gone/table", false, 3,
+        {"to a shared table", "shared/table", true, true, 0, kStart + kQuitLines},
+        {"dangling, into a folder that is there", "shared/table", true, false, 0,
+         kStart + kQuitLines},
+        {"dangling, into a folder that is not", "gone/table", false, false, 3,
          kStart + "Runtime error 3 at SaveHallOfFame.\r\n"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
         GameDir dir;
-        if (c.targetFolder) fs::create_directory(dir.File("shared"));
-        std::vector<uint8_t> table = HallFile({{"SHARED", 90},
-                                               {"B", 8},
-                                               {"C", 7},
-                                               {"D", 6},
-                                               {"E", 5},
-                                               {"F", 4},
-                                               {"G", 3},
-                                               {"H", 2},
-                                               {"I", 1},
-                                               {"J", 0}});
-        const bool shared = std::string(c.what) == "to a shared table";
-        if (shared) dir.Write(c.target, table);
+        if (c.folder) fs::create_directory(dir.File("shared"));
+        if (c.table) dir.Write(c.target, sharedTable);
         fs::create_symlink(c.target, dir.File("KVRA.HI"));
         auto result = StartAndQuit(dir);
         EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
         EXPECT_EQ(result.out, c.out);
-        EXPECT_TRUE(fs::is_symlink(dir.File("KVRA.HI")));
         EXPECT_EQ(fs::read_symlink(dir.File("KVRA.HI")), c.target);
-        if (c.exitCode == 0) {
-            // A shared table is used as it stands; a missing one is made empty, then the
-            // default table is written there.
-            EXPECT_EQ(dir.Read(c.target), shared ? table : Default());
-        }
+        // A shared table is used as it stands; a missing one is made empty, then the
+        // default table is written there.
+        if (c.folder) EXPECT_EQ(dir.Read(c.target), c.table ? sharedTable : Default());
     }
 }
 
