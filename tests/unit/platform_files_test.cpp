@@ -311,7 +311,8 @@ TEST_F(Files, AFolderThatCannotBeListedGivesTheMatchingCodeNotFileNotFound) {
     WriteFile("KVRA.HI", "table");
     struct {
         int errnoValue, error;
-    } const kCases[] = {{EMFILE, 4}, {ENFILE, 4}, {EACCES, 5}, {ENOMEM, 8}, {EIO, 100}};
+    } const kCases[] = {{EMFILE, 4}, {ENFILE, 4}, {EACCES, 5},
+                        {ENOMEM, 8}, {EIO, 100},  {ENOSPC, 101}};
     pc::fileSystemCalls.openFolder = &RefusedListing;
     for (const auto& c : kCases) {
         SCOPED_TRACE(strerror(c.errnoValue));
