@@ -211,7 +211,9 @@ TEST(RecordFiles, ALinkedRecordIsKeptThroughItsLinkAndADanglingOneMakesItsTarget
         EXPECT_EQ(fs::read_symlink(dir.File("KVRA.HI")), c.target);
         // A shared table is used as it stands; a missing one is made empty, then the
         // default table is written there.
-        if (c.folder) EXPECT_EQ(dir.Read(c.target), c.table ? sharedTable : Default());
+        if (c.folder) {
+            EXPECT_EQ(dir.Read(c.target), c.table ? sharedTable : Default());
+        }
     }
 }
 
