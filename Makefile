@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(CI),-DKVRA_WERROR=ON)
 
-.PHONY: all deps build play test test-fast test-asan bench fuzz clean
+.PHONY: all deps build play test test-fast test-asan bench fuzz web serve clean
 
 all: build
 
@@ -34,6 +34,15 @@ fuzz: deps
 
 bench: build
 	@bash scripts/bench.sh $(BUILD)
+
+# The game in the browser: $(BUILD)/web, and a server for it on localhost.
+web: build
+	@bash scripts/deps.sh web
+	@bash scripts/web.sh $(BUILD) $(JOBS)
+
+serve: web
+	@echo "Serving $(BUILD)/web on http://localhost:8000/ (Ctrl+C ends)"
+	@cd $(BUILD)/web && python3 -m http.server 8000 --bind 127.0.0.1
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -10,6 +10,8 @@
 
 namespace pc {
 
+class AudioSink;
+
 // A backend shows the machine on a host and moves its clock.
 class Backend {
   public:
@@ -36,6 +38,8 @@ class Backend {
     virtual void AwaitingKey(bool /*reading*/) {}
     // Frames shown on the host so far (for KVRA_STATS).
     virtual uint64_t FramesPresented() const { return 0; }
+    // Where the audio output goes; nullptr for a host without one (the output is silent).
+    virtual AudioSink* Audio() { return nullptr; }
 };
 
 // The backend chosen at Boot.
@@ -68,8 +72,10 @@ bool BreakCheck();
 
 namespace pc {
 // The backends, made at Boot by KVRA_HOST. A maker returns nullptr when its host cannot be
-// had (no display, no terminal); Boot then says why and ends.
+// had (no display, no terminal); Boot then says why and ends. The web host is the only one
+// of the browser build, which has no other.
 std::unique_ptr<Backend> MakeSdlBackend();
 std::unique_ptr<Backend> MakeHeadlessBackend();
 std::unique_ptr<Backend> MakeTerminalBackend();
+std::unique_ptr<Backend> MakeWebBackend();
 }  // namespace pc

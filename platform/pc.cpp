@@ -1,6 +1,6 @@
 // The machine's power and program side: Boot and the backend, program exit with its exit
 // procedures, signals, the console, the trace, the run-time library's time, random numbers
-// and I/O error report, and the machine profile.
+// and I/O error report.
 #include "platform/pc.h"
 
 #include <sys/resource.h>
@@ -199,6 +199,7 @@ void Boot(Program program) {
     std::signal(SIGPIPE, SIG_IGN);
     consoleFailed = false;
     clock_gettime(CLOCK_MONOTONIC, &wallStart);
+    AudioShutdown();  // a machine booted again starts without the last one's stream
     backend.reset();
     exitProcs.clear();
     exiting = finished = false;
@@ -238,6 +239,10 @@ void Boot(Program program) {
     // A file size limit makes a write fail (a disk write error) instead of killing us.
     std::signal(SIGXFSZ, SIG_IGN);
 
+#ifdef __EMSCRIPTEN__
+    // In the browser the page is the host.
+    backend = MakeWebBackend();
+#else
     std::string host = program == Program::Game ? "sdl" : "terminal";
     if (const char* chosen = std::getenv("KVRA_HOST"); chosen && *chosen) host = chosen;
     headless = host == "headless";
@@ -254,6 +259,7 @@ void Boot(Program program) {
     } else {
         FailBoot("KVRA_HOST must be sdl, terminal or headless, not " + host);
     }
+#endif
 }
 
 // ---- Exit ------------------------------------------------------------------------------
@@ -315,7 +321,7 @@ void ConsoleWrite(std::string_view cp437) {
         // disk or a closed pipe is a disk write error). The report's own line may not get
         // through either; the exit code tells.
         consoleFailed = true;
-        RuntimeError(101, "ConsoleWrite");
+        RuntimeError(kWriteFault, "ConsoleWrite");
     }
 }
 
@@ -375,12 +381,7 @@ uint16_t Random(uint16_t range) {
     return uint16_t((uint64_t(randSeed) * range) >> 32);
 }
 
-// ---- Machine profile and trace ---------------------------------------------------------
-
-bool EmsPresent() {
-    const char* ems = std::getenv("KVRA_EMS");
-    return !(ems && std::strcmp(ems, "0") == 0);
-}
+// ---- Trace -----------------------------------------------------------------------------
 
 void Trace(std::string_view event) {
     if (!traceFile) return;
@@ -388,10 +389,6 @@ void Trace(std::string_view event) {
                  int(event.size()), event.data());
     // Line by line, so that a run that is killed still leaves its events.
     std::fflush(traceFile);
-}
-
-bool Headless() {
-    return headless;
 }
 
 }  // namespace pc

@@ -3,9 +3,9 @@
 // slow-machine notice.
 #include <cmath>
 
-#include "tests/scenario/game_script.h"
+#include "tests/support/kvratest.h"
 
-using namespace gamescript;
+using namespace kvratest;
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <filesystem>
 
-#include "tests/scenario/game_script.h"
+#include "tests/support/kvratest.h"
 
-using namespace gamescript;
+using namespace kvratest;
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <map>
 
 #include "platform/machine.h"
-#include "tests/unit/platform_fixture.h"
+#include "tests/support/kvratest.h"
 
-using namespace platformtest;
+using namespace kvratest;
 namespace fs = std::filesystem;
 
 namespace {
