@@ -6,6 +6,7 @@
 #include "platform/audio.h"
 #include "sound/kit.h"
 #include "sound/mixer.h"
+#include "sound/readfile.h"
 #include "tests/fuzz/fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz::WriteInput("SND.1", data + kSettings, size - kSettings);
 
     std::vector<uint8_t> bytes;
-    if (KitReadFile("SND.1", bytes, 0xFFFF, 16) != 0) return 0;
+    if (KitReadFile("SND.1", bytes, 0xFFFF, kKitInvalidInstrument) != 0) return 0;
     const SoundDevice* device = KitSoundDevice;
     uint16_t handle = 0;
     if (device->DeviceAddInstrument(bytes.data(), type, uint16_t(bytes.size()), loopStart, loopEnd,
