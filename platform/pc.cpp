@@ -45,7 +45,7 @@ bool colourSent = false;
 uint32_t randSeed = 0;
 TimeOfDay clockStart = {12, 0, 0, 0};
 
-// SIGINT and SIGTERM are the host asking the program to end, like the window's close
+// SIGINT, SIGTERM and SIGHUP are the host asking the program to end, like the window's close
 // button: they always run the exit procedures, whatever the break check says, because a
 // program that cannot be stopped from outside is worse than one that can (the break check
 // is about Ctrl+C and Ctrl+Break typed to the program; a terminal that is read raw delivers
@@ -245,6 +245,7 @@ void Boot(Program program) {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
     // A file size limit makes a write fail (a disk write error) instead of killing us.
     std::signal(SIGXFSZ, SIG_IGN);
 

@@ -3,8 +3,10 @@
 # sudo otherwise, and a clear message when neither can.
 # Usage: scripts/deps.sh [web]   (web: also the browser build's toolchain and its tests')
 set -eu
+# clang-14 and libclang-rt-14-dev (its libFuzzer and sanitizer runtimes) build the fuzz targets.
 packages=(g++ cmake make pkg-config libsdl2-dev libxmp-dev libgtest-dev openmpt123 xvfb xauth
-          libstb-dev sox tmux clang-format libx11-dev xdotool imagemagick openbox)
+          libstb-dev sox tmux clang-format clang-14 libclang-rt-14-dev libx11-dev xdotool
+          imagemagick openbox)
 # The browser build: emscripten, dpkg-source for the module library's source package, and
 # Chromium for the tests (without its desktop extras).
 web_packages=(emscripten dpkg-dev chromium)

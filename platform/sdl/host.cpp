@@ -207,7 +207,7 @@ class SdlBackend : public Backend {
 }  // namespace
 
 std::unique_ptr<Backend> MakeSdlBackend() {
-    // Our own SIGINT and SIGTERM handling runs the exit procedures.
+    // Our own SIGINT, SIGTERM and SIGHUP handling runs the exit procedures.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "No display for the game's window: %s\n", SDL_GetError());
