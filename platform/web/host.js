@@ -24,6 +24,7 @@ mergeInto(LibraryManager.library, {
         frameDue: false,     // it has come
         waker: null,         // ends the current sleep
         timer: 0,
+        nudge: null,  // a message channel: a turn of the browser without a timer
         firstFrame: true,
 
         // clang-format off
@@ -151,11 +152,23 @@ mergeInto(LibraryManager.library, {
         },
 
         // The machine sleeps until `ms` have passed, a key arrives or the display frame asked
-        // for comes; it looks again at the time itself.
+        // for comes; it looks again at the time itself. A browser holds back a timer set from
+        // a timer's own callback to at least 4 ms, which would make each of the game's
+        // 1 ms waits (the game over's rising tone and its pause, 3200 of them) last four
+        // times as long: a sleep shorter than that is a turn of the browser through a message
+        // instead, repeated until the time has come.
         sleep: function(ms, wakeUp) {
             var page = KvraPage;
             page.waker = wakeUp;
-            page.timer = setTimeout(page.wake, Math.max(0, ms));
+            if (ms >= 4) {
+                page.timer = setTimeout(page.wake, ms);
+                return;
+            }
+            if (!page.nudge) {
+                page.nudge = new MessageChannel();
+                page.nudge.port1.onmessage = page.wake;
+            }
+            page.nudge.port2.postMessage(0);
         },
 
         wake: function() {

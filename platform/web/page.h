@@ -1,9 +1,9 @@
-// The page's side of the web host, written in JavaScript (host.js, linked as an emscripten
-// library): the canvas, the keyboard and the sleep that gives the browser its turn. The
-// machine calls these and nothing else of the browser.
+// The page's side of the web host, written in JavaScript (host.js and audio.js, linked as
+// emscripten libraries): the canvas, the keyboard, the sleep that gives the browser its turn
+// and the audio output. The machine calls these and nothing else of the browser.
 //
-// Owns: nothing on this side; the page keeps its canvas, key queue and timers. Used by: the
-// web host (web.cpp) only.
+// Owns: nothing on this side; the page keeps its canvas, key queue, timers and audio
+// output. Used by: the web host (web.cpp) and its audio sink (audio_sink.cpp) only.
 #pragma once
 
 #include <cstdint>
@@ -28,4 +28,24 @@ int kvra_page_take_keys(int32_t* keys, int max);
 // or the display frame asked for comes. The program's stack is kept meanwhile (Asyncify),
 // so the machine's waits stay the loops they are.
 void kvra_page_sleep(double ms);
+}
+
+// The audio output's side of the page (audio.js).
+extern "C" {
+
+// The stream will be `rate` Hz with 1 or 2 channels, rendered at most `longestLeadMs` ahead;
+// the page plays it from the first click or key on (at once when the page has had one).
+// False when the browser has no Web Audio.
+int kvra_audio_open(int rate, int channels, double longestLeadMs);
+// Ends the output at once, or once the frames posted have played.
+void kvra_audio_close();
+void kvra_audio_finish();
+// Queues `frames` frames of interleaved samples (full scale 1) for the output; after them
+// the stream is rendered `lead` frames ahead of the machine's clock, as long as the queue
+// should be.
+void kvra_audio_post(const float* samples, int frames, int lead);
+// What the output last reported: outputs started so far, reports so far, the frames in its
+// queue at the last report, the times its queue ran dry for less than the longest lead
+// since the page began, and whether an output plays now (1) or not (0).
+void kvra_audio_status(int32_t* status);
 }

@@ -2,9 +2,10 @@
 // 13h (text mode goes to the page's text panel, as the window host leaves it to the
 // terminal); the page's keys fill the BIOS buffer in DOS codes; the clock is the page's
 // real time. The machine's waits give the browser its turn through the page's sleep, so the
-// programs keep their loops as the DOS programs wrote them. Frames are presented inside the
-// machine's calls, at most once per display frame of the page and only when the picture or
-// the DAC changed.
+// programs keep their loops as the DOS programs wrote them; every wait also renders the
+// audio stream on up to its lead (audio_sink.h) and sleeps no longer than the lead allows. Frames
+// are presented inside the machine's calls, at most once per display frame of the page and only
+// when the picture or the DAC changed.
 //
 // The game folder is the current directory, /kvra: the record files live there and reach
 // the browser's storage whenever a save flushes them (the page's store, page.js); the data
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -22,6 +24,7 @@
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "platform/screenshot.h"
+#include "platform/web/audio_sink.h"
 #include "platform/web/page.h"
 
 namespace pc {
@@ -63,14 +66,16 @@ class WebBackend : public Backend {
             TakeKeys();
             if (exitAsked_ || (wakeOnKey && KeystrokesArrived() != keysBefore)) break;
             const uint64_t now = NowMicros();
+            audio_.RenderUpTo(now, kSpeakerEdgeFrames);
             if (now >= micros) break;
             Present();
-            kvra_page_sleep((micros - now) / 1000.0);
+            kvra_page_sleep(std::min((micros - now) / 1000.0, audio_.SleepLimitMs()));
         }
     }
 
     void Poll() override {
         TakeKeys();
+        audio_.RenderUpTo(NowMicros(), kSpeakerEdgeFrames);
         Present();
     }
 
@@ -83,6 +88,7 @@ class WebBackend : public Backend {
     void Shutdown() override {}
 
     uint64_t FramesPresented() const override { return presents_; }
+    AudioSink* Audio() override { return &audio_; }
 
   private:
     void TakeKeys() {
@@ -158,6 +164,7 @@ class WebBackend : public Backend {
     }
 
     double start_;
+    WebAudioSink audio_;
     bool graphics_ = false;
     bool shown_ = false;
     bool exitAsked_ = false;
