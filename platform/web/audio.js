@@ -10,6 +10,7 @@
 // silence played while the queue was empty.
 
 mergeInto(LibraryManager.library, {
+    $KvraAudio__postset: 'KvraAudio.listen();',
     $KvraAudio: {
         wanted: null,  // {rate, channels, longestLeadMs} of the stream, while there is one
         context: null,
@@ -24,9 +25,8 @@ mergeInto(LibraryManager.library, {
         lastStarved: 0,  // the current output's own count, as last reported
         spells: 0,       // dry spells that a longer lead would have bridged, over all outputs
         lastSpells: 0,
-        total: 0,  // with the buffers: frames scheduled
-        listening: false,
-        activated: false,  // a click or key has come (where the browser does not say)
+        total: 0,          // with the buffers: frames scheduled
+        activated: false,  // a click or key has come
 
         // The figures, begun afresh for each output.
         figures: function(kind) {
@@ -45,15 +45,16 @@ mergeInto(LibraryManager.library, {
             };
         },
 
+        // From the page's start: the player's own clicks and keys, the ones that let a page
+        // sound.
         listen: function() {
-            if (KvraAudio.listening) return;
-            KvraAudio.listening = true;
             ['keydown', 'mousedown', 'pointerup', 'touchend'].forEach(function(
                 type) { window.addEventListener(type, KvraAudio.gesture, true); });
         },
 
-        gesture: function() {
+        gesture: function(event) {
             var audio = KvraAudio;
+            if (!event.isTrusted || event.key == 'Escape') return;
             audio.activated = true;
             if (audio.wanted && !audio.context) {
                 audio.create();
@@ -193,10 +194,9 @@ mergeInto(LibraryManager.library, {
         if (!(window.AudioContext || window.webkitAudioContext)) return 0;
         audio.end();
         audio.wanted = {rate: rate, channels: channels, longestLeadMs: longestLeadMs};
-        audio.listen();
-        var active =
-            navigator.userActivation ? navigator.userActivation.hasBeenActive : audio.activated;
-        if (active) audio.create();
+        // After the first click or key the output may start at once (a browser that still
+        // holds it back starts it at the next one).
+        if (audio.activated) audio.create();
         return 1;
     },
 

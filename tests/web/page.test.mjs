@@ -76,6 +76,23 @@ const STAR_LEVELS = new Set(Array.from({length: 15}, (_, i) => {
 }));
 function starShade(r, g, b) { return r == g && g == b && STAR_LEVELS.has(r); }
 
+// The page's audio figures (audio.js), or null before its output has started.
+const audioFigures = page => page.evaluate(() => window.kvraAudio || null);
+
+// Waits until the page's output has played frames of sound: `level` is the loudest sample
+// it must have heard at least.
+async function waitForSound(page, level, what) {
+    try {
+        await page.waitForFunction(
+            level =>
+                window.kvraAudio && window.kvraAudio.played > 0 && window.kvraAudio.peak >= level,
+            {timeout: 10000}, level);
+    } catch (error) {
+        throw new Error(`${what}: no sound (${JSON.stringify(await audioFigures(page))})`);
+    }
+    return audioFigures(page);
+}
+
 function hallEntry(file, place) {
     const at = 25 * (place - 1);
     return {
@@ -143,6 +160,14 @@ describe('the page in Chromium', () => {
 
     it('plays the first lamps of a game on the keys and enters the hall of fame', async () => {
         await web.sleep(300);  // the menu throws away keys until its fire runs
+        // The sound settings: the PC speaker (no card here: the highlight goes from "no sound"
+        // up to it), confirmed, a key back to the menu, and left to the game's item.
+        for (const [key, pause] of [
+                 ['ArrowRight', 100], ['Enter', 500], ['ArrowUp', 100], ['Enter', 300],
+                 ['Space', 1000], ['ArrowLeft', 300]]) {
+            await page.keyboard.press(key);
+            await web.sleep(pause);
+        }
         await page.keyboard.press('Enter');
         // The countdown's 9 (its body at (65, 66), in the score's green) shows the board.
         await web.waitForScreen(
@@ -165,6 +190,12 @@ describe('the page in Chromium', () => {
         // The same colour again is wrong, whatever the next step is: the game ends with 5.
         await page.keyboard.press(letters[last]);
         await web.waitForScreen(page, namePrompt, 'the name prompt', 30000);
+        // The beeps and the game over's tones came through the page's audio output: the
+        // speaker's square wave at its level (4608 of full scale) in the speaker's stream.
+        const sound = await waitForSound(page, 0.1, 'the speaker');
+        assert.equal(sound.output, 'worklet');
+        assert.equal(sound.rate, 44100);
+        assert.ok(Math.abs(sound.peak - 4608 / 32768) < 0.005, JSON.stringify(sound));
         await page.keyboard.type('WEB');
         await page.keyboard.press('Enter');
         // Saved means stored: the browser's storage has the new table.
@@ -203,34 +234,52 @@ describe('the page in Chromium', () => {
         }
     });
 
-    it('starts the sound kit for a configured card and plays on, silent', async () => {
-        // A Sound Blaster 16 at 220h, IRQ 5, DMA 1, 22050 Hz, 16-bit stereo, as setup saves it.
-        const card =
-            [0x03, 0x00, 0x05, 0x00, 0x20, 0x02, 0x05, 0x00, 0x01, 0x00, 0x22, 0x56, 0x0A, 0x00];
-        // The sound settings offer the card (its line green, not red) only when the kit has it.
-        const settings = await nativePictures(
-            browser,
-            MENU_READY + 'key Right\nkey Enter\nwait 500\n' + shots('sound') +
-                'key Esc\nuntil-dac 40 0 0 63 5000\nwait 300\nkey Down\nkey Down\nkey Enter\n',
-            'sound', {'SOUNDS.CFG': Buffer.from(card)});
-        const context = await browser.createBrowserContext();
-        try {
-            const carded = await web.openPage(context, served.url);
-            await waitForSame(carded, menu, 'the menu');
-            await web.storeRecord(carded, 'SOUNDS.CFG', card);
-            await carded.reload();
-            // The menu comes only after the kit has started and the module library has loaded the
-            // four songs; a failure would end the program with the kit's error in text mode.
-            await waitForSame(carded, menu, 'the menu with a sound card');
-            await web.sleep(300);
-            await carded.keyboard.press('ArrowRight');
-            await carded.keyboard.press('Enter');
-            await waitForSame(carded, settings, 'the sound settings with the card');
-            assert.deepEqual(carded.problems, []);
-        } finally {
-            await context.close();
-        }
-    });
+    it('starts the sound kit for a configured card and plays its song from the first key',
+       async () => {
+           // A Sound Blaster 16 at 220h, IRQ 5, DMA 1, 22050 Hz, 16-bit stereo, as setup saves it.
+           const card =
+               [0x03, 0x00, 0x05, 0x00, 0x20, 0x02, 0x05, 0x00, 0x01, 0x00, 0x22, 0x56, 0x0A, 0x00];
+           // The sound settings offer the card (its line green, not red) only when the kit has it.
+           const settings = await nativePictures(
+               browser,
+               MENU_READY + 'key Right\nkey Enter\nwait 500\n' + shots('sound') +
+                   'key Esc\nuntil-dac 40 0 0 63 5000\nwait 300\nkey Down\nkey Down\nkey Enter\n',
+               'sound', {'SOUNDS.CFG': Buffer.from(card)});
+           const context = await browser.createBrowserContext();
+           try {
+               const carded = await web.openPage(context, served.url);
+               await waitForSame(carded, menu, 'the menu');
+               await web.storeRecord(carded, 'SOUNDS.CFG', card);
+               await carded.reload();
+               // The menu comes only after the kit has started and the module library has loaded
+               // the four songs; a failure would end the program with the kit's error in text mode.
+               await waitForSame(carded, menu, 'the menu with a sound card');
+               await web.sleep(300);
+               // The song plays from the start, but the page may sound only after a key.
+               assert.equal(await audioFigures(carded), null);
+               await carded.keyboard.press('ArrowRight');
+               const sound = await waitForSound(carded, 0.05, 'the menu\'s song');
+               assert.equal(sound.output, 'worklet');
+               assert.equal(sound.rate, 22050);
+               await carded.keyboard.press('Enter');
+               await waitForSame(carded, settings, 'the sound settings with the card');
+               assert.deepEqual(carded.problems, []);
+               // A page without an AudioWorklet (an old browser, a page not served securely)
+               // plays the same stream as buffers, one after the other, from its first key on.
+               const older = await context.newPage();
+               await older.evaluateOnNewDocument(() => {
+                   delete window.AudioWorkletNode;
+               });
+               await older.goto(served.url);
+               await older.waitForFunction(
+                   () => document.body.dataset.firstFrameMs, {timeout: 20000});
+               await older.keyboard.press('Shift');  // a key for the browser, none for the game
+               const buffered = await waitForSound(older, 0.05, 'the page without a worklet');
+               assert.equal(buffered.output, 'buffers');
+           } finally {
+               await context.close();
+           }
+       });
 
     it('takes the letters of the host\'s keyboard layout and stores the keys', async () => {
         const context = await browser.createBrowserContext();
