@@ -1,6 +1,7 @@
 // The page's figures in headless Chromium: the time from the start of the page's load to
-// its first console line and to its first canvas frame, and the CPU that the menu costs (all
-// of Chromium's processes together, as a share of one core, over 20 s of the menu).
+// its first console line and to its first canvas frame, the CPU that the menu costs (all
+// of Chromium's processes together, as a share of one core, over 20 s of the menu), silent
+// and with a sound card's song playing, and the audio output's latency meanwhile.
 // Environment as for the browser tests (KVRA_WEB_SITE, KVRA_GAME_DIR).
 import fs from 'node:fs';
 
@@ -55,16 +56,36 @@ try {
         `game fades its text screen for 64 retraces, 0.91 s, before it switches to ` +
         `mode 13h)`);
 
+    const pid = browser.process().pid;
+    const menuShare = async () => {
+        const cpu0 = treeCpuSeconds(pid), wall0 = Date.now();
+        await web.sleep(20000);
+        return 100 * (treeCpuSeconds(pid) - cpu0) / ((Date.now() - wall0) / 1000);
+    };
     const page = await web.openPage(browser, served.url);
     await page.waitForFunction(() => document.body.dataset.firstFrameMs, {timeout: 20000});
     await web.sleep(8000);  // the intro, then the menu's fire
-    const pid = browser.process().pid;
-    const cpu0 = treeCpuSeconds(pid), wall0 = Date.now();
-    await web.sleep(20000);
-    const share = 100 * (treeCpuSeconds(pid) - cpu0) / ((Date.now() - wall0) / 1000);
     console.log(
-        `menu in Chromium (headless, software compositing, 960x760): CPU ` +
-        `${share.toFixed(1)} % of one core, all of Chromium's processes together`);
+        `menu in Chromium (headless, software compositing, 960x760), no sound: CPU ` +
+        `${(await menuShare()).toFixed(1)} % of one core, all of Chromium's processes together`);
+
+    // A Sound Blaster 16 at 22050 Hz, 16-bit stereo: the menu's song, heard from a key on.
+    await web.storeRecord(
+        page, 'SOUNDS.CFG',
+        [0x03, 0x00, 0x05, 0x00, 0x20, 0x02, 0x05, 0x00, 0x01, 0x00, 0x22, 0x56, 0x0A, 0x00]);
+    await page.reload();
+    await page.waitForFunction(() => document.body.dataset.firstFrameMs, {timeout: 20000});
+    await web.sleep(8000);
+    await page.keyboard.press('Shift');
+    await web.sleep(2000);
+    const share = await menuShare();
+    const audio = await page.evaluate(() => window.kvraAudio);
+    console.log(
+        `menu with the card's song: CPU ${share.toFixed(1)} % of one core; audio through ` +
+        `the ${audio && audio.output}: queue ${audio && audio.meanQueueMs.toFixed(1)} ms ` +
+        `on the mean (lead ${audio && audio.leadMs.toFixed(1)} ms), the browser's output ` +
+        `${audio && audio.outputLatencyMs.toFixed(1)} ms more; ${audio && audio.starvedFrames} ` +
+        `frames of silence with the queue empty`);
 } finally {
     await browser.close();
     served.server.close();

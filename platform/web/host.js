@@ -24,7 +24,10 @@ mergeInto(LibraryManager.library, {
         frameDue: false,     // it has come
         waker: null,         // ends the current sleep
         timer: 0,
-        nudge: null,  // a message channel: a turn of the browser without a timer
+        nudge: null,        // a message channel, for the short sleeps
+        shortSleep: false,  // a short sleep waits for its message
+        shortMs: 0,
+        sleeps: 0,
         firstFrame: true,
 
         // clang-format off
@@ -152,23 +155,32 @@ mergeInto(LibraryManager.library, {
         },
 
         // The machine sleeps until `ms` have passed, a key arrives or the display frame asked
-        // for comes; it looks again at the time itself. A browser holds back a timer set from
-        // a timer's own callback to at least 4 ms, which would make each of the game's
-        // 1 ms waits (the game over's rising tone and its pause, 3200 of them) last four
-        // times as long: a sleep shorter than that is a turn of the browser through a message
-        // instead, repeated until the time has come.
+        // for comes; it looks again at the time itself. A timer runs a whole number of ms and
+        // ends a little after it: rounded up, a long sleep does not end just short of its
+        // time. A browser holds back a timer set from a chain of timers' own callbacks to at
+        // least 4 ms, which would make each of the game's 1 ms waits (the game over's rising
+        // tone and its pause, 3200 of them) last four times as long: a short sleep sets its
+        // timer from a message's callback, which begins no such chain, rounded down, so that
+        // the last part of a wait is a few turns of about a tenth of a millisecond.
         sleep: function(ms, wakeUp) {
             var page = KvraPage;
             page.waker = wakeUp;
+            ++page.sleeps;
             if (ms >= 4) {
-                page.timer = setTimeout(page.wake, ms);
+                page.timer = setTimeout(page.wake, Math.ceil(ms));
                 return;
             }
             if (!page.nudge) {
                 page.nudge = new MessageChannel();
-                page.nudge.port1.onmessage = page.wake;
+                page.nudge.port1.onmessage = function(e) {
+                    // Only for the sleep that sent it: a key may have ended that one already.
+                    if (page.waker && e.data == page.sleeps) {
+                        page.timer = setTimeout(page.wake, page.shortMs);
+                    }
+                };
             }
-            page.nudge.port2.postMessage(0);
+            page.shortMs = Math.floor(Math.max(0, ms - 0.25));
+            page.nudge.port2.postMessage(page.sleeps);
         },
 
         wake: function() {
