@@ -19,6 +19,7 @@
 #include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/machine.h"
+#include "platform/options.h"
 
 namespace pc {
 
@@ -193,8 +194,9 @@ uint64_t NowMicros() {
 // Set once a console write has failed, so that the error report does not report itself.
 static bool consoleFailed = false;
 
-void Boot(Program program) {
+void Boot(Program program, int argc, char** argv) {
     programName = program == Program::Game ? "kvra" : "setup";
+    TakeCommandLine(program, argc, argv);
     // A closed pipe on standard output is an error the console reports, not a silent end.
     std::signal(SIGPIPE, SIG_IGN);
     consoleFailed = false;

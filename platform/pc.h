@@ -24,10 +24,11 @@ namespace pc {
 
 enum class Program { Game, Setup };
 
-// Starts the machine: picks the backend from KVRA_HOST (default sdl for the game, terminal
-// for setup), reads the headless contract's variables, sets the text mode 3 state. Called
-// first thing in main().
-void Boot(Program program);
+// Starts the machine: takes the command line (--help, --version and the window's options
+// end or shape the host, never the program), picks the backend from KVRA_HOST (default sdl
+// for the game, terminal for setup), reads the headless contract's variables, sets the text
+// mode 3 state. Called first thing in main().
+void Boot(Program program, int argc = 0, char** argv = nullptr);
 
 using ExitProc = void (*)();
 // Exit procedures run last-in first-out on every way out: Exit, RuntimeError, the window's

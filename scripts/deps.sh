@@ -1,9 +1,50 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs when any is missing: apt-get as root,
-# sudo otherwise, and a clear message when neither can.
+# Installs the Debian packages of one job when any is missing: apt-get as root, sudo
+# otherwise, and a clear message when neither can. One line says what is installed; apt's
+# output goes to a log in the build folder, shown only when the installation fails.
+#
+# Usage: scripts/deps.sh JOB [LOG-FOLDER]
+#   play  what building and playing the game needs
+#   test  that and what the tests need
+#   deb   that and what making the Debian package needs
+# Each list has one package a line, so that a package is added with a one-line change.
 set -eu
-packages=(g++ cmake make pkg-config libsdl2-dev libxmp-dev libgtest-dev openmpt123 xvfb xauth
-          libstb-dev sox tmux clang-format)
+
+play_packages=(
+    make
+    g++
+    cmake
+    pkg-config
+    libsdl2-dev
+    libxmp-dev
+    libstb-dev
+)
+test_packages=(
+    libgtest-dev
+    clang-format
+    openmpt123
+    sox
+    tmux
+    xvfb
+    xauth
+    xdotool
+    appstream
+    desktop-file-utils
+)
+deb_packages=(
+    dpkg-dev
+    file
+)
+
+job=${1:?usage: deps.sh play|test|deb [LOG-FOLDER]}
+logdir=${2:-build}
+case $job in
+    play) packages=("${play_packages[@]}") what="playing" ;;
+    test) packages=("${play_packages[@]}" "${test_packages[@]}") what="the tests" ;;
+    deb) packages=("${play_packages[@]}" "${deb_packages[@]}") what="the Debian package" ;;
+    *) echo "deps.sh: no package list for '$job' (play, test or deb)" >&2; exit 2 ;;
+esac
+
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then
@@ -11,15 +52,24 @@ for p in "${packages[@]}"; do
     fi
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
-echo "Installing the packages the game needs: ${missing[*]}"
+
 if [ "$(id -u)" -eq 0 ]; then
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+    as_root=()
 elif command -v sudo >/dev/null 2>&1; then
-    sudo apt-get update -qq
-    sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+    as_root=(sudo)
 else
-    echo "These Debian packages are missing: ${missing[*]}" >&2
-    echo "Install them as root (apt-get install ${missing[*]}) and run make again." >&2
+    echo "These Debian packages are missing for $what: ${missing[*]}" >&2
+    echo "Install them as root (apt-get install ${missing[*]}) and run this again." >&2
+    exit 1
+fi
+
+mkdir -p "$logdir"
+log=$logdir/deps.log
+echo "Installing the packages for $what: ${missing[*]} (log: $log)"
+export DEBIAN_FRONTEND=noninteractive
+if ! { "${as_root[@]}" apt-get update &&
+       "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+    echo "Installing the packages failed; the end of $log:" >&2
+    tail -n 20 "$log" >&2
     exit 1
 fi
