@@ -9,7 +9,7 @@
 set -u
 build=$1
 game=$build/game
-dir=$(mktemp -d /tmp/kvra-bench-XXXXXX)
+dir=$(mktemp -d "${TMPDIR:-/tmp}/kvra-bench-XXXXXX")
 trap 'rm -rf "$dir"' EXIT
 for f in PICT.1 PICT.2 PICT.3 PICT.5 PICT.6 PICT.7 PICT.8 SND.1 SND.2 SONG.1 SONG.2 SONG.3 SONG.4; do
     cp "$game/$f" "$dir/" || { echo "platform bench: no $game/$f"; exit 1; }

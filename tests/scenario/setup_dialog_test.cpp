@@ -197,10 +197,9 @@ TEST(Setup, AFailedSaveEndsThroughTheKitsError) {
 }
 
 TEST(Setup, AFailedSaveInAWriteProtectedFolderKeepsTheOldFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "write protection does not hold for root";
     GameDir dir(false, {1, 2, 3});
     ASSERT_EQ(chmod(dir.Path().c_str(), 0555), 0);
-    RunResult result = kvratest::Run(dir, "setup", Script({"Down", "Enter"}));
+    RunResult result = kvratest::RunUnprivileged(dir, "setup", Script({"Down", "Enter"}));
     chmod(dir.Path().c_str(), 0755);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, kTitleLine + "KALVO Error: Unable to write file\r\n");

@@ -8,7 +8,7 @@ set -eu
 game=$1
 command -v tmux >/dev/null || { echo "tmux is not installed"; exit 1; }
 
-work=$(mktemp -d /tmp/kvra-setup-tmux-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/kvra-setup-tmux-XXXXXX")
 socket="kvra-setup-$$"
 cleanup() {
     tmux -L "$socket" kill-server 2>/dev/null || true

@@ -7,7 +7,7 @@ game=$1
 command -v xvfb-run >/dev/null || { echo "window smoke: xvfb-run is not installed"; exit 1; }
 [ -x "$game/kvra" ] || { echo "window smoke: no $game/kvra"; exit 1; }
 
-dir=$(mktemp -d /tmp/kvra-window-XXXXXX)
+dir=$(mktemp -d "${TMPDIR:-/tmp}/kvra-window-XXXXXX")
 trap 'rm -rf "$dir"' EXIT
 for f in PICT.1 PICT.2 PICT.3 PICT.5 PICT.6 PICT.7 PICT.8 SND.1 SND.2 SONG.1 SONG.2 SONG.3 SONG.4; do
     cp "$game/$f" "$dir/" || exit 1

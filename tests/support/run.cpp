@@ -1,9 +1,11 @@
 #include "tests/support/run.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stb/stb_image.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,9 +33,14 @@ static std::string ReadAll(const std::string& path) {
     return s.str();
 }
 
+std::string TempTemplate(const std::string& name) {
+    const char* folder = std::getenv("TMPDIR");
+    return std::string(folder && *folder ? folder : "/tmp") + "/" + name + "-XXXXXX";
+}
+
 GameDir::GameDir(bool withData, std::vector<uint8_t> config) {
-    char tmpl[] = "/tmp/kvra-test-XXXXXX";
-    if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
+    std::string tmpl = TempTemplate("kvra-test");
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
     path_ = tmpl;
     if (withData) {
         for (const char* name : kDataFiles) {
@@ -96,15 +103,51 @@ std::vector<std::string> RunResult::Events(const std::string& event) const {
     return found;
 }
 
-RunResult Run(const GameDir& dir, const std::string& program, const std::string& script,
-              const Env& env) {
+namespace {
+
+// The user and group "nobody" of Debian.
+constexpr uid_t kNobody = 65534;
+
+RunResult RunAs(const GameDir& dir, const std::string& program, const std::string& script,
+                const Env& env, bool unprivileged) {
     const std::string scriptPath = dir.Path() + "/.script";
     const std::string tracePath = dir.Path() + "/.trace";
     const std::string outPath = dir.Path() + "/.stdout";
     const std::string errPath = dir.Path() + "/.stderr";
     dir.WriteText(".script", script);
     std::remove(tracePath.c_str());
-    const std::string binary = std::string(KVRA_GAME_DIR) + "/" + program;
+    std::string binary = std::string(KVRA_GAME_DIR) + "/" + program;
+    std::string copyFolder, lsanOptions;
+    if (unprivileged) {
+        // The build folder may lie where the user cannot reach: the program runs from a copy.
+        copyFolder = TempTemplate("kvra-bin");
+        if (!mkdtemp(copyFolder.data())) throw std::runtime_error("mkdtemp failed");
+        chmod(copyFolder.c_str(), 0755);
+        const std::string copy = copyFolder + "/" + program;
+        fs::copy_file(binary, copy);
+        binary = copy;
+        // So is the leak checker's suppressions file, which it must read or fail.
+        if (const char* options = std::getenv("LSAN_OPTIONS")) {
+            std::string text = options;
+            const std::size_t at = text.find("suppressions=");
+            if (at != std::string::npos) {
+                const std::size_t from = at + 13, to = text.find(':', from);
+                const std::string file = text.substr(from, to - from);
+                std::error_code ec;
+                fs::copy_file(file, copyFolder + "/lsan.supp", ec);
+                text.replace(from, to == std::string::npos ? std::string::npos : to - from,
+                             copyFolder + "/lsan.supp");
+                lsanOptions = text;
+            }
+        }
+        // The trace is written into the folder, which the test may have write-protected.
+        dir.WriteText(".trace", "");
+        std::error_code ec;
+        lchown(dir.Path().c_str(), kNobody, kNobody);
+        for (auto& entry : fs::recursive_directory_iterator(dir.Path(), ec)) {
+            lchown(entry.path().c_str(), kNobody, kNobody);
+        }
+    }
 
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
@@ -133,6 +176,11 @@ RunResult Run(const GameDir& dir, const std::string& program, const std::string&
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        if (!lsanOptions.empty()) setenv("LSAN_OPTIONS", lsanOptions.c_str(), 1);
+        if (unprivileged &&
+            (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+            _exit(127);
+        }
         alarm(300);  // a hung run fails the test instead of the whole suite
         execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
         _exit(127);
@@ -144,7 +192,20 @@ RunResult Run(const GameDir& dir, const std::string& program, const std::string&
     result.out = ReadAll(outPath);
     result.err = ReadAll(errPath);
     result.trace = ReadAll(tracePath);
+    if (!copyFolder.empty()) fs::remove_all(copyFolder);
     return result;
+}
+
+}  // namespace
+
+RunResult Run(const GameDir& dir, const std::string& program, const std::string& script,
+              const Env& env) {
+    return RunAs(dir, program, script, env, false);
+}
+
+RunResult RunUnprivileged(const GameDir& dir, const std::string& program, const std::string& script,
+                          const Env& env) {
+    return RunAs(dir, program, script, env, geteuid() == 0);
 }
 
 std::string Hex(const std::vector<uint8_t>& bytes) {

@@ -12,6 +12,9 @@ namespace kvratest {
 extern const uint8_t kNoSoundConfig[14];
 extern const char* const kDataFiles[13];
 
+// A template for mkstemp or mkdtemp: NAME-XXXXXX in the temporary folder (TMPDIR, else /tmp).
+std::string TempTemplate(const std::string& name);
+
 // A temporary game folder, removed again at the end of the test.
 class GameDir {
   public:
@@ -52,6 +55,11 @@ using Env = std::vector<std::pair<std::string, std::string>>;
 // and a trace file; `env` adds or overrides variables (a value of "" unsets one).
 RunResult Run(const GameDir& dir, const std::string& program, const std::string& script,
               const Env& env = {});
+// The same run as a user without privileges, so that file permissions hold (the superuser
+// reads and writes everything): as root, the folder is given to the user "nobody" and the
+// program runs as that user from a copy outside the build folder.
+RunResult RunUnprivileged(const GameDir& dir, const std::string& program, const std::string& script,
+                          const Env& env = {});
 
 std::string Hex(const std::vector<uint8_t>& bytes);
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/pc.h"
+#include "tests/support/run.h"
 
 namespace platformtest {
 
@@ -42,8 +43,8 @@ inline std::vector<std::string> Events(const std::string& trace, const std::stri
 class Folder {
   public:
     Folder() {
-        char tmpl[] = "/tmp/kvra-platform-XXXXXX";
-        path_ = mkdtemp(tmpl);
+        std::string tmpl = kvratest::TempTemplate("kvra-platform");
+        path_ = mkdtemp(tmpl.data());
         old_ = std::filesystem::current_path();
         std::filesystem::current_path(path_);
     }
