@@ -9,8 +9,8 @@ build=${1:?usage: uninstall.sh BUILD PREFIX [DESTDIR]}
 prefix=${2:?usage: uninstall.sh BUILD PREFIX [DESTDIR]}
 destdir=${3:-}
 
-scratch=$build/uninstall-list
-rm -rf "$scratch"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 DESTDIR=$scratch cmake --install "$build" --prefix "$prefix" >/dev/null
 removed=0
 while IFS= read -r -d '' file; do
@@ -25,5 +25,4 @@ done < <(find "$scratch" ! -type d -print0)
 for dir in lib/kvra share/kvra share/doc/kvra; do
     rmdir "$destdir$prefix/$dir" 2>/dev/null || true
 done
-rm -rf "$scratch"
 echo "Removed $removed files of the game from $destdir$prefix"
