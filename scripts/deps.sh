@@ -18,6 +18,7 @@ play_packages=(
     libsdl2-dev
     libxmp-dev
     libstb-dev
+    console-data
 )
 test_packages=(
     libgtest-dev
