@@ -28,6 +28,7 @@
 
 #include "platform/backend.h"
 #include "platform/pc.h"
+#include "platform/quiet.h"
 
 namespace pc {
 
@@ -217,13 +218,8 @@ void CloseDevice() {
     }
 }
 
-bool OpenDevice(const AudioFormat& format) {
-    if (out.noDevice) return false;
-    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "kvra: no audio output (%s); the game plays silent\n", SDL_GetError());
-        out.noDevice = true;
-        return false;
-    }
+bool OpenSdlDevice(const AudioFormat& format) {
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{}, have{};
     want.freq = format.rate;
     want.format = format.bits == 8 ? AUDIO_U8 : AUDIO_S16SYS;
@@ -236,15 +232,27 @@ bool OpenDevice(const AudioFormat& format) {
     want.callback = Callback;
     // Exactly the format asked for: SDL converts to what the host's device takes.
     out.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (out.device == 0) {
-        std::fprintf(stderr, "kvra: no audio output (%s); the game plays silent\n", SDL_GetError());
-        out.noDevice = true;
-        return false;
-    }
+    if (out.device == 0) return false;
     out.bufferFrames = have.samples;
     out.originSet = false;
     SDL_PauseAudioDevice(out.device, 0);
     return true;
+}
+
+bool OpenDevice(const AudioFormat& format) {
+    if (out.noDevice) return false;
+    bool opened;
+    {
+        // The sound libraries' own complaints about a missing device stay unsaid: one line
+        // of ours says it.
+        QuietStderr quiet;
+        opened = OpenSdlDevice(format);
+    }
+    if (!opened) {
+        std::fprintf(stderr, "kvra: no sound device here; the game plays silent\n");
+        out.noDevice = true;
+    }
+    return opened;
 }
 
 // ---- headless -------------------------------------------------------------------------

@@ -6,7 +6,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+
+#include "platform/pc.h"
 
 namespace pc {
 
@@ -68,8 +71,9 @@ bool BreakCheck();
 
 namespace pc {
 // The backends, made at Boot by KVRA_HOST. A maker returns nullptr when its host cannot be
-// had (no display, no terminal); Boot then says why and ends.
-std::unique_ptr<Backend> MakeSdlBackend();
+// had (no display, no terminal); Boot then says why and ends. The sdl maker may add to that
+// why in `why`, a parenthesis beginning with a space.
+std::unique_ptr<Backend> MakeSdlBackend(Program program, std::string& why);
 std::unique_ptr<Backend> MakeHeadlessBackend();
 std::unique_ptr<Backend> MakeTerminalBackend();
 }  // namespace pc

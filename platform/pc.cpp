@@ -85,10 +85,12 @@ bool ParseClock(const char* text, TimeOfDay& t) {
     return true;
 }
 
-[[noreturn]] void FailBoot(const std::string& message) {
+// A host that cannot start: 123 for the headless contract's failures (a bad script, a bad
+// variable), 1 where there is nothing to show the program on.
+[[noreturn]] void FailBoot(const std::string& message, int code = 123) {
     std::fprintf(stderr, "%s: %s\n", programName, message.c_str());
     std::fflush(stderr);
-    _exit(123);
+    _exit(code);
 }
 
 void RunExitProcs() {
@@ -239,19 +241,37 @@ void Boot(Program program, int argc, char** argv) {
     // A file size limit makes a write fail (a disk write error) instead of killing us.
     std::signal(SIGXFSZ, SIG_IGN);
 
-    std::string host = program == Program::Game ? "sdl" : "terminal";
-    if (const char* chosen = std::getenv("KVRA_HOST"); chosen && *chosen) host = chosen;
+    // The host: the one KVRA_HOST names, else what is there. The game needs a display; setup
+    // takes a window where there is a display and the terminal where there is none.
+    const char* chosen = std::getenv("KVRA_HOST");
+    const std::string host = chosen && *chosen ? chosen : "";
     headless = host == "headless";
-    if (host == "sdl") {
-        backend = MakeSdlBackend();
-        if (!backend) FailBoot("no window can be opened here; KVRA_HOST=headless runs without one");
+    std::string why;
+    if (host == "sdl" || (host.empty() && program == Program::Game)) {
+        backend = MakeSdlBackend(program, why);
+        if (!backend && program == Program::Game) {
+            FailBoot("there is no display for the game's window" + why +
+                         "; start the game from a desktop session",
+                     1);
+        }
+        if (!backend) FailBoot("there is no display for the setup window" + why, 1);
     } else if (host == "terminal") {
         backend = MakeTerminalBackend();
-        if (!backend)
-            FailBoot("standard input and output must be a terminal for KVRA_HOST=terminal");
+        if (!backend) {
+            FailBoot("KVRA_HOST=terminal needs standard input and output to be a terminal", 1);
+        }
     } else if (host == "headless") {
         backend = MakeHeadlessBackend();
         if (!backend) FailBoot("the headless host cannot start");
+    } else if (host.empty()) {
+        backend = MakeSdlBackend(program, why);
+        if (!backend) backend = MakeTerminalBackend();
+        if (!backend) {
+            FailBoot(
+                "there is neither a display for the setup window nor a terminal to show "
+                "it in; start it from a desktop session or a terminal",
+                1);
+        }
     } else {
         FailBoot("KVRA_HOST must be sdl, terminal or headless, not " + host);
     }

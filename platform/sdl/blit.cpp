@@ -7,9 +7,6 @@ namespace pc {
 
 namespace {
 
-constexpr int kFrameWidth = 320;
-constexpr int kFrameHeight = 200;
-
 // Maps each of `outSize` output positions to the frame positions it blends: the frame is
 // first magnified `scale` times by repetition, then linearly to `outSize`.
 std::vector<BlitRow> Map(int outSize, int frameSize, int scale) {
@@ -52,17 +49,20 @@ void FitArea(int w, int h, int& areaX, int& areaY, int& areaW, int& areaH) {
     areaY = (h - areaH) / 2;
 }
 
-bool Blitter::Resize(int areaX, int areaY, int areaW, int areaH) {
-    if (areaX == x_ && areaY == y_ && areaW == w_ && areaH == h_ && !rows_.empty()) {
+bool Blitter::Resize(int areaX, int areaY, int areaW, int areaH, int frameW, int frameH) {
+    if (areaX == x_ && areaY == y_ && areaW == w_ && areaH == h_ && frameW == frameW_ &&
+        frameH == frameH_ && !rows_.empty()) {
         return false;
     }
+    frameW_ = frameW;
+    frameH_ = frameH;
     x_ = areaX;
     y_ = areaY;
     w_ = areaW;
     h_ = areaH;
-    const int scale = std::max(1, std::min(areaW / kFrameWidth, areaH / kFrameHeight));
-    columns_ = Map(areaW, kFrameWidth, scale);
-    rows_ = Map(areaH, kFrameHeight, scale);
+    const int scale = std::max(1, std::min(areaW / frameW, areaH / frameH));
+    columns_ = Map(areaW, frameW, scale);
+    rows_ = Map(areaH, frameH, scale);
     return true;
 }
 
@@ -74,8 +74,8 @@ std::vector<std::pair<int, int>> Blitter::Draw(const uint8_t* frame, const uint3
         if (!changed[r.first] && !changed[r.second]) continue;
         auto* dest =
             reinterpret_cast<uint32_t*>(out + std::size_t(y_ + oy) * std::size_t(pitch)) + x_;
-        const uint8_t* a = frame + r.first * kFrameWidth;
-        const uint8_t* b = frame + r.second * kFrameWidth;
+        const uint8_t* a = frame + r.first * frameW_;
+        const uint8_t* b = frame + r.second * frameW_;
         for (int ox = 0; ox < w_; ++ox) {
             const BlitRow& c = columns_[std::size_t(ox)];
             uint32_t top = Blend(colours[a[c.first]], colours[a[c.second]], c.weight);

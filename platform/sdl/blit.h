@@ -1,8 +1,8 @@
 // The window's picture drawn on the CPU, for hosts whose OpenGL would itself run on the CPU:
-// the 320x200 frame nearest-neighbour to the largest whole multiple that fits the 4:3 area,
-// then smoothly (bilinear) to the area, straight into a 32-bit window surface. Only the
-// output rows that depend on changed frame rows are drawn, so the menu's fire costs a
-// quarter of a full frame.
+// the frame (mode 13h's 320x200, or the text mode's 640x400) nearest-neighbour to the largest whole
+// multiple that fits the 4:3 area, then smoothly (bilinear) to the area, straight into a 32-bit
+// window surface. Only the output rows that depend on changed frame rows are drawn, so the menu's
+// fire costs a quarter of a full frame.
 //
 // Owns: nothing global; a Blitter holds its geometry tables. Used by: the sdl host.
 #pragma once
@@ -19,10 +19,10 @@ struct BlitRow {
 
 class Blitter {
   public:
-    // Sets the output area (x, y, w, h inside the surface) for a 320x200 frame; true when
-    // the geometry changed (then every row must be drawn).
-    bool Resize(int areaX, int areaY, int areaW, int areaH);
-    // Draws the output rows that depend on frame rows marked in `changed` (200 flags) into
+    // Sets the output area (x, y, w, h inside the surface) for a frame of frameW x frameH;
+    // true when the geometry changed (then every row must be drawn).
+    bool Resize(int areaX, int areaY, int areaW, int areaH, int frameW = 320, int frameH = 200);
+    // Draws the output rows that depend on frame rows marked in `changed` (a flag a row) into
     // `out` (pitch in bytes), with `colours` mapping indexes to the surface's pixels.
     // Returns the output rows written as [begin, end) spans.
     std::vector<std::pair<int, int>> Draw(const uint8_t* frame, const uint32_t* colours,
@@ -34,6 +34,7 @@ class Blitter {
 
   private:
     int x_ = 0, y_ = 0, w_ = 0, h_ = 0;
+    int frameW_ = 320, frameH_ = 200;
     std::vector<BlitRow> columns_, rows_;
 };
 

@@ -1,9 +1,15 @@
-// The sdl host: the machine on a desktop. A window shows mode 13h (opened at the first
-// switch to it, closed at the switch back to text mode, whose output is on the terminal);
-// the keyboard fills the BIOS buffer in DOS codes; the clock is real time. Frames are
+// The sdl host: the machine on a desktop. For the game a window shows mode 13h (opened at
+// the first switch to it, closed at the switch back to text mode, whose output is on the
+// terminal); for the setup program a window shows the 80x25 text screen (opened at its
+// switch to mode 3), drawn with the VGA font, the cursor blinking. The keyboard fills the
+// BIOS buffer in DOS codes; the clock is real time. Frames are
 // presented from graphics memory through the DAC inside the machine's calls, at most once
 // per host frame and never waiting for the display, and every wait sleeps until its end or
 // the next host event instead of spinning.
+//
+// The game's window opens as it last closed (full screen or its size, in the window
+// settings file) unless the command line says otherwise. Closing the setup program's window
+// answers every question of the dialog with Esc, so it ends without saving.
 //
 // Test hook: KVRA_CLOSE_AFTER_MS=N closes the window N ms after it opened, as its close
 // button does.
@@ -22,10 +28,15 @@
 
 #include "platform/backend.h"
 #include "platform/cp437.h"
+#include "platform/icon.h"
 #include "platform/machine.h"
+#include "platform/options.h"
 #include "platform/pc.h"
+#include "platform/quiet.h"
 #include "platform/screenshot.h"
 #include "platform/sdl/blit.h"
+#include "platform/textmode.h"
+#include "platform/windowsettings.h"
 
 namespace pc {
 
@@ -33,6 +44,10 @@ namespace {
 
 constexpr int kWidth = 320, kHeight = 200;
 constexpr int kLogicalHeight = 240;  // 4:3: each pixel 1.2 times as high as wide
+// The largest frame: the text mode's picture.
+constexpr int kMaxFramePixels = kTextPixelsWide * kTextPixelsHigh;
+// How long a closed setup window may take to answer its Esc keys before it simply ends.
+constexpr uint64_t kCloseGraceMicros = 5000000;
 
 // Scan codes of the PC keyboard (set 1) for the keys that type characters, so that a
 // keystroke carries the scan code the BIOS would give with its character.
@@ -115,9 +130,14 @@ void SleepMicros(uint64_t micros) {
 
 class SdlBackend : public Backend {
   public:
-    SdlBackend() : start_(MonotonicMicros()) {
+    explicit SdlBackend(Program program)
+        : start_(MonotonicMicros()), textWindow_(program == Program::Setup) {
         if (const char* close = std::getenv("KVRA_CLOSE_AFTER_MS"); close && *close) {
             closeAfter_ = std::strtoull(close, nullptr, 10) * 1000;
+        }
+        if (!textWindow_) {
+            settingsPath_ = WindowSettingsPath();
+            settings_ = LoadWindowSettings(settingsPath_);
         }
     }
 
@@ -133,6 +153,9 @@ class SdlBackend : public Backend {
             if (now >= micros) break;
             uint64_t wake = micros;
             if (Present(now)) wake = std::min(wake, lastPresent_ + framePeriod_);
+            // The text screen changes by itself when the cursor's blink phase turns.
+            if (window_ && textWindow_) wake = std::min(wake, NextBlinkTurn(now));
+            if (closing_) wake = std::min(wake, closedAt_ + kCloseGraceMicros);
             now = NowMicros();
             if (wake <= now) continue;
             const uint64_t remain = wake - now;
@@ -155,7 +178,8 @@ class SdlBackend : public Backend {
     }
 
     void ModeChanged(uint8_t mode) override {
-        if (mode == 0x13) {
+        // The game's text phases are on the terminal; the setup program's are its window.
+        if (mode == 0x13 || textWindow_) {
             OpenWindow();
         } else {
             CloseWindow();
@@ -174,19 +198,37 @@ class SdlBackend : public Backend {
     void OpenWindow() {
         dirty_ = true;
         if (window_) return;
-        // The largest whole multiple of 320x240 that fits the desktop with room to spare.
-        int scale = 3;
+        // The logical picture is 4:3 in both modes: 320x240, or 640x480 for the text screen.
+        const int logicalW = textWindow_ ? 640 : kWidth,
+                  logicalH = textWindow_ ? 480 : kLogicalHeight;
+        // The largest whole multiple that fits the desktop with room to spare, unless the
+        // command line or the last window says otherwise.
+        int scale = textWindow_ ? 2 : 3;
         SDL_Rect usable;
         if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-            while (scale > 1 && (kWidth * scale > usable.w * 9 / 10 ||
-                                 kLogicalHeight * scale > usable.h * 9 / 10)) {
+            while (scale > 1 &&
+                   (logicalW * scale > usable.w * 9 / 10 || logicalH * scale > usable.h * 9 / 10)) {
                 --scale;
             }
         }
-        window_ = SDL_CreateWindow("Kalvo Valley Reactor Alert", SDL_WINDOWPOS_CENTERED,
-                                   SDL_WINDOWPOS_CENTERED, kWidth * scale, kLogicalHeight * scale,
-                                   SDL_WINDOW_RESIZABLE);
+        int w = logicalW * scale, h = logicalH * scale;
+        bool fullscreen = false;
+        if (!textWindow_) {
+            const CommandLine& asked = CommandLineChoices();
+            if (asked.scale > 0) {
+                w = kWidth * asked.scale, h = kLogicalHeight * asked.scale;
+            } else if (settings_.width > 0) {
+                w = settings_.width, h = settings_.height;
+            }
+            fullscreen = asked.fullscreen >= 0 ? asked.fullscreen == 1 : settings_.fullscreen;
+        }
+        windowedW_ = w, windowedH_ = h;
+        window_ = SDL_CreateWindow(
+            textWindow_ ? "Kalvo \u00e4\u00e4nien asennus" : "Kalvo Valley Reactor Alert",
+            SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+            SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
         if (!window_) return Fail("cannot open the window");
+        SetIcon();
         // No vsync: presenting must never hold up a call the program times itself by.
         // Without a GPU (no DRI device) any OpenGL would rasterise on the CPU at many times
         // the cost of our own blit, so the picture is then drawn straight into the window.
@@ -211,7 +253,7 @@ class SdlBackend : public Backend {
         if (!software_) {
             if (!renderer_) return Fail("cannot draw into the window");
             screen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                        SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
+                                        SDL_TEXTUREACCESS_STREAMING, FrameWidth(), FrameHeight());
             if (!screen_) return Fail("cannot make the screen texture");
             SDL_SetTextureScaleMode(screen_, SDL_ScaleModeNearest);
         }
@@ -225,6 +267,39 @@ class SdlBackend : public Backend {
         openedAt_ = NowMicros();
         closeSent_ = false;
         Trace("window open");
+        int shownW, shownH;
+        SDL_GetWindowSize(window_, &shownW, &shownH);
+        Trace("window-size " + std::to_string(shownW) + " " + std::to_string(shownH) +
+              (fullscreen ? " fullscreen" : " window"));
+    }
+
+    // The game's icon on the window, for the desktop's task bar and switcher.
+    void SetIcon() {
+        constexpr int kIconSize = 64;
+        std::vector<uint8_t> rgba = DrawIcon(kIconSize);
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+            rgba.data(), kIconSize, kIconSize, 32, kIconSize * 4, SDL_PIXELFORMAT_RGBA32);
+        if (!icon) return;
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+    }
+
+    int FrameWidth() const { return textWindow_ ? kTextPixelsWide : kWidth; }
+    int FrameHeight() const { return textWindow_ ? kTextPixelsHigh : kHeight; }
+
+    // What the window shows now: graphics memory, or the text screen drawn with the font.
+    const uint8_t* Frame(uint64_t now) {
+        if (!textWindow_) return GraphicsMemory();
+        uint8_t column, row;
+        CursorPosition(column, row);
+        DrawTextScreen(TextMemory(), column, row, TextBlinkAt(now), textFrame_);
+        return textFrame_;
+    }
+
+    // When the text screen's blink phase next turns (every 16 frames of 70 a second).
+    static uint64_t NextBlinkTurn(uint64_t now) {
+        const uint64_t frames = now * 70 / 1000000 / 16 * 16 + 16;
+        return (frames * 1000000 + 69) / 70;
     }
 
     // True when the renderer draws through OpenGL and the OpenGL in use is a software one.
@@ -246,6 +321,7 @@ class SdlBackend : public Backend {
 
     void CloseWindow() {
         if (!window_) return;
+        SaveSettings();
         if (target_) SDL_DestroyTexture(target_);
         if (screen_) SDL_DestroyTexture(screen_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -256,6 +332,17 @@ class SdlBackend : public Backend {
         window_ = nullptr;
         SDL_StopTextInput();
         Trace("window close");
+    }
+
+    // The game window's choices, for the next start. The size is the window's own, not the
+    // full screen's.
+    void SaveSettings() {
+        if (textWindow_ || settingsPath_.empty()) return;
+        WindowSettings now;
+        now.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        now.width = windowedW_;
+        now.height = windowedH_;
+        SaveWindowSettings(settingsPath_, now);
     }
 
     void Fail(const char* what) {
@@ -270,10 +357,10 @@ class SdlBackend : public Backend {
     // True when a changed frame waits for its turn (the host frame has not passed yet).
     bool Present(uint64_t now) {
         if (!window_) return false;
-        const uint8_t* pixels = GraphicsMemory();
+        const uint8_t* pixels = Frame(now);
         const uint8_t* dac = DacTable();
-        if (!dirty_ && wholeFrames_ == 0 &&
-            std::memcmp(pixels, shownPixels_, sizeof shownPixels_) == 0 &&
+        const std::size_t frameBytes = std::size_t(FrameWidth()) * FrameHeight();
+        if (!dirty_ && wholeFrames_ == 0 && std::memcmp(pixels, shownPixels_, frameBytes) == 0 &&
             std::memcmp(dac, shownDac_, sizeof shownDac_) == 0) {
             return false;
         }
@@ -286,7 +373,7 @@ class SdlBackend : public Backend {
             Trace("present " + std::to_string(presents_));
             return false;
         }
-        std::memcpy(shownPixels_, pixels, sizeof shownPixels_);
+        std::memcpy(shownPixels_, pixels, frameBytes);
         std::memcpy(shownDac_, dac, sizeof shownDac_);
         uint32_t colours[256];
         for (int i = 0; i < 256; ++i) {
@@ -296,10 +383,11 @@ class SdlBackend : public Backend {
         void* texels;
         int pitch;
         if (SDL_LockTexture(screen_, nullptr, &texels, &pitch) != 0) return false;
-        for (int y = 0; y < kHeight; ++y) {
+        const int frameW = FrameWidth();
+        for (int y = 0; y < FrameHeight(); ++y) {
             auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) + y * pitch);
-            const uint8_t* source = pixels + y * kWidth;
-            for (int x = 0; x < kWidth; ++x) row[x] = colours[source[x]];
+            const uint8_t* source = pixels + y * frameW;
+            for (int x = 0; x < frameW; ++x) row[x] = colours[source[x]];
         }
         SDL_UnlockTexture(screen_);
 
@@ -310,11 +398,12 @@ class SdlBackend : public Backend {
         area.h = area.w * 3 / 4;
         area.x = (w - area.w) / 2;
         area.y = (h - area.h) / 2;
-        const int scale = std::max(1, std::min(area.w / kWidth, area.h / kHeight));
+        const int scale = std::max(1, std::min(area.w / frameW, area.h / FrameHeight()));
         if (!target_ || targetScale_ != scale) {
             if (target_) SDL_DestroyTexture(target_);
-            target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                        SDL_TEXTUREACCESS_TARGET, kWidth * scale, kHeight * scale);
+            target_ =
+                SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                  frameW * scale, FrameHeight() * scale);
             if (target_) SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear);
             targetScale_ = scale;
         }
@@ -343,14 +432,15 @@ class SdlBackend : public Backend {
         int ax, ay, aw, ah;
         FitArea(surface->w, surface->h, ax, ay, aw, ah);
         if (wholeFrames_ > 0) --wholeFrames_;
-        bool all = blitter_.Resize(ax, ay, aw, ah) || dirty_ || wholeFrames_ > 0 ||
+        const int frameW = FrameWidth(), frameH = FrameHeight();
+        bool all = blitter_.Resize(ax, ay, aw, ah, frameW, frameH) || dirty_ || wholeFrames_ > 0 ||
                    surface != shownSurface_ || std::memcmp(dac, shownDac_, sizeof shownDac_) != 0;
-        bool changed[kHeight];
-        for (int y = 0; y < kHeight; ++y) {
+        bool changed[kTextPixelsHigh];
+        for (int y = 0; y < frameH; ++y) {
             changed[y] =
-                all || std::memcmp(pixels + y * kWidth, shownPixels_ + y * kWidth, kWidth) != 0;
+                all || std::memcmp(pixels + y * frameW, shownPixels_ + y * frameW, frameW) != 0;
         }
-        std::memcpy(shownPixels_, pixels, sizeof shownPixels_);
+        std::memcpy(shownPixels_, pixels, std::size_t(frameW) * frameH);
         std::memcpy(shownDac_, dac, sizeof shownDac_);
         shownSurface_ = surface;
         uint32_t colours[256];
@@ -373,6 +463,11 @@ class SdlBackend : public Backend {
     }
 
     void PumpEvents() {
+        if (closing_) {
+            // The closed setup window: Esc at every step until the dialog has ended.
+            if (!Exiting() && !KeyWaiting()) PushKeystroke(27, 1);
+            if (NowMicros() >= closedAt_ + kCloseGraceMicros) Closed();
+        }
         if (window_ && closeAfter_ && !closeSent_ && NowMicros() >= openedAt_ + closeAfter_) {
             closeSent_ = true;
             SDL_Event quit = {};
@@ -384,9 +479,7 @@ class SdlBackend : public Backend {
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
                 case SDL_QUIT:
-                    // The close button: an orderly end, as quitting is.
-                    RequestExit(0);
-                    exitAsked_ = true;
+                    Closed();
                     break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -401,6 +494,10 @@ class SdlBackend : public Backend {
                         // send whole frames until it has.
                         dirty_ = true;
                         wholeFrames_ = kWholeFramesAfterResize;
+                        if (window_ &&
+                            !(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+                            SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+                        }
                     }
                     break;
                 case SDL_KEYDOWN:
@@ -415,6 +512,21 @@ class SdlBackend : public Backend {
                 default:
                     break;
             }
+        }
+    }
+
+    // The close button. The game ends in order, as quitting does. The setup program's
+    // dialog is answered with Esc at every step instead, so it ends as a cancelled dialog
+    // does, SOUNDS.CFG untouched; should it not have ended after a while, it ends anyway.
+    void Closed() {
+        if (!textWindow_ || (closing_ && NowMicros() >= closedAt_ + kCloseGraceMicros)) {
+            RequestExit(0);
+            exitAsked_ = true;
+            return;
+        }
+        if (!closing_) {
+            closing_ = true;
+            closedAt_ = NowMicros();
         }
     }
 
@@ -476,7 +588,10 @@ class SdlBackend : public Backend {
             std::snprintf(name, sizeof name, "kvra%04d.png", n);
             if (access(name, F_OK) != 0) break;
         }
-        if (WriteScreenPng(name)) {
+        const bool written =
+            textWindow_ ? WritePicturePng(name, Frame(NowMicros()), FrameWidth(), FrameHeight())
+                        : WriteScreenPng(name);
+        if (written) {
             Trace(std::string("shot ") + name);
         } else {
             std::fprintf(stderr, "cannot write the screenshot %s\n", name);
@@ -515,6 +630,13 @@ class SdlBackend : public Backend {
     }
 
     uint64_t start_;
+    bool textWindow_;
+    std::string settingsPath_;
+    WindowSettings settings_;
+    int windowedW_ = 0, windowedH_ = 0;
+    bool closing_ = false;
+    uint64_t closedAt_ = 0;
+    uint8_t textFrame_[kMaxFramePixels] = {};
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* screen_ = nullptr;
@@ -529,7 +651,7 @@ class SdlBackend : public Backend {
     bool dirty_ = true;
     static constexpr int kWholeFramesAfterResize = 30;
     int wholeFrames_ = 0;
-    uint8_t shownPixels_[kWidth * kHeight] = {};
+    uint8_t shownPixels_[kMaxFramePixels] = {};
     uint8_t shownDac_[768] = {};
     bool altHeld_ = false, ctrlHeld_ = false;
     uint8_t lastScan_ = 0;
@@ -542,14 +664,27 @@ class SdlBackend : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeSdlBackend() {
+std::unique_ptr<Backend> MakeSdlBackend(Program program, std::string& why) {
     // Our own SIGINT and SIGTERM handling runs the exit procedures.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "No display for the game's window: %s\n", SDL_GetError());
+    bool started;
+    {
+        // The display libraries' own lines while SDL looks for a display stay unsaid.
+        QuietStderr quiet;
+        started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    }
+    if (!started) return nullptr;
+    // SDL's offscreen and dummy drivers show nothing: a window there would be a program
+    // running unseen. They serve only when asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        !(asked && std::strstr(asked, driver))) {
+        SDL_Quit();
+        why = std::string(" (SDL found only its ") + driver + " video driver, which shows nothing)";
         return nullptr;
     }
-    return std::make_unique<SdlBackend>();
+    return std::make_unique<SdlBackend>(program);
 }
 
 }  // namespace pc
