@@ -43,7 +43,8 @@ if ! command -v xvfb-run >/dev/null; then
     echo "sdl: skipped, xvfb-run is not installed"
     exit 0
 fi
-KVRA_HOST=sdl KVRA_CLOSE_AFTER_MS=30000 KVRA_STATS="$dir/sdl" SDL_AUDIODRIVER=dummy \
+# A config folder of its own: the default window, whatever the user last chose.
+KVRA_HOST=sdl KVRA_CLOSE_AFTER_MS=30000 KVRA_STATS="$dir/sdl" SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$dir/config" \
     xvfb-run -a -s "-screen 0 1280x1024x24" "$game/kvra" </dev/null >/dev/null 2>err ||
     { echo "platform bench: the sdl run failed"; cat err; exit 1; }
 awk '{ v[$1] = $2 } END {
