@@ -10,5 +10,5 @@ if [ ! -f SOUNDS.CFG ]; then
         echo "No setup program yet: wrote a SOUNDS.CFG for no sound card."
     fi
 fi
-[ -f SOUNDS.CFG ] || { echo "No SOUNDS.CFG was saved; run 'make play' again to choose a sound card."; exit 1; }
+[ -f SOUNDS.CFG ] || { echo "No SOUNDS.CFG was saved; run ./play (or make play) again to choose a sound card."; exit 1; }
 exec ./kvra

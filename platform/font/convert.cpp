@@ -103,9 +103,9 @@ std::vector<uint8_t> ReadFont(const std::string& path) {
     std::string file = path;
     char* argv[] = {program.data(), option.data(), file.data(), nullptr};
     pid_t pid;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv, environ) != 0) {
-        Fail("cannot run " + program);
-    }
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) Fail("cannot run " + program);
     close(out[1]);
     uint8_t buffer[4096];
     for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
