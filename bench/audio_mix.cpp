@@ -17,6 +17,7 @@
 #include "platform/pc.h"
 #include "sound/kit.h"
 #include "sound/mixer.h"
+#include "sound/modules.h"
 
 namespace {
 

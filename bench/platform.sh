@@ -11,9 +11,8 @@ build=$1
 game=$build/game
 dir=$(mktemp -d "${TMPDIR:-/tmp}/kvra-bench-XXXXXX")
 trap 'rm -rf "$dir"' EXIT
-for f in PICT.1 PICT.2 PICT.3 PICT.5 PICT.6 PICT.7 PICT.8 SND.1 SND.2 SONG.1 SONG.2 SONG.3 SONG.4; do
-    cp "$game/$f" "$dir/" || { echo "platform bench: no $game/$f"; exit 1; }
-done
+# The data files the build made (PICT.*, SND.*, SONG.*).
+cp "$game"/PICT.* "$game"/SND.* "$game"/SONG.* "$dir/" || { echo "platform bench: no data files in $game"; exit 1; }
 printf '\x04\x00\x01\x00\xff\xff\xff\xff\xff\xff\x44\xac\x00\x00' > "$dir/SOUNDS.CFG"
 cd "$dir"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/startup.h"
+#include "game/shutdown.h"
 #include "graphics/fonts.h"
 #include "graphics/palettes.h"
 #include "graphics/pictures.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "game/startup.h"
+#include "game/shutdown.h"
 #include "graphics/palettes.h"
 #include "graphics/pictures.h"
 #include "graphics/screen.h"
@@ -22,17 +22,17 @@ void WriteWorkPalette() {
 
 // The speaker's tune during the fade to white, each tone sounding on until the next.
 void FadeTone(int step) {
-    if (SoundMode != 2) return;
+    if (SoundMode != kSoundSpeaker) return;
     if (step == 0 || step == 33 || step == 63) pc::Sound(500);
     if (step == 17 || step == 49) pc::Sound(1000);
 }
 
-// The effect up to the point where a key may end it; false when a key ended it.
-bool RunEffect() {
+// The effect up to the point where a key may end it; a key ends it early.
+void RunEffect() {
     for (int c = 1; c <= 200; ++c) {
         pc::Delay(1);
         if (pc::KeyPressed()) pc::ReadKey();  // keys during the rising tone are swallowed
-        if (SoundMode == 2) pc::Sound(static_cast<unsigned>(10 * c + 100));
+        if (SoundMode == kSoundSpeaker) pc::Sound(static_cast<unsigned>(10 * c + 100));
     }
 
     // From the board's own palette, so a lamp lit at the wrong key starts unlit.
@@ -45,7 +45,7 @@ bool RunEffect() {
         pc::Delay(static_cast<unsigned>(s));
         WaitRetrace();
         FadeTone(s);
-        if (pc::KeyPressed()) return false;  // the key stays waiting
+        if (pc::KeyPressed()) return;  // the key stays waiting
     }
 
     CopyToScreen(EndBuffer);
@@ -56,28 +56,27 @@ bool RunEffect() {
         }
         WriteWorkPalette();
         WaitRetrace();
-        if (pc::KeyPressed()) return false;
+        if (pc::KeyPressed()) return;
     }
 
-    if (SoundMode == 2) pc::Sound(200);
+    if (SoundMode == kSoundSpeaker) pc::Sound(200);
     for (int ms = 0; ms < kPauseMs; ++ms) {
         pc::Delay(1);
         if (pc::KeyPressed()) break;  // ends the pause; the fade to black still runs
     }
     FadeOut();
-    return true;
 }
 
 }  // namespace
 
 void GameOverEffect() {
-    if (SoundMode == 1) {
+    if (SoundMode == kSoundCard) {
         StopSong(GameSong);
         PlaySong(EndSong);
     }
     RunEffect();
-    if (SoundMode == 2) pc::NoSound();
-    if (SoundMode == 1) StopSong(EndSong);
+    if (SoundMode == kSoundSpeaker) pc::NoSound();
+    if (SoundMode == kSoundCard) StopSong(EndSong);
 }
 
 void CompleteGame() {

@@ -21,18 +21,13 @@ constexpr int16_t kNameY = 40;
 
 struct PlaceWord {
     const char* word;
-    int16_t dots;  // x of the first dot over its A, 0 for none (the second is 4 further)
+    int16_t umlaut;  // x of its A that is an Ä, 0 for none
 };
 constexpr PlaceWord kPlaceWords[10] = {
-    {"ENSIMMAISEKSI", 193}, {"TOISEKSI", 0},      {"KOLMANNEKSI", 0},      {"NELJANNEKSI", 177},
-    {"VIIDENNEKSI", 0},     {"KUUDENNEKSI", 0},   {"SEITSEMANNEKSI", 201}, {"KAHDEKSANNEKSI", 0},
-    {"YHDEKSANNEKSI", 193}, {"KYMMENENNEKSI", 0},
+    {"ENSIMMAISEKSI", 192}, {"TOISEKSI", 0},      {"KOLMANNEKSI", 0},      {"NELJANNEKSI", 176},
+    {"VIIDENNEKSI", 0},     {"KUUDENNEKSI", 0},   {"SEITSEMANNEKSI", 200}, {"KAHDEKSANNEKSI", 0},
+    {"YHDEKSANNEKSI", 192}, {"KYMMENENNEKSI", 0},
 };
-
-// The font has no Ä: the dots go on the row just above the glyph.
-void Dot(int16_t x, int16_t y) {
-    Screen()[y * kScreenWidth + x] = 1;
-}
 
 void DrawNameGlyph(uint8_t colour, int16_t width, char letter) {
     Pen.colour = colour;
@@ -62,7 +57,7 @@ void InsertHallEntry(int place, const std::string& name, uint16_t score) {
 }
 
 std::string AskPlayerName(int place) {
-    if (SoundMode == 1) PlaySong(HallSong);
+    if (SoundMode == kSoundCard) PlaySong(HallSong);
 
     Pen.colour = 1;
     SetColour(1, 0, 63, 0);
@@ -77,11 +72,9 @@ std::string AskPlayerName(int place) {
     Pen.x = 20;
     Pen.y = 20;
     DrawText(std::string("PAASIT  LISTALLE ") + word.word + "[", Screen());
-    for (int16_t x : {29, 33, 37, 41}) Dot(x, 20);  // PÄÄSIT
-    if (word.dots != 0) {
-        Dot(word.dots, 20);
-        Dot(static_cast<int16_t>(word.dots + 4), 20);
-    }
+    DrawDotsOverA(28, 20, 1);  // PÄÄSIT
+    DrawDotsOverA(36, 20, 1);
+    if (word.umlaut != 0) DrawDotsOverA(word.umlaut, 20, 1);
     Pen.x = 20;
     Pen.y = 30;
     DrawText("KIRJOITA  NIMESI\\", Screen());
@@ -92,8 +85,8 @@ std::string AskPlayerName(int place) {
     for (;;) {
         uint8_t code = pc::ReadKey();
         if (code >= 'a' && code <= 'z') code = static_cast<uint8_t>(code - 32);
-        if (code == 13) break;
-        if (code == 8) {
+        if (code == pc::kKeyEnter) break;
+        if (code == pc::kKeyBackspace) {
             if (name.empty()) continue;
             const char last = name.back();
             name.pop_back();
@@ -104,7 +97,7 @@ std::string AskPlayerName(int place) {
                 DrawNameGlyph(3, width, last);  // drawn again in black: erased
                 Pen.colour = 1;
             }
-        } else if (code == 27) {
+        } else if (code == pc::kKeyEsc) {
             if (name.empty()) continue;
             Pen.colour = 3;
             Pen.x = kNameX;
@@ -113,10 +106,10 @@ std::string AskPlayerName(int place) {
             name.clear();
             width = 0;
             Pen.colour = 1;
-        } else if (code == ' ' || (code >= 'A' && code <= 'Z')) {
+        } else if (code == pc::kKeySpace || (code >= 'A' && code <= 'Z')) {
             if (static_cast<int>(name.size()) >= kNameLimit) continue;
             name.push_back(static_cast<char>(code));
-            if (code == ' ') {
+            if (code == pc::kKeySpace) {
                 width = static_cast<int16_t>(width + 4);
             } else {
                 DrawNameGlyph(1, width, static_cast<char>(code));
@@ -137,5 +130,5 @@ void EnterHallOfFame() {
     SetHallCheckWords();
     SaveHallOfFame();
     ShowHallOfFame();
-    if (SoundMode == 1) StopSong(HallSong);
+    if (SoundMode == kSoundCard) StopSong(HallSong);
 }

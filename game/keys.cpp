@@ -76,9 +76,7 @@ void KeySetup() {
     Pen.x = 100;
     Pen.y = 10;
     DrawText("ASETA NAPPAIMET", Screen());
-    // The font has no Ä: two dots above the first A of NAPPAIMET.
-    Screen()[10 * kScreenWidth + 153] = 3;
-    Screen()[10 * kScreenWidth + 157] = 3;
+    DrawDotsOverA(152, 10, 3);  // NÄPPÄIMET's first A
 
     Pen.x = 20;
     Pen.y = 30;
@@ -102,19 +100,20 @@ void KeySetup() {
         FlushKeys();
         uint8_t code;
         do {
-            code = 32;
+            code = pc::kKeySpace;
             DrawLine(76, cursorRow, 82, cursorRow, colour);
             if (pc::KeyPressed()) code = pc::ReadKey();
             // Esc leaves at once: the letters chosen so far stay for this run only.
-            if (code == 27) return;
-            if (code == 0) {
+            if (code == pc::kKeyEsc) return;
+            if (code == pc::kExtendedKey) {
                 pc::ReadKey();  // an extended key's second code is not a letter here
-                code = 32;
+                code = pc::kKeySpace;
             }
             if (code >= 'a' && code <= 'z') code = static_cast<uint8_t>(code - 32);
             if (IsCapital(code)) {
                 for (int j = 1; j < i; ++j) {
-                    if (KeyLetters[j - 1] == code) code = 32;  // already chosen in this visit
+                    // Already chosen in this visit.
+                    if (KeyLetters[j - 1] == code) code = pc::kKeySpace;
                 }
             }
             // The cursor blinks by polling: on for 5 ms, off for 5 ms.

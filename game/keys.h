@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-// Positions 1..8 of the description are indexes 0..7: red, green, blue, yellow, then their
-// small letters.
+// The key table's positions 1..8 are indexes 0..7: the capitals for red, green, blue and
+// yellow, then their small letters.
 extern uint8_t KeyLetters[8];
 
 // Loads KEYS at start-up; a file that is not four capitals is replaced by the defaults.

@@ -4,8 +4,8 @@
 #include "game/hallscreen.h"
 #include "game/keys.h"
 #include "game/sequence.h"
+#include "game/shutdown.h"
 #include "game/soundsettings.h"
-#include "game/startup.h"
 #include "game/story.h"
 #include "graphics/fonts.h"
 #include "graphics/palettes.h"
@@ -17,7 +17,6 @@
 uint8_t MenuItem = 1;
 uint8_t LastKey = 1;
 uint8_t FireGrid[kFireRows * kFireColumns];
-uint8_t SlowMachine = 0;
 
 namespace {
 
@@ -70,8 +69,12 @@ void SpreadFire() {
     for (int i = 0; i < 15; ++i) Cell(27, 4 + pc::Random(110)) = 200;
 }
 
+// What AnimateFire leaves in LastKey for a key that is none of the menu's.
+constexpr uint8_t kOtherKey = 100;
+
 bool IsMenuKey(uint8_t key) {
-    return key == 13 || key == 32 || key == 72 || key == 75 || key == 77 || key == 80;
+    return key == pc::kKeyEnter || key == pc::kKeySpace || key == pc::kScanUp ||
+           key == pc::kScanLeft || key == pc::kScanRight || key == pc::kScanDown;
 }
 
 void ShowSlowMachineNotice() {
@@ -99,10 +102,6 @@ void RestoreMenu(uint8_t group) {
 
 }  // namespace
 
-uint8_t ItemGroup(uint8_t item) {
-    return kItemGroups[item];
-}
-
 void HighlightItem(uint8_t first) {
     SetGroup(first, 0, 0, 1);
 }
@@ -117,10 +116,10 @@ void AnimateFire() {
         WaitRetrace();
         SpreadFire();
         if (pc::KeyPressed()) LastKey = pc::ReadKey();
-        if (LastKey == 0) {
+        if (LastKey == pc::kExtendedKey) {
             LastKey = pc::ReadKey();  // the extended key's second code
-        } else if (LastKey != 13 && LastKey != 32) {
-            LastKey = 100;
+        } else if (LastKey != pc::kKeyEnter && LastKey != pc::kKeySpace) {
+            LastKey = kOtherKey;
         }
         if (IsMenuKey(LastKey)) return;
     }
@@ -143,37 +142,37 @@ void MainMenu() {
         AnimateFire();
         previous = MenuItem;
         switch (LastKey) {
-            case 75:
+            case pc::kScanLeft:
                 if (MenuItem == 1)
                     previous = 0;
                 else
                     MenuItem -= 1;
                 break;
-            case 72:
+            case pc::kScanUp:
                 if (MenuItem <= 2)
                     previous = 0;
                 else
                     MenuItem -= 2;
                 break;
-            case 77:
+            case pc::kScanRight:
                 if (MenuItem == 7)
                     previous = 0;
                 else
                     MenuItem += 1;
                 break;
-            case 80:
+            case pc::kScanDown:
                 if (MenuItem >= 6)
                     previous = 0;
                 else
                     MenuItem += 2;
                 break;
-            case 13:
-            case 32:
+            case pc::kKeyEnter:
+            case pc::kKeySpace:
                 switch (MenuItem) {
                     case 1:
                         PlayGame();
                         SetPalette(MenuPalette);
-                        if (SoundMode == 1) PlaySong(MenuSong);
+                        if (SoundMode == kSoundCard) PlaySong(MenuSong);
                         SetColour(kFireWindow, 0, 0, 0);
                         HighlightItem(16);
                         if (SlowMachine) ShowSlowMachineNotice();
@@ -212,12 +211,12 @@ void MainMenu() {
                     case 6:
                         QuitProgram();
                     case 7:
-                        if (SoundMode == 1) {
+                        if (SoundMode == kSoundCard) {
                             StopSong(MenuSong);
                             PlaySong(HallSong);
                         }
                         ShowHallOfFame();
-                        if (SoundMode == 1) {
+                        if (SoundMode == kSoundCard) {
                             StopSong(HallSong);
                             PlaySong(MenuSong);
                         }

@@ -1,8 +1,7 @@
 // The main menu: the program's main loop, with the fire burning through the menu picture
 // and the seven items highlighted through the palette.
 //
-// Owns: MenuItem, LastKey, FireGrid, SlowMachine. Used by: the start-up (MainMenu), the game
-// (SlowMachine).
+// Owns: MenuItem, LastKey, FireGrid. Used by: the start-up (MainMenu).
 #pragma once
 
 #include <cstdint>
@@ -13,12 +12,8 @@ constexpr int kFireColumns = 115;
 extern uint8_t MenuItem;
 extern uint8_t LastKey;
 extern uint8_t FireGrid[kFireRows * kFireColumns];
-// Set by the game when a pass overran its tick; shown and cleared by the menu.
-extern uint8_t SlowMachine;
 
 [[noreturn]] void MainMenu();
 void AnimateFire();
 void HighlightItem(uint8_t first);
 void UnhighlightItem(uint8_t first);
-// The group (first palette entry) of each item 1..7.
-uint8_t ItemGroup(uint8_t item);

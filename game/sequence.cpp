@@ -8,8 +8,7 @@
 #include "game/hallentry.h"
 #include "game/halloffame.h"
 #include "game/keys.h"
-#include "game/menu.h"
-#include "game/startup.h"
+#include "game/shutdown.h"
 #include "graphics/fonts.h"
 #include "graphics/palettes.h"
 #include "graphics/pictures.h"
@@ -21,12 +20,11 @@ uint8_t Sequence[kSequenceSteps];
 uint16_t GameScore = 0;
 uint16_t ShownStep = 1;
 uint16_t StepPasses = 0;
+uint8_t SlowMachine = 0;
 
 namespace {
 
 constexpr uint8_t kLampCodes[4] = {kRedLamp, kGreenLamp, kBlueLamp, kYellowLamp};
-constexpr uint8_t kLampRamp[20] = {48, 45, 43, 40, 37, 35, 32, 29, 27, 24,
-                                   22, 19, 16, 14, 11, 8,  7,  6,  5,  3};
 constexpr uint8_t kLitBoost = 15;
 
 constexpr uint8_t kScoreColour = 225;  // (0, 63, 0), its edges 226 = (0, 20, 0)
@@ -35,8 +33,8 @@ constexpr uint8_t kScoreBoxColour = 254;
 // The 20 entries of a lamp in one run from its first entry, as the DOS program wrote them
 // to the DAC ports.
 void WriteLamp(uint8_t code, uint8_t boost) {
-    uint8_t run[60];
-    for (int i = 0; i < 20; ++i) {
+    uint8_t run[3 * kLampEntries];
+    for (int i = 0; i < kLampEntries; ++i) {
         const uint8_t v = static_cast<uint8_t>(kLampRamp[i] + boost);
         const bool red = code == kRedLamp || code == kYellowLamp;
         const bool green = code == kGreenLamp || code == kYellowLamp;
@@ -45,7 +43,7 @@ void WriteLamp(uint8_t code, uint8_t boost) {
         run[3 * i + 1] = green ? v : 0;
         run[3 * i + 2] = blue ? v : 0;
     }
-    WritePaletteRun(code, run, 60);
+    WritePaletteRun(code, run, sizeof run);
 }
 
 void DrawScore() {
@@ -157,7 +155,7 @@ void PlayGame() {
     MakeSequence();
     GameScore = 0;
     ShownStep = 1;
-    if (SoundMode == 1) {
+    if (SoundMode == kSoundCard) {
         StopSong(MenuSong);
         PlaySong(GameSong);
     }

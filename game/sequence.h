@@ -1,6 +1,7 @@
 // The sequence game itself: the 150 steps, the countdown, the lamps, the judging of keys.
 //
-// Owns: Sequence, GameScore, ShownStep, StepPasses. Used by: the menu (item 1).
+// Owns: Sequence, GameScore, ShownStep, StepPasses, SlowMachine. Used by: the menu (item 1,
+// and SlowMachine, which it shows and clears).
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,8 @@ extern uint8_t Sequence[kSequenceSteps];
 extern uint16_t GameScore;
 extern uint16_t ShownStep;
 extern uint16_t StepPasses;
+// Set when a pass overran its tick; the menu shows its notice and clears it.
+extern uint8_t SlowMachine;
 
 // One game: returns after a lost game, ends the program after a completed one.
 void PlayGame();

@@ -30,12 +30,6 @@ void ShowCardUnavailable() {
     SetColour(2, 20, 0, 0);
 }
 
-// Two dots over an A drawn at `x`, on the row of the pen: x + 1 and x + 5.
-void DotsOverA(int x, int y, uint8_t colour) {
-    Screen()[y * kScreenWidth + x + 1] = colour;
-    Screen()[y * kScreenWidth + x + 5] = colour;
-}
-
 void Write(int x, int y, uint8_t colour, const char* text) {
     Pen.x = int16_t(x);
     Pen.y = int16_t(y);
@@ -47,59 +41,62 @@ void Write(int x, int y, uint8_t colour, const char* text) {
 
 void SoundSettings() {
     ClearScreen(0);
+    // Line k offers sound mode k: the card, the speaker, silence.
     int sel;
     if (CardAvailable) {
         sel = SoundMode;
-        for (int line = 1; line <= 3; ++line) ShowLine(line, false, 10);
+        for (int line = kSoundCard; line <= kSoundSilent; ++line) ShowLine(line, false, 10);
         ShowLine(sel, true, 10);
     } else {
-        sel = SoundMode == 2 ? 2 : 3;
+        sel = SoundMode == kSoundSpeaker ? kSoundSpeaker : kSoundSilent;
         ShowCardUnavailable();
-        ShowLine(2, sel == 2, 10);
-        ShowLine(3, sel == 3, 10);
+        ShowLine(kSoundSpeaker, sel == kSoundSpeaker, 10);
+        ShowLine(kSoundSilent, sel == kSoundSilent, 10);
     }
     SetColour(7, 0, 63, 0);
     SetColour(8, 0, 20, 0);
 
-    Write(100, 10, 7, "AANI ASETUKSET");
-    DotsOverA(100, 10, 7);
-    DotsOverA(108, 10, 7);
+    Write(100, 10, 7, "AANI ASETUKSET");  // ÄÄNI
+    DrawDotsOverA(100, 10, 7);
+    DrawDotsOverA(108, 10, 7);
     Write(20, 50, 7, "VALITSE SINULLE OIKEA VAIHTOEHTO\\");
-    Write(20, 90, 1, "AANIKORTTI");
-    DotsOverA(20, 90, 1);
-    DotsOverA(28, 90, 1);
+    Write(20, 90, 1, "AANIKORTTI");  // ÄÄNIKORTTI
+    DrawDotsOverA(20, 90, 1);
+    DrawDotsOverA(28, 90, 1);
     Write(20, 100, 3, "PC PIIPPERI");
-    Write(20, 110, 5, "EI AANIA");
-    DotsOverA(40, 110, 5);
-    DotsOverA(48, 110, 5);
-    Screen()[110 * kScreenWidth + 73] = 5;
-    Screen()[110 * kScreenWidth + 77] = 5;
+    Write(20, 110, 5, "EI AANIA");  // EI ÄÄNIÄ
+    DrawDotsOverA(40, 110, 5);
+    DrawDotsOverA(48, 110, 5);
+    DrawDotsOverA(72, 110, 5);
 
     for (;;) {
         uint8_t code = pc::ReadKey();
-        if (code == 0) {
+        if (code == pc::kExtendedKey) {
             code = pc::ReadKey();
-        } else if (code != 13 && code != 32 && code != 27) {
+        } else if (code != pc::kKeyEnter && code != pc::kKeySpace && code != pc::kKeyEsc) {
             continue;  // a typed H or P is not an arrow
         }
-        if (code == 27) return;
-        if (code == 13 || code == 32) break;
-        if (code != 72 && code != 80) continue;
+        if (code == pc::kKeyEsc) return;
+        if (code == pc::kKeyEnter || code == pc::kKeySpace) break;
+        if (code != pc::kScanUp && code != pc::kScanDown) continue;
         if (CardAvailable) {
-            sel += code == 72 ? -1 : 1;
-            if (sel == 0) sel = 3;
-            if (sel == 4) sel = 1;
-            for (int line = 1; line <= 3; ++line) ShowLine(line, line == sel, 8);
+            // Round the three lines.
+            sel += code == pc::kScanUp ? -1 : 1;
+            if (sel < kSoundCard) sel = kSoundSilent;
+            if (sel > kSoundSilent) sel = kSoundCard;
+            for (int line = kSoundCard; line <= kSoundSilent; ++line) {
+                ShowLine(line, line == sel, 8);
+            }
         } else {
-            sel = sel == 2 ? 3 : 2;
-            ShowLine(2, sel == 2, 8);
-            ShowLine(3, sel == 3, 8);
+            sel = sel == kSoundSpeaker ? kSoundSilent : kSoundSpeaker;
+            ShowLine(kSoundSpeaker, sel == kSoundSpeaker, 8);
+            ShowLine(kSoundSilent, sel == kSoundSilent, 8);
         }
     }
 
     if (CardAvailable) {
-        if (SoundMode == 1 && sel != 1) StopSong(MenuSong);
-        if (SoundMode != 1 && sel == 1) PlaySong(MenuSong);
+        if (SoundMode == kSoundCard && sel != kSoundCard) StopSong(MenuSong);
+        if (SoundMode != kSoundCard && sel == kSoundCard) PlaySong(MenuSong);
     }
     SoundMode = uint8_t(sel);
 

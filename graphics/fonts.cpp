@@ -137,3 +137,9 @@ void DrawDigits(std::string_view digits) {
         Pen.x = int16_t(Pen.x + 8);
     }
 }
+
+void DrawDotsOverA(int16_t x, int16_t y, uint8_t colour) {
+    uint8_t* screen = Screen();
+    screen[y * kScreenWidth + x + 1] = colour;
+    screen[y * kScreenWidth + x + 5] = colour;
+}

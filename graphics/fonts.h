@@ -24,3 +24,7 @@ extern const Glyph DigitFont[10];
 void DrawGlyph(uint8_t glyph, uint8_t* target);
 void DrawText(std::string_view text, uint8_t* target);
 void DrawDigits(std::string_view digits);  // on the Screen
+
+// The font has no Ä: an A drawn at pen position (x, y) gets two dots of `colour` on the
+// Screen on the row just above the glyph, row y, over its columns x + 1 and x + 5.
+void DrawDotsOverA(int16_t x, int16_t y, uint8_t colour);

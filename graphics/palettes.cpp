@@ -39,19 +39,15 @@ constexpr Rgb kTextColours[16] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 
                                   {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
                                   {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
 
-// The lamps' unlit levels; the game adds 15 to light them.
-constexpr int kLampLevels[20] = {48, 45, 43, 40, 37, 35, 32, 29, 27, 24,
-                                 22, 19, 16, 14, 11, 8,  7,  6,  5,  3};
-
 // The game board. 1-80 the four unlit lamps, 81-111 the steel grey ramp of the panel; the
 // board picture's own ramps: 112-143 a cool blue-grey for the panel's shadows and screws,
 // 144-159 amber for the labels, 160-175 a green phosphor ramp for the score window,
-// 176-191 warning red, 192-207 a dark cyan for glass; 225/226 the score's colours, which
+// 176-191 warning red, 192-207 a dark cyan (spare); 225/226 the score's colours, which
 // the game also sets itself; 254 the black of the score box; 255 white.
 constexpr PaletteTable BuildBoard() {
     PaletteTable t;
-    for (int i = 0; i < 20; ++i) {
-        int v = kLampLevels[i];
+    for (int i = 0; i < kLampEntries; ++i) {
+        int v = kLampRamp[i];
         t.Set(1 + i, {v, 0, 0});
         t.Set(21 + i, {0, v, 0});
         t.Set(41 + i, {0, 0, v});
@@ -73,17 +69,18 @@ constexpr PaletteTable BuildBoard() {
 // The menu's 632 bytes (entries 0-209 and the red and green of 210), then the game-over
 // palette: the menu is loaded as 768 bytes from its start, so its entries 210 to 255 are
 // made of the game-over palette's first 136 bytes, a grey ramp that the menu picture uses
-// as such. Menu entries: 1-15 a night blue for the background, 16-43 the seven item
-// groups, 44-75 the steel of the title panel, 76-91 gold for the title, 92-107 a red-orange
-// glow, 108-119 a dark frame blue, 120-178 the fire, 179 a spark yellow, 180-209 the pink
-// of the slow-machine notice (the game sets 180 and 181 itself before it writes).
+// as such. Menu entries: 1-15 a neutral dark steel for the background, 16-43 the seven
+// item groups, 44-75 the steel of the title panel and the labels' frames, 76-91 gold for the
+// title, 92-119 the upper night sky of the credits (spare in the menu), 120-178 the
+// fire, 179 a spark yellow, 180-209 the pink of the slow-machine notice (the game sets 180
+// and 181 itself before it writes).
 // Game-over entries: 1-47 smoke grey, warming as it brightens; 48-95 the sky, from dark
 // maroon to a burning orange; 96-143 the blast, red through orange to yellow white;
 // 144-175 the valley's dark ground; 176-207 concrete; 208-239 the red of the words; 240-255
 // a yellow glow rising to (55, 57, 20).
 constexpr Table<kMenuPaletteTableSize + kPaletteSize> BuildMenuAndGameOver() {
     PaletteTable menu;
-    menu.Ramp(1, 15, {1, 1, 4}, {10, 12, 26});
+    menu.Ramp(1, 15, {1, 1, 1}, {17, 17, 19});
     for (int group = 16; group < 44; group += 4) {
         menu.Set(group, {0, 63, 0});
         menu.Set(group + 1, {0, 44, 0});
@@ -92,11 +89,17 @@ constexpr Table<kMenuPaletteTableSize + kPaletteSize> BuildMenuAndGameOver() {
     }
     menu.Ramp(44, 75, {3, 4, 6}, {54, 56, 60});
     menu.Ramp(76, 91, {14, 8, 0}, {63, 58, 30});
-    menu.Ramp(92, 107, {12, 0, 0}, {63, 36, 6});
-    menu.Ramp(108, 119, {0, 1, 4}, {14, 18, 34});
-    menu.Ramp(120, 140, {1, 0, 0}, {63, 0, 0});
-    menu.Ramp(140, 162, {63, 0, 0}, {63, 36, 0});
-    menu.Ramp(162, 178, {63, 36, 0}, {63, 56, 0});
+    // Spare in the menu; they stay in the DAC under the credits, whose night sky runs on
+    // from them into the credits' own 44-56.
+    menu.Ramp(92, 119, {0, 0, 2}, {8, 9, 21});
+    // The fire: entry 120 + heat. The menu's fire settles at heats of about 0 to 30 (the
+    // average of eight neighbours keeps it low), so the ramp runs from black-red through red
+    // and orange to yellow within its first 32 entries and holds its yellow above them.
+    menu.Ramp(120, 128, {1, 0, 0}, {42, 0, 0});
+    menu.Ramp(128, 133, {42, 0, 0}, {63, 8, 0});
+    menu.Ramp(133, 143, {63, 8, 0}, {63, 40, 0});
+    menu.Ramp(143, 152, {63, 40, 0}, {63, 56, 0});
+    menu.Ramp(152, 178, {63, 56, 0}, {63, 56, 0});
     menu.Set(179, {63, 63, 40});
     menu.Ramp(180, 209, {63, 0, 34}, {63, 0, 34});
 
@@ -140,9 +143,9 @@ constexpr PaletteTable BuildIntro() {
 // The sprites' colours: 18h metal (hubs, the pole), 1Ch the exhaust pipe, 1Eh tyres,
 // 36h the tractor's red body, 86h/87h blue trousers, 8Dh the cab roof, CAh skin, D1h
 // hair, D4h/D6h a yellow shirt and its shade. Keep those eleven entries out of the
-// backgrounds. Ramps for the pictures: 6-23 day sky (zenith to horizon), 25-27 sun yellows,
-// 29 mid grey, 31-53 grass (dark to bright), 55-85 concrete for the cooling towers (dark
-// to light), 86-109 night sky (dark to light), 110-133 soil brown, 136-140 glass blue,
+// backgrounds. Ramps for the pictures: 86-109 and 6-23 the day sky (zenith to horizon, one
+// ramp over both), 25-27 sun yellows, 29 mid grey, 31-53 grass (dark to bright), 55-85
+// concrete for the cooling towers (dark to light), 110-133 soil brown, 136-140 glass blue,
 // 142-173 steam and cloud (grey to white), 174-201 amber lamp light, 203-208 water blue,
 // 210/211/213 skin shades, 215-223 warning red, 232-254 forest green.
 constexpr PaletteTable BuildAnimation() {
@@ -152,7 +155,10 @@ constexpr PaletteTable BuildAnimation() {
     t.Set(3, {25, 0, 0});
     t.Set(4, {8, 8, 10});
     t.Set(5, {20, 20, 24});
-    t.Ramp(6, 23, {8, 16, 40}, {42, 50, 60});
+    // The day sky runs over 42 entries, 86-109 from the zenith down and then 6-23 to the
+    // horizon, a DAC level a step.
+    t.Ramp(86, 109, {8, 16, 40}, {27, 35, 51});
+    t.Ramp(6, 23, {28, 36, 52}, {42, 50, 60});
     t.Set(24, {42, 42, 44});
     t.Set(25, {63, 62, 44});
     t.Set(26, {63, 54, 22});
@@ -163,7 +169,6 @@ constexpr PaletteTable BuildAnimation() {
     t.Ramp(31, 53, {2, 8, 1}, {30, 48, 10});
     t.Set(54, {52, 10, 6});
     t.Ramp(55, 85, {6, 6, 7}, {54, 54, 52});
-    t.Ramp(86, 109, {0, 0, 3}, {12, 14, 30});
     t.Ramp(110, 133, {6, 3, 1}, {42, 30, 16});
     t.Set(134, {12, 18, 42});
     t.Set(135, {7, 11, 30});
@@ -188,15 +193,15 @@ constexpr PaletteTable BuildAnimation() {
 
 // The credits load 172 bytes from entry 0: entries 0-56 and the red of 57, which the DAC
 // never takes, so 57 keeps its colour. 0-15 the text colours with 4 a bright red, 16-31 a
-// grey ramp for the buildings, 32-43 a red ramp for warning lights, 44-56 a night blue for
-// the sky (dark to light).
+// grey ramp for the buildings and the steam, 32-43 a red ramp for warning lights, 44-56 the
+// lower night sky (dark to light), which goes on from the menu's 92-119 above it.
 constexpr Table<kCreditsPaletteSize> BuildCredits() {
     PaletteTable t;
     for (int i = 0; i < 16; ++i) t.Set(i, kTextColours[i]);
     t.Set(4, {63, 0, 0});
     t.Ramp(16, 31, {2, 2, 3}, {44, 44, 48});
     t.Ramp(32, 43, {8, 0, 0}, {63, 10, 4});
-    t.Ramp(44, 56, {0, 0, 2}, {12, 14, 30});
+    t.Ramp(44, 56, {8, 10, 22}, {12, 14, 30});
     Table<kCreditsPaletteSize> c;
     for (int i = 0; i < kCreditsPaletteSize; ++i) c.bytes[i] = t.bytes[i];
     return c;

@@ -13,6 +13,12 @@
 constexpr int kMenuPaletteTableSize = 632;
 constexpr int kCreditsPaletteSize = 172;
 
+// A lamp's 20 entries unlit, from its first entry on: BoardPalette holds them, and the game
+// writes them again to dim a lamp (and 15 levels higher to light it).
+constexpr int kLampEntries = 20;
+constexpr uint8_t kLampRamp[kLampEntries] = {48, 45, 43, 40, 37, 35, 32, 29, 27, 24,
+                                             22, 19, 16, 14, 11, 8,  7,  6,  5,  3};
+
 extern const uint8_t (&BoardPalette)[kPaletteSize];
 // The menu's 768 bytes: its own 632, then the first 136 of GameOverPalette.
 extern const uint8_t* const MenuPalette;

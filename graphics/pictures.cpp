@@ -25,13 +25,13 @@ BoundFile BoardPictureFile{nullptr, 0, false};
 BoundFile MenuPictureFile{nullptr, 0, false};
 BoundFile EndPictureFile{nullptr, 0, false};
 
-// Reads exactly `size` bytes; an open or read failure, or a file that ends early (DOS
-// error 100, disk read error), ends the program with the I/O error report.
+// Reads exactly `size` bytes; an open or read failure, or a file that ends early (a disk
+// read error), ends the program with the I/O error report.
 void ReadExactly(pc::FileHandle handle, uint8_t* buffer, uint32_t size, const std::string& place) {
     std::size_t got = 0;
     int error = pc::FileRead(handle, buffer, size, got);
     if (error != 0) pc::RuntimeError(error, place);
-    if (got != size) pc::RuntimeError(100, place);
+    if (got != size) pc::RuntimeError(pc::kReadFault, place);
 }
 
 void Reopen(BoundFile& file, const std::string& place) {
@@ -40,7 +40,7 @@ void Reopen(BoundFile& file, const std::string& place) {
         file.open = false;
     }
     // Reading a file that was never bound is "file not open", as the run-time library says.
-    if (file.name == nullptr) pc::RuntimeError(103, place);
+    if (file.name == nullptr) pc::RuntimeError(pc::kNotOpen, place);
     int error = pc::FileOpen(file.name, pc::OpenMode::Read, file.handle);
     if (error != 0) pc::RuntimeError(error, place);
     file.open = true;

@@ -10,19 +10,22 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "graphics/datafiles.h"
 #include "graphics/screen.h"
 
 extern uint8_t* MenuBuffer;
 extern uint8_t* BoardBuffer;
 extern uint8_t* EndBuffer;
 
-constexpr uint32_t kBoardPictureSize = 64000;       // PICT.1, raw
-constexpr uint32_t kMenuPictureSize = 7029;         // PICT.2, coded
-constexpr uint32_t kCreditsPictureSize = 9924;      // PICT.3, coded
-constexpr uint32_t kIntroPictureSize = 7747;        // PICT.5, coded
-constexpr uint32_t kEndPictureSize = 27989;         // PICT.6, coded
-constexpr uint32_t kStoryPictureSize = 7925;        // PICT.7, coded
-constexpr uint32_t kSecondStoryPictureSize = 4256;  // PICT.8, coded
+// The sizes the readers read: each picture file whole.
+constexpr uint32_t kBoardPictureSize = kDataFiles[kPict1].size;  // raw
+constexpr uint32_t kMenuPictureSize = kDataFiles[kPict2].size;
+constexpr uint32_t kCreditsPictureSize = kDataFiles[kPict3].size;
+constexpr uint32_t kIntroPictureSize = kDataFiles[kPict5].size;
+constexpr uint32_t kEndPictureSize = kDataFiles[kPict6].size;
+constexpr uint32_t kStoryPictureSize = kDataFiles[kPict7].size;
+constexpr uint32_t kSecondStoryPictureSize = kDataFiles[kPict8].size;
+static_assert(kBoardPictureSize == kFrameSize, "the board is stored raw");
 
 // Allocates the three buffers in the order Menu, Board, End; false when they cannot all be had.
 bool AllocatePictureBuffers();

@@ -1,40 +1,31 @@
 // The host's audio output: one stream that starts at the first sound (the kit's start or the
 // first speaker tone) and lasts until the program ends. The kit's mixer is attached to it
 // while the kit runs; the PC speaker is synthesized on top; the sum is saturated once and
-// written in the stream's format (8-bit output is 8 bits).
+// written in the stream's format (8-bit output is 8 bits). Where the stream goes is the
+// backend's sink (audiosink.h): the sdl host's audio device pulls it, and the speaker's
+// switchings are placed in it by the device's clock; the headless WAV writer renders it as
+// the virtual clock moves.
 //
-// sdl: an SDL callback device with a buffer of about 20 ms; SDL converts to what the host's
-// device takes. The speaker's switchings are time-stamped on the machine's thread and placed
-// in the stream at the same distances, about one buffer later.
-// headless: no device; with KVRA_AUDIO=FILE.wav the stream is rendered in virtual time as the
-// clock moves, from time 0 on, and written as a WAV file at exit.
-//
-// The speaker is a square wave at a quarter of full scale with band-limited edges (polyBLEP):
-// each edge, whether a half period of the tone or the speaker switched on or off, is placed
-// at its exact time, and the phase runs on unbroken when the tone changes while it sounds.
+// The speaker is a square wave at the card music's level (-17 dB of full scale) with
+// band-limited edges (polyBLEP): each edge, whether a half period of the tone or the speaker
+// switched on or off, is placed at its exact time, and the phase runs on unbroken when the
+// tone changes while it sounds.
 #include "platform/audio.h"
 
-#include <SDL.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <string>
 #include <vector>
 
+#include "platform/audiosink.h"
 #include "platform/backend.h"
-#include "platform/pc.h"
-#include "platform/quiet.h"
 
 namespace pc {
 
 namespace {
 
-constexpr int32_t kSpeakerLevel = 8192;  // a quarter of full scale
+constexpr int32_t kSpeakerLevel = 4608;  // -17 dB of full scale: the card music's level
 constexpr AudioFormat kSpeakerFormat = {44100, 1, 16};
 
 // ---- The speaker ----------------------------------------------------------------------
@@ -145,34 +136,33 @@ struct Speaker {
 // ---- The stream -----------------------------------------------------------------------
 
 struct Output {
-    bool started = false;  // the stream exists (device open, or the WAV under way)
+    bool started = false;  // the sink plays the stream
     AudioFormat format = kSpeakerFormat;
     AudioMixer mixer = nullptr;
     uint64_t framesDone = 0;
     Speaker speaker;
     std::vector<int32_t> mix;
-
-    // sdl
-    SDL_AudioDeviceID device = 0;
-    int bufferFrames = 0;
-    bool noDevice = false;  // said once, then silent
-    // Stream frame = origin + seconds * rate: set at the first callback, kept in step.
-    double originFrames = 0;
-    bool originSet = false;
-
-    // headless
-    std::FILE* wav = nullptr;
-    uint64_t wavBytes = 0;
 };
 Output out;
 
-uint64_t SteadyMicros() {
-    using namespace std::chrono;
-    return uint64_t(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+AudioSink* Sink() {
+    return CurrentBackend().Audio();
 }
 
-// Mixes `frames` frames from framesDone on into `bytes` in the stream's format.
-void Render(uint8_t* bytes, int frames) {
+// The stream begins at time 0 in the format of the first sound.
+bool StartStream(const AudioFormat& format) {
+    if (out.started) return true;
+    out.format = format;
+    out.speaker.rateFrames = format.rate;
+    out.framesDone = 0;
+    AudioSink* sink = Sink();
+    out.started = sink && sink->Start(format);
+    return out.started;
+}
+
+}  // namespace
+
+void AudioRender(uint8_t* bytes, int frames) {
     const int channels = out.format.channels;
     out.mix.assign(std::size_t(frames) * channels, 0);
     if (out.mixer) out.mixer(out.mix.data(), frames, channels);
@@ -196,190 +186,49 @@ void Render(uint8_t* bytes, int frames) {
     out.framesDone += frames;
 }
 
-// ---- sdl ------------------------------------------------------------------------------
-
-void Callback(void*, Uint8* stream, int length) {
-    const int frameBytes = out.format.channels * (out.format.bits / 8);
-    const int frames = length / frameBytes;
-    // Place the speaker's switchings one block after they happened, in step with the clock.
-    const double rate = out.format.rate;
-    const double ideal = double(out.framesDone + frames) - SteadyMicros() * rate / 1e6;
-    if (!out.originSet || std::fabs(ideal - out.originFrames) > out.bufferFrames) {
-        out.originFrames = ideal;
-        out.originSet = true;
-    }
-    Render(stream, frames);
+uint64_t AudioFramesRendered() {
+    return out.framesDone;
 }
-
-void CloseDevice() {
-    if (out.device != 0) {
-        SDL_CloseAudioDevice(out.device);
-        out.device = 0;
-    }
-}
-
-bool OpenSdlDevice(const AudioFormat& format) {
-    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    SDL_AudioSpec want{}, have{};
-    want.freq = format.rate;
-    want.format = format.bits == 8 ? AUDIO_U8 : AUDIO_S16SYS;
-    want.channels = Uint8(format.channels);
-    // The smallest power of two that holds a hundredth of a second (512 frames, 11.6 ms at
-    // 44100 Hz): a beep then leaves the output within about 20 ms of its start.
-    int frames = 1;
-    while (frames < format.rate / 100 && frames < 4096) frames *= 2;
-    want.samples = Uint16(frames);
-    want.callback = Callback;
-    // Exactly the format asked for: SDL converts to what the host's device takes.
-    out.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (out.device == 0) return false;
-    out.bufferFrames = have.samples;
-    out.originSet = false;
-    SDL_PauseAudioDevice(out.device, 0);
-    return true;
-}
-
-bool OpenDevice(const AudioFormat& format) {
-    if (out.noDevice) return false;
-    bool opened;
-    {
-        // The sound libraries' own complaints about a missing device stay unsaid: one line
-        // of ours says it.
-        QuietStderr quiet;
-        opened = OpenSdlDevice(format);
-    }
-    if (!opened) {
-        std::fprintf(stderr, "kvra: no sound device here; the game plays silent\n");
-        out.noDevice = true;
-    }
-    return opened;
-}
-
-// ---- headless -------------------------------------------------------------------------
-
-void WavHeader(std::FILE* file, const AudioFormat& format, uint64_t dataBytes) {
-    auto u32 = [&](uint32_t v) {
-        const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-        std::fwrite(b, 1, 4, file);
-    };
-    auto u16 = [&](uint16_t v) {
-        const uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
-        std::fwrite(b, 1, 2, file);
-    };
-    const uint32_t data = dataBytes > 0xFFFFFFDBull ? 0xFFFFFFDBu : uint32_t(dataBytes);
-    const uint16_t blockAlign = uint16_t(format.channels * format.bits / 8);
-    std::fwrite("RIFF", 1, 4, file);
-    u32(36 + data);
-    std::fwrite("WAVEfmt ", 1, 8, file);
-    u32(16);
-    u16(1);
-    u16(uint16_t(format.channels));
-    u32(uint32_t(format.rate));
-    u32(uint32_t(format.rate) * blockAlign);
-    u16(blockAlign);
-    u16(uint16_t(format.bits));
-    std::fwrite("data", 1, 4, file);
-    u32(data);
-}
-
-const char* WavPath() {
-    const char* path = std::getenv("KVRA_AUDIO");
-    return path && *path ? path : nullptr;
-}
-
-// Renders the stream up to `frame` (exclusive) into the WAV file.
-void RenderWavTo(uint64_t frame) {
-    if (!out.wav) return;
-    std::vector<uint8_t> bytes;
-    const int frameBytes = out.format.channels * (out.format.bits / 8);
-    while (out.framesDone < frame) {
-        const int frames = int(std::min<uint64_t>(frame - out.framesDone, 4096));
-        bytes.resize(std::size_t(frames) * frameBytes);
-        Render(bytes.data(), frames);
-        std::fwrite(bytes.data(), 1, bytes.size(), out.wav);
-        out.wavBytes += bytes.size();
-    }
-}
-
-double FrameAt(uint64_t micros) {
-    return double(micros) * out.format.rate / 1e6;
-}
-
-// The stream begins at time 0 in the format of the first sound.
-bool StartStream(const AudioFormat& format) {
-    if (out.started) return true;
-    out.format = format;
-    out.speaker.rateFrames = format.rate;
-    out.framesDone = 0;
-    if (Headless()) {
-        const char* path = WavPath();
-        if (!path) return false;
-        out.wav = std::fopen(path, "wb");
-        if (!out.wav) {
-            std::fprintf(stderr, "headless: cannot write KVRA_AUDIO %s\n", path);
-            return false;
-        }
-        WavHeader(out.wav, format, 0);
-        out.started = true;
-        return true;
-    }
-    out.started = OpenDevice(format);
-    return out.started;
-}
-
-struct Lock {
-    Lock() { AudioLock(); }
-    ~Lock() { AudioUnlock(); }
-};
-
-}  // namespace
 
 bool AudioOpen(const AudioFormat& format, AudioMixer mixer) {
     if (format.rate <= 0 || (format.channels != 1 && format.channels != 2) ||
         (format.bits != 8 && format.bits != 16)) {
         return false;
     }
-    if (Headless()) {
-        if (!out.started) StartStream(format);
-        // The file keeps the format it began with; the kit's mix joins it.
-        RenderWavTo(uint64_t(FrameAt(NowMicros())));
-        out.mixer = mixer;
-        return true;
-    }
-    if (out.started && (out.format.rate != format.rate || out.format.channels != format.channels ||
-                        out.format.bits != format.bits)) {
-        // The speaker alone started the device; the kit's format replaces it.
-        CloseDevice();
+    AudioSink* sink = Sink();
+    if (out.started && sink->CanRestart() &&
+        (out.format.rate != format.rate || out.format.channels != format.channels ||
+         out.format.bits != format.bits)) {
+        // The speaker alone started the stream; the kit's format replaces it.
+        sink->Stop();
         out.started = false;
         out.speaker = Speaker{};
     }
-    if (!StartStream(format)) return false;
-    Lock lock;
+    const bool started = StartStream(format);
+    // A sink that keeps its first format takes the kit's mix into it, from now on.
+    if (sink) sink->RenderUpTo(NowMicros(), 0);
+    AudioLockGuard lock;
     out.mixer = mixer;
-    return true;
+    return started;
 }
 
 void AudioClose() {
-    if (Headless()) RenderWavTo(uint64_t(FrameAt(NowMicros())));
-    Lock lock;
+    if (AudioSink* sink = Sink()) sink->RenderUpTo(NowMicros(), 0);
+    AudioLockGuard lock;
     out.mixer = nullptr;
 }
 
-bool AudioIsOpen() {
-    return out.started && out.mixer != nullptr;
-}
-
 void AudioLock() {
-    if (out.device != 0) SDL_LockAudioDevice(out.device);
+    if (AudioSink* sink = Sink()) sink->Lock();
 }
 
 void AudioUnlock() {
-    if (out.device != 0) SDL_UnlockAudioDevice(out.device);
+    if (AudioSink* sink = Sink()) sink->Unlock();
 }
 
 double AudioBufferMs() {
-    if (out.device == 0 || out.format.rate <= 0) return 0;
-    return out.bufferFrames * 1000.0 / out.format.rate;
+    AudioSink* sink = Sink();
+    return sink ? sink->BufferMs() : 0;
 }
 
 void AudioSpeaker(unsigned hertz) {
@@ -387,17 +236,11 @@ void AudioSpeaker(unsigned hertz) {
         if (hertz == 0) return;
         if (!StartStream(kSpeakerFormat)) return;
     }
-    if (Headless()) {
-        const double frame = FrameAt(NowMicros());
-        // Everything before the switching is already rendered but for the frame or two that
-        // its edge reaches into.
-        if (frame > 2) RenderWavTo(uint64_t(frame) - 2);
-        out.speaker.events.push_back({frame, hertz});
-        return;
-    }
-    Lock lock;
-    double frame = out.originSet ? out.originFrames + SteadyMicros() * out.format.rate / 1e6
-                                 : double(out.framesDone);
+    AudioSink* sink = Sink();
+    // Everything before the switching is rendered but for the frames its edge reaches into.
+    sink->RenderUpTo(NowMicros(), kSpeakerEdgeFrames);
+    AudioLockGuard lock;
+    double frame = sink->FrameNow();
     // A switching that its block has missed goes at the start of the next one.
     if (frame < double(out.framesDone)) frame = double(out.framesDone);
     if (!out.speaker.events.empty() && frame < out.speaker.events.back().frame) {
@@ -406,28 +249,9 @@ void AudioSpeaker(unsigned hertz) {
     out.speaker.events.push_back({frame, hertz});
 }
 
-void AudioAdvanceTo(uint64_t microseconds) {
-    if (!out.wav) return;
-    const uint64_t frame = uint64_t(FrameAt(microseconds));
-    // Two frames held back: a speaker edge still to come may reach into them.
-    if (frame > 2) RenderWavTo(frame - 2);
-}
-
 void AudioShutdown() {
-    if (out.wav) {
-        RenderWavTo(uint64_t(FrameAt(NowMicros())) + 2);
-        std::fflush(out.wav);
-        std::fseek(out.wav, 0, SEEK_SET);
-        WavHeader(out.wav, out.format, out.wavBytes);
-        std::fclose(out.wav);
-        out.wav = nullptr;
-    }
-    if (out.device != 0) {
-        SDL_PauseAudioDevice(out.device, 1);
-        CloseDevice();
-    }
-    out.mixer = nullptr;
-    out.started = false;
+    if (out.started) Sink()->Finish();
+    out = Output{};
 }
 
 }  // namespace pc

@@ -2,10 +2,10 @@
 // kit's mixer fills it through a callback; the PC speaker (a band-limited square wave) is
 // added on top. No audio device on the host is not an error: the output runs silent and
 // says so once on the terminal. Headless, the same mix is rendered in virtual time into
-// KVRA_AUDIO.
+// KVRA_AUDIO. Where the stream goes is the backend's sink (audiosink.h).
 //
-// Owns: the audio device (sdl) or the WAV writer (headless), the speaker synthesizer.
-// Used by: sound/ (the kit), platform/ (the speaker calls of pc.h, the headless clock).
+// Owns: the stream's state, the mix buffer and the speaker synthesizer.
+// Used by: sound/ (the kit), platform/ (the speaker calls of pc.h, the program's end).
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,7 @@ namespace pc {
 
 // Adds `frames` frames of the kit's mix (1 or 2 interleaved channels, full scale 32767) into
 // a 32-bit buffer that starts at zero; the output adds the speaker and saturates once.
-// Called from the audio thread (sdl) under the device lock, or from the headless clock.
+// Called from a device's own thread under the device lock, or as the machine's clock moves.
 using AudioMixer = void (*)(int32_t* mix, int frames, int channels);
 
 struct AudioFormat {
@@ -23,20 +23,27 @@ struct AudioFormat {
     int bits;      // 8 or 16: 8-bit output is really 8 bits
 };
 
-// Opens the output; returns true when a device is there (or, headless, always).
+// Attaches the mixer to the output, opening the stream when the speaker has not; true when
+// the stream plays (false with no audio device, or headless without KVRA_AUDIO).
 bool AudioOpen(const AudioFormat& format, AudioMixer mixer);
 void AudioClose();
-bool AudioIsOpen();
 // The device lock: every change of what the mixer reads is made under it.
 void AudioLock();
 void AudioUnlock();
+// The device lock held for the guard's lifetime.
+class AudioLockGuard {
+  public:
+    AudioLockGuard() { AudioLock(); }
+    ~AudioLockGuard() { AudioUnlock(); }
+    AudioLockGuard(const AudioLockGuard&) = delete;
+    AudioLockGuard& operator=(const AudioLockGuard&) = delete;
+};
 // Latency of the opened output buffer in ms (0 when closed).
 double AudioBufferMs();
 
-// Called by the platform itself: the speaker's state changed at the current time, and the
-// headless clock moved on to `microseconds` of virtual time.
-void AudioSpeaker(unsigned hertz);  // 0 = off, at the current time of the machine's clock
-void AudioAdvanceTo(uint64_t microseconds);
-void AudioShutdown();  // at exit: flush KVRA_AUDIO, close the device
+// Called by the platform itself: the speaker's state changed at the current time of the
+// machine's clock, and the program ends (or a new Boot powers the machine on again).
+void AudioSpeaker(unsigned hertz);  // 0 = off
+void AudioShutdown();               // the stream's last frames out, the device or file closed
 
 }  // namespace pc

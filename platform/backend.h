@@ -13,6 +13,8 @@
 
 namespace pc {
 
+class AudioSink;
+
 // A backend shows the machine on a host and moves its clock.
 class Backend {
   public:
@@ -39,6 +41,8 @@ class Backend {
     virtual void AwaitingKey(bool /*reading*/) {}
     // Frames shown on the host so far (for KVRA_STATS).
     virtual uint64_t FramesPresented() const { return 0; }
+    // Where the audio output goes; nullptr for a host without one (the output is silent).
+    virtual AudioSink* Audio() { return nullptr; }
 };
 
 // The backend chosen at Boot.

@@ -27,9 +27,6 @@ std::array<int, kHandles> descriptors = [] {
     return free;
 }();
 
-constexpr int kFileNotFound = 2, kPathNotFound = 3, kTooManyFiles = 4, kAccessDenied = 5;
-constexpr int kReadFault = 100, kWriteFault = 101, kNotOpen = 103;
-
 int OpenError(int error) {
     switch (error) {
         case ENOENT:

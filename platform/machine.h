@@ -14,7 +14,6 @@ namespace pc {
 // waits for the next event instead of burning a core or, headless, standing still in time.
 enum class LastCall : uint8_t { Other, KeyTestEmpty, RetraceRead };
 extern LastCall lastCall;
-extern uint8_t lastRetraceBit;
 
 // True while WaitFor runs: a look at the host then is part of the same call, not a new one.
 extern bool inWait;

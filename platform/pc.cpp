@@ -1,6 +1,6 @@
 // The machine's power and program side: Boot and the backend, program exit with its exit
 // procedures, signals, the console, the trace, the run-time library's time, random numbers
-// and I/O error report, and the machine profile.
+// and I/O error report.
 #include "platform/pc.h"
 
 #include <sys/resource.h>
@@ -203,6 +203,7 @@ void Boot(Program program, int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     consoleFailed = false;
     clock_gettime(CLOCK_MONOTONIC, &wallStart);
+    AudioShutdown();  // a machine booted again starts without the last one's stream
     backend.reset();
     exitProcs.clear();
     exiting = finished = false;
@@ -336,7 +337,7 @@ void ConsoleWrite(std::string_view cp437) {
         // disk or a closed pipe is a disk write error). The report's own line may not get
         // through either; the exit code tells.
         consoleFailed = true;
-        RuntimeError(101, "ConsoleWrite");
+        RuntimeError(kWriteFault, "ConsoleWrite");
     }
 }
 
@@ -396,12 +397,7 @@ uint16_t Random(uint16_t range) {
     return uint16_t((uint64_t(randSeed) * range) >> 32);
 }
 
-// ---- Machine profile and trace ---------------------------------------------------------
-
-bool EmsPresent() {
-    const char* ems = std::getenv("KVRA_EMS");
-    return !(ems && std::strcmp(ems, "0") == 0);
-}
+// ---- Trace -----------------------------------------------------------------------------
 
 void Trace(std::string_view event) {
     if (!traceFile) return;
@@ -409,10 +405,6 @@ void Trace(std::string_view event) {
                  int(event.size()), event.data());
     // Line by line, so that a run that is killed still leaves its events.
     std::fflush(traceFile);
-}
-
-bool Headless() {
-    return headless;
 }
 
 }  // namespace pc

@@ -37,10 +37,14 @@ void AddExitProc(ExitProc proc);
 // Runs the exit procedures, shuts the backend down and ends the process with the code.
 [[noreturn]] void Exit(int code);
 
+// DOS error codes, as the file calls return them and the I/O error report names them.
+constexpr int kFileNotFound = 2, kPathNotFound = 3, kTooManyFiles = 4, kAccessDenied = 5;
+constexpr int kReadFault = 100;   // disk read error (also: a file that ends too early)
+constexpr int kWriteFault = 101;  // disk write error (also: a full disk)
+constexpr int kNotOpen = 103;     // file not open
+
 // The run-time library's I/O error report: runs the exit procedures, then writes
 // "Runtime error CODE at PLACE." and a line end, and ends with CODE as the exit code.
-// DOS codes: 2 file not found, 3 path not found, 4 too many open files, 5 access denied,
-// 100 disk read error, 101 disk write error, 103 file not open.
 [[noreturn]] void RuntimeError(int code, std::string_view place);
 
 // ---- Video: memory, DAC, retrace, BIOS ---------------------------------------------------
@@ -84,6 +88,18 @@ constexpr double kTickHz = 1193182.0 / 65536.0;
 // right 77, down 80, Del 83, F1 59 ...).
 bool KeyPressed();  // never waits
 uint8_t ReadKey();  // waits for the next code
+
+// The codes of the keys the programs and the backends name. Ordinary keys give their
+// character code; an extended key gives kExtendedKey, then its scan code.
+constexpr uint8_t kKeyBackspace = 8, kKeyTab = 9, kKeyEnter = 13, kKeyEsc = 27, kKeySpace = 32;
+constexpr uint8_t kExtendedKey = 0;
+// Scan codes of the PC keyboard (set 1): the second code of an extended key, and the scan
+// code the BIOS keeps with every keystroke.
+constexpr uint8_t kScanEsc = 1, kScanBackspace = 14, kScanTab = 15, kScanEnter = 28,
+                  kScanSpace = 57;
+constexpr uint8_t kScanF1 = 59, kScanF10 = 68, kScanF11 = 133, kScanF12 = 134;  // F2..F9 run on
+constexpr uint8_t kScanHome = 71, kScanUp = 72, kScanPgUp = 73, kScanLeft = 75, kScanRight = 77,
+                  kScanEnd = 79, kScanDown = 80, kScanPgDn = 81, kScanIns = 82, kScanDel = 83;
 
 // Like the HLT instruction: waits until the next timer tick or keystroke and returns after
 // the tick's handler has run, so that `while (TickCount < n) pc::Halt();` never spins.
@@ -135,12 +151,27 @@ uint32_t RandSeed();
 // A random integer from 0 to range - 1 (0 when range is 0).
 uint16_t Random(uint16_t range);
 
-// ---- Machine profile and trace -----------------------------------------------------------
+// ---- Machine profile (profile.cpp) and trace ---------------------------------------------
 
 // Expanded memory: present unless KVRA_EMS=0.
 bool EmsPresent();
+
+// A sound card of the machine: whether it is installed, and the resources it was set up
+// with (also for a card that is not installed: what its settings would give). The model
+// counts the family's variants from 1: Sound Blaster 1.0, 1.5, 2.0, Pro, 16; Pro Audio
+// Spectrum, plus, 16; the UltraSound and the Windows Sound System have one. By default the
+// machine has a Sound Blaster 16 at 220h, IRQ 5, DMA 1, and an UltraSound when ULTRASND is
+// set; KVRA_CARDS, BLASTER and ULTRASND set it up as DOS users did.
+struct SoundCard {
+    bool present;
+    int16_t model, port, irq, dma;
+};
+SoundCard UltraSound();
+SoundCard ProAudioSpectrum();
+SoundCard WindowsSoundSystem();
+SoundCard SoundBlaster();
+
 // One line to KVRA_TRACE (when set): the virtual time in whole ms, a space, the event.
 void Trace(std::string_view event);
-bool Headless();
 
 }  // namespace pc

@@ -12,7 +12,6 @@
 namespace pc {
 
 LastCall lastCall = LastCall::Other;
-uint8_t lastRetraceBit = 0;
 bool inWait = false;
 
 namespace {
@@ -20,19 +19,24 @@ namespace {
 // What the BIOS has on INT 1Ch: a handler that only returns.
 void BiosTickHandler() {}
 
-InterruptHandler vectors[256];
-uint64_t ticksServiced = 0;
-bool inTickHandler = false;
-
 // The BIOS keyboard buffer: 16 words in a ring, of which 15 can hold keystrokes.
 constexpr int kKeyBufferSize = 15;
 struct Keystroke {
     uint8_t character, scan;
 };
-Keystroke keyBuffer[kKeyBufferSize];
-int keyHead = 0, keyCount = 0;
-int pendingScan = -1;  // the second code of an extended key, read next
-uint64_t keystrokesArrived = 0;
+
+// Everything of the time side in one record, so that the power-on state is one value.
+struct TimerState {
+    InterruptHandler vectors[256] = {};  // none set: the BIOS handler
+    uint64_t ticksServiced = 0;
+    bool inTickHandler = false;
+    Keystroke keyBuffer[kKeyBufferSize] = {};
+    int keyHead = 0, keyCount = 0;
+    int pendingScan = -1;  // the second code of an extended key, read next
+    uint64_t keystrokesArrived = 0;
+    int emptyKeyTests = 0;  // empty key tests in a row with nothing else in between
+};
+TimerState timer;
 
 // The system timer divides 1193182 Hz by 65536: tick k falls due at k * 65536 / 1193182 s.
 uint64_t TickDueMicros(uint64_t k) {
@@ -40,14 +44,14 @@ uint64_t TickDueMicros(uint64_t k) {
 }
 
 void ServiceTicks() {
-    if (inTickHandler) return;  // a handler that makes platform calls is not re-entered
-    inTickHandler = true;
+    if (timer.inTickHandler) return;  // a handler that makes platform calls is not re-entered
+    timer.inTickHandler = true;
     const uint64_t now = NowMicros();
-    while (TickDueMicros(ticksServiced + 1) <= now) {
-        ++ticksServiced;
-        vectors[0x1C]();
+    while (TickDueMicros(timer.ticksServiced + 1) <= now) {
+        ++timer.ticksServiced;
+        GetVector(0x1C)();
     }
-    inTickHandler = false;
+    timer.inTickHandler = false;
 }
 
 void TraceKey(uint8_t code) {
@@ -59,24 +63,19 @@ void TraceKey(uint8_t code) {
 }  // namespace
 
 void ResetTimer() {
-    std::fill(std::begin(vectors), std::end(vectors), &BiosTickHandler);
-    ticksServiced = 0;
-    inTickHandler = false;
-    keyHead = keyCount = 0;
-    pendingScan = -1;
-    keystrokesArrived = 0;
+    timer = TimerState{};
     lastCall = LastCall::Other;
 }
 
 // ---- Vectors and ticks -----------------------------------------------------------------
 
 InterruptHandler GetVector(uint8_t number) {
-    return vectors[number];
+    return timer.vectors[number] ? timer.vectors[number] : &BiosTickHandler;
 }
 
 void SetVector(uint8_t number, InterruptHandler handler) {
     if (!handler) handler = &BiosTickHandler;
-    vectors[number] = handler;
+    timer.vectors[number] = handler;
     char event[32];
     std::snprintf(event, sizeof event, "vector %02X %s", number,
                   handler == &BiosTickHandler ? "default" : "program");
@@ -84,10 +83,10 @@ void SetVector(uint8_t number, InterruptHandler handler) {
 }
 
 uint64_t NextTickMicros() {
-    return TickDueMicros(ticksServiced + 1);
+    return TickDueMicros(timer.ticksServiced + 1);
 }
 uint64_t TicksServiced() {
-    return ticksServiced;
+    return timer.ticksServiced;
 }
 
 void Service() {
@@ -97,13 +96,13 @@ void Service() {
 }
 
 void WaitFor(uint64_t micros, bool wakeOnKey) {
-    const uint64_t keysBefore = keystrokesArrived;
+    const uint64_t keysBefore = timer.keystrokesArrived;
     const bool outer = !inWait;
     inWait = true;
     for (;;) {
         Service();
         if (NowMicros() >= micros) break;
-        if (wakeOnKey && keystrokesArrived != keysBefore) break;
+        if (wakeOnKey && timer.keystrokesArrived != keysBefore) break;
         // Wake for every tick on the way so that the handler runs at its own time.
         CurrentBackend().WaitUntil(std::min(micros, NextTickMicros()), wakeOnKey);
     }
@@ -126,28 +125,27 @@ void Halt() {
 // ---- Keyboard --------------------------------------------------------------------------
 
 bool PushKeystroke(uint8_t character, uint8_t scan) {
-    ++keystrokesArrived;
-    if (keyCount == kKeyBufferSize) return false;  // the BIOS beeps and drops it
-    keyBuffer[(keyHead + keyCount) % kKeyBufferSize] = {character, scan};
-    ++keyCount;
+    ++timer.keystrokesArrived;
+    if (timer.keyCount == kKeyBufferSize) return false;  // the BIOS beeps and drops it
+    timer.keyBuffer[(timer.keyHead + timer.keyCount) % kKeyBufferSize] = {character, scan};
+    ++timer.keyCount;
     return true;
 }
 
 uint64_t KeystrokesArrived() {
-    return keystrokesArrived;
+    return timer.keystrokesArrived;
 }
 bool KeyWaiting() {
-    return pendingScan >= 0 || keyCount > 0;
+    return timer.pendingScan >= 0 || timer.keyCount > 0;
 }
 
-// Empty key tests in a row with nothing else in between. FlushKeys makes 15 of them and
-// must take no time, as on a PC; a loop that goes on testing only waits for a key.
+// Empty key tests in a row: FlushKeys makes 15 of them and must take no time, as on a PC;
+// a loop that goes on testing only waits for a key.
 constexpr int kFreeEmptyKeyTests = 15;
-int emptyKeyTests = 0;
 
 bool KeyPressed() {
-    if (lastCall != LastCall::KeyTestEmpty) emptyKeyTests = 0;
-    const bool polling = ++emptyKeyTests > kFreeEmptyKeyTests;
+    if (lastCall != LastCall::KeyTestEmpty) timer.emptyKeyTests = 0;
+    const bool polling = ++timer.emptyKeyTests > kFreeEmptyKeyTests;
     Service();
     if (KeyWaiting()) {
         lastCall = LastCall::Other;
@@ -170,19 +168,19 @@ uint8_t ReadKey() {
     lastCall = LastCall::Other;
     Service();
     uint8_t code;
-    if (pendingScan >= 0) {
-        code = uint8_t(pendingScan);
-        pendingScan = -1;
+    if (timer.pendingScan >= 0) {
+        code = uint8_t(timer.pendingScan);
+        timer.pendingScan = -1;
     } else {
-        while (keyCount == 0) {
+        while (timer.keyCount == 0) {
             CurrentBackend().AwaitingKey(true);
             WaitFor(std::numeric_limits<uint64_t>::max(), true);
         }
-        const Keystroke k = keyBuffer[keyHead];
-        keyHead = (keyHead + 1) % kKeyBufferSize;
-        --keyCount;
+        const Keystroke k = timer.keyBuffer[timer.keyHead];
+        timer.keyHead = (timer.keyHead + 1) % kKeyBufferSize;
+        --timer.keyCount;
         code = k.character;
-        if (code == 0) pendingScan = k.scan;
+        if (code == 0) timer.pendingScan = k.scan;
     }
     TraceKey(code);
     return code;

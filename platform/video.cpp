@@ -10,20 +10,24 @@ namespace pc {
 
 namespace {
 
-uint8_t graphicsMemory[kGraphicsMemorySize];
-uint8_t textMemory[kTextMemorySize];
-uint8_t dac[768];
-uint8_t videoMode = 3;
-uint8_t cursorColumn = 0, cursorRow = 0;
-
-// The DAC's own registers. The VGA has one component counter for both directions: writing
-// either index register starts a new entry, and a byte written to 3C9h is held until the
-// third one arrives; only then does the entry change and the write index move on.
-uint8_t writeIndex = 0, readIndex = 0, component = 0;
-uint8_t latch[3];
-bool readMode = false;
-
-uint64_t retraceWaits = 0;
+// Everything of the display side in one record, so that the power-on state is one value.
+struct VideoState {
+    uint8_t graphicsMemory[kGraphicsMemorySize] = {};
+    uint8_t textMemory[kTextMemorySize] = {};
+    uint8_t dac[768] = {};
+    uint8_t mode = 3;
+    uint8_t cursorColumn = 0, cursorRow = 0;
+    // The DAC's own registers. The VGA has one component counter for both directions:
+    // writing either index register starts a new entry, and a byte written to 3C9h is held
+    // until the third one arrives; only then does the entry change and the write index
+    // move on.
+    uint8_t writeIndex = 0, readIndex = 0, component = 0;
+    uint8_t latch[3] = {};
+    bool readMode = false;
+    uint8_t lastRetraceBit = 0;  // what the last read of 3DAh gave
+    uint64_t retraceWaits = 0;
+};
+VideoState video;
 
 constexpr uint64_t kFrameHz = 70;
 constexpr uint64_t kRetraceMicros = 1400;
@@ -40,7 +44,7 @@ void LoadMode13Colours() {
         {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
         {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
         {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
-    uint8_t* p = dac;
+    uint8_t* p = video.dac;
     for (const auto& c : kEga) {
         for (uint8_t v : c) *p++ = v;
     }
@@ -77,63 +81,58 @@ void LoadMode13Colours() {
             *p++ = r, *p++ = g, *p++ = b;
         }
     }
-    std::memset(p, 0, dac + sizeof dac - p);
+    std::memset(p, 0, video.dac + sizeof video.dac - p);
 }
 
 // Mode 3: the first 64 entries in the EGA pattern (index bits b g r for two thirds, then
 // B G R for one third of full level), where the attribute controller finds the 16 text
 // colours; the rest black.
 void LoadMode3Colours() {
-    std::memset(dac, 0, sizeof dac);
+    std::memset(video.dac, 0, sizeof video.dac);
     for (int i = 0; i < 64; ++i) {
-        dac[3 * i + 0] = uint8_t(42 * ((i >> 2) & 1) + 21 * ((i >> 5) & 1));
-        dac[3 * i + 1] = uint8_t(42 * ((i >> 1) & 1) + 21 * ((i >> 4) & 1));
-        dac[3 * i + 2] = uint8_t(42 * (i & 1) + 21 * ((i >> 3) & 1));
+        video.dac[3 * i + 0] = uint8_t(42 * ((i >> 2) & 1) + 21 * ((i >> 5) & 1));
+        video.dac[3 * i + 1] = uint8_t(42 * ((i >> 1) & 1) + 21 * ((i >> 4) & 1));
+        video.dac[3 * i + 2] = uint8_t(42 * (i & 1) + 21 * ((i >> 3) & 1));
     }
 }
 
 void LoadColours(uint8_t mode) {
     uint8_t before[768];
-    std::memcpy(before, dac, sizeof dac);
+    std::memcpy(before, video.dac, sizeof video.dac);
     if (mode == 0x13) {
         LoadMode13Colours();
     } else {
         LoadMode3Colours();
     }
     for (int i = 0; i < 256; ++i) {
-        if (std::memcmp(before + 3 * i, dac + 3 * i, 3) != 0)
+        if (std::memcmp(before + 3 * i, video.dac + 3 * i, 3) != 0)
             CurrentBackend().DacChanged(uint8_t(i));
     }
 }
 
 void ClearText() {
     for (std::size_t i = 0; i < kTextMemorySize; i += 2) {
-        textMemory[i] = ' ';
-        textMemory[i + 1] = 0x07;
+        video.textMemory[i] = ' ';
+        video.textMemory[i + 1] = 0x07;
     }
 }
 
 }  // namespace
 
 void ResetVideo() {
-    std::memset(graphicsMemory, 0, sizeof graphicsMemory);
+    video = VideoState{};
     ClearText();
     LoadMode3Colours();
-    videoMode = 3;
-    cursorColumn = cursorRow = 0;
-    writeIndex = readIndex = component = 0;
-    readMode = false;
-    retraceWaits = 0;
 }
 
 uint8_t* GraphicsMemory() {
-    return graphicsMemory;
+    return video.graphicsMemory;
 }
 uint8_t* TextMemory() {
-    return textMemory;
+    return video.textMemory;
 }
 const uint8_t* DacTable() {
-    return dac;
+    return video.dac;
 }
 
 uint8_t TextColourDacIndex(uint8_t colour) {
@@ -145,23 +144,23 @@ void OutPort(uint16_t port, uint8_t value) {
     lastCall = LastCall::Other;
     switch (port) {
         case 0x3C7:
-            readIndex = value;
-            component = 0;
-            readMode = true;
+            video.readIndex = value;
+            video.component = 0;
+            video.readMode = true;
             break;
         case 0x3C8:
-            writeIndex = value;
-            component = 0;
-            readMode = false;
+            video.writeIndex = value;
+            video.component = 0;
+            video.readMode = false;
             break;
         case 0x3C9: {
-            latch[component++] = value & 0x3F;  // the DAC keeps six bits
-            if (component == 3) {
-                component = 0;
-                uint8_t* entry = dac + 3 * writeIndex;
-                const bool changed = std::memcmp(entry, latch, 3) != 0;
-                std::memcpy(entry, latch, 3);
-                const uint8_t index = writeIndex++;
+            video.latch[video.component++] = value & 0x3F;  // the DAC keeps six bits
+            if (video.component == 3) {
+                video.component = 0;
+                uint8_t* entry = video.dac + 3 * video.writeIndex;
+                const bool changed = std::memcmp(entry, video.latch, 3) != 0;
+                std::memcpy(entry, video.latch, 3);
+                const uint8_t index = video.writeIndex++;
                 if (changed) CurrentBackend().DacChanged(index);
             }
             break;
@@ -176,19 +175,19 @@ uint8_t InPort(uint16_t port) {
     switch (port) {
         case 0x3C9: {
             lastCall = LastCall::Other;
-            const uint8_t value = dac[3 * readIndex + component++];
-            if (component == 3) {
-                component = 0;
-                ++readIndex;
+            const uint8_t value = video.dac[3 * video.readIndex + video.component++];
+            if (video.component == 3) {
+                video.component = 0;
+                ++video.readIndex;
             }
             return value;
         }
         case 0x3C7:
             lastCall = LastCall::Other;
-            return readMode ? 3 : 0;
+            return video.readMode ? 3 : 0;
         case 0x3C8:
             lastCall = LastCall::Other;
-            return writeIndex;
+            return video.writeIndex;
         case 0x3DA: {
             // A loop that reads the bit until it changes would spin through a whole frame;
             // a second read in a row that finds it unchanged waits for its next edge.
@@ -196,13 +195,13 @@ uint8_t InPort(uint16_t port) {
             Service();
             uint64_t now = NowMicros();
             uint8_t bit = InRetrace(now) ? 8 : 0;
-            if (polling && bit == lastRetraceBit) {
+            if (polling && bit == video.lastRetraceBit) {
                 const uint64_t end = FrameEndMicros(now);
                 WaitFor(bit ? end : end - kRetraceMicros, false);
                 bit = InRetrace(NowMicros()) ? 8 : 0;
             }
             lastCall = LastCall::RetraceRead;
-            lastRetraceBit = bit;
+            video.lastRetraceBit = bit;
             return bit;
         }
         default:
@@ -224,45 +223,45 @@ bool InRetrace(uint64_t micros) {
 void WaitRetrace() {
     lastCall = LastCall::Other;
     Service();
-    ++retraceWaits;
+    ++video.retraceWaits;
     // The retrace is the tail of each frame, so inside or outside one the wait ends where
     // the current frame does.
     WaitFor(FrameEndMicros(NowMicros()), false);
 }
 
 uint64_t RetraceWaits() {
-    return retraceWaits;
+    return video.retraceWaits;
 }
 
 void SetVideoMode(uint8_t mode) {
     lastCall = LastCall::Other;
-    videoMode = mode;
+    video.mode = mode;
     char event[16];
     std::snprintf(event, sizeof event, "mode %X", mode);
     Trace(event);
     if (mode == 0x13) {
-        std::memset(graphicsMemory, 0, sizeof graphicsMemory);
+        std::memset(video.graphicsMemory, 0, sizeof video.graphicsMemory);
     } else {
         ClearText();
-        cursorColumn = cursorRow = 0;
+        video.cursorColumn = video.cursorRow = 0;
     }
-    component = 0;
+    video.component = 0;
     LoadColours(mode);
     CurrentBackend().ModeChanged(mode);
 }
 
 uint8_t VideoMode() {
-    return videoMode;
+    return video.mode;
 }
 
 void SetCursorPosition(uint8_t column, uint8_t row) {
-    cursorColumn = column;
-    cursorRow = row;
+    video.cursorColumn = column;
+    video.cursorRow = row;
 }
 
 void CursorPosition(uint8_t& column, uint8_t& row) {
-    column = cursorColumn;
-    row = cursorRow;
+    column = video.cursorColumn;
+    row = video.cursorRow;
 }
 
 }  // namespace pc

@@ -11,28 +11,28 @@ SoundConfig KitConfig = {-1, -1, -1, -1, -1, 44100, 0};
 
 int KitSetDefaults() {
     KitConfig = {-1, -1, -1, -1, -1, 44100, 0};
-    return 0;
+    return kKitOk;
 }
 
 int KitLoadConfig(const char* fileName) {
     pc::FileHandle handle;
-    if (pc::FileOpen(fileName, pc::OpenMode::Read, handle) != 0) return 23;
+    if (pc::FileOpen(fileName, pc::OpenMode::Read, handle) != 0) return kKitFileNotFound;
     uint16_t fields[7];
     for (uint16_t& field : fields) {
         uint8_t bytes[2];
         std::size_t got = 0;
         if (pc::FileRead(handle, bytes, 2, got) != 0) {
             pc::FileClose(handle);
-            return 24;
+            return kKitInvalidFileHandle;
         }
         if (got < 2) {
             pc::FileClose(handle);
-            return 29;
+            return kKitEndOfFile;
         }
         field = uint16_t(bytes[0] | bytes[1] << 8);
     }
     // Only a file read whole takes effect: a short one leaves the configuration as it was.
-    if (pc::FileClose(handle) != 0) return 24;
+    if (pc::FileClose(handle) != 0) return kKitInvalidFileHandle;
     KitConfig.deviceNumber = int16_t(fields[0]);
     KitConfig.cardType = int16_t(fields[1]);
     KitConfig.port = int16_t(fields[2]);
@@ -40,7 +40,7 @@ int KitLoadConfig(const char* fileName) {
     KitConfig.dma = int16_t(fields[4]);
     KitConfig.mixRate = fields[5];
     KitConfig.outputMode = fields[6];
-    return 0;
+    return kKitOk;
 }
 
 int KitSaveConfig(const char* fileName) {
@@ -60,11 +60,11 @@ int KitSaveConfig(const char* fileName) {
     // never leaves a damaged SOUNDS.CFG behind.
     switch (pc::SaveRecordFile(fileName, bytes, sizeof bytes)) {
         case 0:
-            return 0;
-        case 100:
-        case 101:
-            return 24;  // the write itself failed
+            return kKitOk;
+        case pc::kReadFault:
+        case pc::kWriteFault:
+            return kKitInvalidFileHandle;  // the write itself failed
         default:
-            return 31;  // neither opened nor created
+            return kKitCannotWriteFile;  // neither opened nor created
     }
 }

@@ -81,8 +81,8 @@ void SetCursor(int column, int row) {
 
 int ReadConfigKey() {
     const int code = pc::ReadKey();
-    if (code != 0) return code;
-    return 256 + pc::ReadKey();
+    if (code != pc::kExtendedKey) return code;
+    return kConfigExtendedKey + pc::ReadKey();
 }
 
 namespace {
@@ -175,19 +175,19 @@ int SelectFromList(const char* title, const char* const* entries, int count, int
             }
         }
         switch (ReadConfigKey()) {
-            case kKeyEnter:
+            case pc::kKeyEnter:
                 // An empty list has nothing to choose: it can only be left with Esc.
                 if (count > 0) return chosen;
                 break;
-            case kKeyEsc:
+            case pc::kKeyEsc:
                 return -1;
-            case kKeyUp:
+            case kConfigExtendedKey + pc::kScanUp:
                 if (chosen > 0) {
                     --chosen;
                     if (chosen < top) top = chosen;
                 }
                 break;
-            case kKeyDown:
+            case kConfigExtendedKey + pc::kScanDown:
                 if (chosen < count - 1) {
                     ++chosen;
                     if (chosen > top + kListRows - 1) top = chosen - (kListRows - 1);
@@ -245,14 +245,14 @@ int EnterValue(const char* prompt, int maximum, std::string& text) {
         PutText(x + 3, 13, text.c_str(), 0x30, maximum);
         SetCursor(x + 3 + int(text.size()), 13);
         const int key = ReadConfigKey();
-        if (key == kKeyBackspace) {
+        if (key == pc::kKeyBackspace) {
             if (!text.empty()) text.pop_back();
-        } else if (key == kKeyEnter) {
+        } else if (key == pc::kKeyEnter) {
             accepted = true;
             break;
-        } else if (key == kKeyEsc) {
+        } else if (key == pc::kKeyEsc) {
             break;
-        } else if (key >= 32 && key <= 255 && int(text.size()) < maximum) {
+        } else if (key >= pc::kKeySpace && key <= 255 && int(text.size()) < maximum) {
             text.push_back(char(key));
         }
     }

@@ -31,11 +31,9 @@ void SetCursor(int column, int row);
 
 // ---- Keys and numbers -------------------------------------------------------------------
 
-constexpr int kKeyEnter = 13, kKeyEsc = 27, kKeyBackspace = 8;
-constexpr int kKeyUp = 256 + 72, kKeyDown = 256 + 80;
-
-// One key without echo: its character code, or 256 plus the scan code for a key that has
-// no character (Up 328, Down 336).
+// One key without echo: its character code (pc::kKeyEnter ...), or kConfigExtendedKey plus
+// the scan code for a key that has no character (Up 328, Down 336).
+constexpr int kConfigExtendedKey = 256;
 int ReadConfigKey();
 
 // A typed number: hexadecimal (0-9, A-F, a-f) or decimal digits, most significant first.

@@ -1,62 +1,18 @@
 // The kit's life: reset at program start, detection, start and close of the current device,
-// the channels, the error exit with its 38 messages, and the file reading of its loaders.
+// the channels, the songs (over the module player) and the error exit.
 //
 // Owns: KitSoundDevice, KitEmsPresent, the kit's error state (the last code reported) and
 // the record of what is up, so that KitClose undoes exactly that.
 #include "sound/kit.h"
 
-#include <new>
-
 #include "platform/pc.h"
 #include "sound/mixer.h"
+#include "sound/modules.h"
 
 const SoundDevice* KitSoundDevice = nullptr;
 int KitEmsPresent = 0;
 
 namespace {
-
-const char* const kMessages[] = {
-    "OK",
-    "Undefined error",
-    "Out of conventional memory",
-    "Conventional memory heap corrupted",
-    "Invalid conventional memory block",
-    "Out of EMS memory",
-    "EMS memory heap corrupted",
-    "Invalid EMS memory block",
-    "Expanded Memory Manager failure",
-    "Out of soundcard memory",
-    "Soundcard memory heap corrupted",
-    "Invalid soundcard memory block",
-    "Out of instrument handles",
-    "Unable to open file",
-    "Unable to read file",
-    "Invalid module file",
-    "Invalid instrument in module",
-    "Invalid pattern data in module",
-    "Invalid channel number",
-    "Invalid instrument handle",
-    "Sound Device channels not open",
-    "Sound Device hardware failure",
-    "Invalid function arguments",
-    "File does not exist",
-    "Invalid file handle",
-    "Access denied",
-    "File exists",
-    "Too many open files",
-    "Disk full",
-    "Unexpected end of file",
-    "Invalid path",
-    "Unable to write file",
-    "Unable to lock Virtual DMA buffer",
-    "Unable to use Virtual DMA Services",
-    "Invalid Virtual DMA Service version",
-    "DPMI failure",
-    "Invalid segment descriptor",
-    "Out of system resources",
-};
-constexpr int kMessageCount = int(sizeof kMessages / sizeof kMessages[0]);
-static_assert(kMessageCount == 38);
 
 int lastError = 0;
 // The device that KitInit started, until KitClose stops it.
@@ -73,28 +29,23 @@ void KitReset() {
     KitSetDefaults();
 }
 
-const char* KitErrorMessage(int code) {
-    if (code < 0 || code >= kMessageCount) return kMessages[1];
-    return kMessages[code];
-}
-
 int KitDetect(int* deviceNumber) {
-    if (!deviceNumber) return 22;
+    if (!deviceNumber) return kKitInvalidArguments;
     for (int i = 0; i < kDeviceCount; ++i) {
         int present = 0;
         const int error = KitDevices[i]->DeviceDetect(&present);
         if (error != 0) return error;
         if (present) {
             *deviceNumber = i;
-            return 0;
+            return kKitOk;
         }
     }
     *deviceNumber = -1;
-    return 21;
+    return kKitHardwareFailure;
 }
 
 int KitInit() {
-    if (startedDevice) return 0;
+    if (startedDevice) return kKitOk;
     // Expanded memory is the kit's home for samples and songs; the profile says whether the
     // machine has a manager for it.
     KitEmsPresent = pc::EmsPresent() ? 1 : 0;
@@ -104,7 +55,7 @@ int KitInit() {
         const int error = KitDetect(&number);
         if (error != 0) return error;
     }
-    if (number < 0 || number >= kDeviceCount) return 22;
+    if (number < 0 || number >= kDeviceCount) return kKitInvalidArguments;
     const SoundDevice* device = KitDevices[number];
     if (KitConfig.port != -1) *device->port = KitConfig.port;
     if (KitConfig.irq != -1) *device->irq = KitConfig.irq;
@@ -115,19 +66,41 @@ int KitInit() {
     if (error != 0) return error;
     startedDevice = device;
     KitSoundDevice = device;
-    return 0;
+    return kKitOk;
 }
 
 int KitOpenChannels(uint16_t count) {
-    if (!startedDevice) return 20;
+    if (!startedDevice) return kKitChannelsNotOpen;
     return MixerOpenChannels(count);
+}
+
+int KitLoadModule(const char* fileName, KitModule** module) {
+    return ModuleLoad(fileName, module);
+}
+
+int KitPlayModule(KitModule* module, uint16_t extraChannels) {
+    if (!module || !ModuleIsLoaded(module)) return kKitInvalidArguments;
+    if (!MixerRunning()) return kKitChannelsNotOpen;
+    return ModulePlay(module, extraChannels, MixerChannelsOpen(), MixerRate());
+}
+
+int KitStopModule(KitModule* module) {
+    if (!module || !ModuleIsLoaded(module)) return kKitInvalidArguments;
+    ModuleStop(module);
+    return kKitOk;
+}
+
+int KitFreeModule(KitModule* module) {
+    if (!module || !ModuleIsLoaded(module)) return kKitInvalidArguments;
+    ModuleFree(module);
+    return kKitOk;
 }
 
 int KitClose() {
     // Songs first: a song is stopped before what it plays from is released.
     ModulesReset();
     MixerReset();
-    if (!startedDevice) return 0;
+    if (!startedDevice) return kKitOk;
     const SoundDevice* device = startedDevice;
     startedDevice = nullptr;
     return device->DeviceClose();
@@ -147,28 +120,4 @@ void KitError(int code) {
     pc::ConsoleWrite("\r\n");
     // The exit procedures give the timer vector back.
     pc::Exit(0);
-}
-
-int KitReadFile(const char* fileName, std::vector<uint8_t>& bytes, uint32_t maxSize, int tooLong) {
-    pc::FileHandle handle;
-    if (pc::FileOpen(fileName, pc::OpenMode::Read, handle) != 0) return 13;
-    uint32_t size = 0;
-    int code = 0;
-    if (pc::FileSize(handle, size) != 0) {
-        code = 14;
-    } else if (size > maxSize) {
-        code = tooLong;
-    } else {
-        try {
-            bytes.assign(size, 0);
-        } catch (const std::bad_alloc&) {
-            code = 2;
-        }
-    }
-    if (code == 0 && size != 0) {
-        std::size_t got = 0;
-        if (pc::FileRead(handle, bytes.data(), size, got) != 0 || got != size) code = 14;
-    }
-    pc::FileClose(handle);
-    return code;
 }

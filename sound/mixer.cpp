@@ -17,6 +17,8 @@
 
 #include "platform/audio.h"
 #include "platform/pc.h"
+#include "sound/kiterrors.h"
+#include "sound/modules.h"
 
 namespace {
 
@@ -104,16 +106,6 @@ inline int32_t SampleAt(const Instrument& instrument, bool loops, int64_t k) {
     return instrument.data[instrument.loopStart + (k - end) % loopLength];
 }
 
-// The lock around a change of what the mix reads.
-struct Locked {
-    Locked() { pc::AudioLock(); }
-    ~Locked() { pc::AudioUnlock(); }
-};
-
-void OutputMix(int32_t* mix, int frames, int channels) {
-    MixerRender(mix, frames, channels);
-}
-
 // Gain of the whole mix in 1/65536: master volume out of 64, amplification in percent.
 int32_t MasterGain() {
     return int32_t(int64_t(mixer.masterVolume) * mixer.amplification * 65536 / (64 * 100));
@@ -121,29 +113,26 @@ int32_t MasterGain() {
 
 }  // namespace
 
-int MixerStart(uint16_t mixRate, uint16_t outputMode, bool audible) {
-    if (mixRate == 0) return 22;
+int MixerStart(uint16_t mixRate, int channels, int bits, bool audible) {
+    if (mixRate == 0) return kKitInvalidArguments;
     if (mixer.running) MixerStop();
     mixer.rate = mixRate;
-    mixer.channels = (outputMode & kModeMono) && !(outputMode & kModeStereo) ? 1 : 2;
+    mixer.channels = channels;
     mixer.audible = audible;
     mixer.running = true;
     if (audible) {
-        const pc::AudioFormat format{
-            mixRate, mixer.channels,
-            (outputMode & kMode8Bit) && !(outputMode & kMode16Bit) ? 8 : 16};
         // No audio device on the host is no failure: the game plays on, silent.
-        pc::AudioOpen(format, OutputMix);
+        pc::AudioOpen({mixRate, channels, bits}, MixerRender);
     }
-    return 0;
+    return kKitOk;
 }
 
 int MixerStop() {
-    if (!mixer.running) return 0;
+    if (!mixer.running) return kKitOk;
     if (mixer.audible) pc::AudioClose();
     mixer.running = false;
     mixer.audible = false;
-    return 0;
+    return kKitOk;
 }
 
 bool MixerRunning() {
@@ -157,95 +146,97 @@ uint16_t MixerChannelsOpen() {
 }
 
 int MixerOpenChannels(uint16_t count) {
-    if (!mixer.running) return 20;
-    if (count == 0 || count > kMaxChannels) return 22;
-    Locked lock;
+    if (!mixer.running) return kKitChannelsNotOpen;
+    if (count == 0 || count > kMaxChannels) return kKitInvalidArguments;
+    pc::AudioLockGuard lock;
     mixer.open = count;
     for (Channel& channel : mixer.channels_) channel = Channel{0, false, 0, 0, 0};
-    return 0;
+    return kKitOk;
 }
 
 int MixerSetMasterVolume(uint8_t volume) {
-    if (volume > 64) return 22;
-    Locked lock;
+    if (volume > 64) return kKitInvalidArguments;
+    pc::AudioLockGuard lock;
     mixer.masterVolume = volume;
-    return 0;
+    return kKitOk;
 }
 
 int MixerSetAmplification(uint16_t amplification) {
-    if (amplification > 1000) return 22;
-    Locked lock;
+    if (amplification > 1000) return kKitInvalidArguments;
+    pc::AudioLockGuard lock;
     mixer.amplification = amplification;
-    return 0;
+    return kKitOk;
 }
 
 int MixerSetInstrument(uint16_t channel, uint16_t handle) {
-    if (mixer.open == 0) return 20;
-    if (channel >= mixer.open) return 18;
-    if (handle == 0 || handle > kMaxInstruments || !mixer.instruments[handle].data) return 19;
-    Locked lock;
+    if (mixer.open == 0) return kKitChannelsNotOpen;
+    if (channel >= mixer.open) return kKitInvalidChannel;
+    if (handle == 0 || handle > kMaxInstruments || !mixer.instruments[handle].data)
+        return kKitInvalidHandle;
+    pc::AudioLockGuard lock;
     Channel& target = mixer.channels_[channel];
     target.instrument = handle;
     target.playing = false;
-    return 0;
+    return kKitOk;
 }
 
 int MixerPlaySound(uint16_t channel, uint32_t rate) {
-    if (mixer.open == 0) return 20;
-    if (channel >= mixer.open) return 18;
+    if (mixer.open == 0) return kKitChannelsNotOpen;
+    if (channel >= mixer.open) return kKitInvalidChannel;
     Channel& target = mixer.channels_[channel];
-    if (target.instrument == 0) return 19;
-    if (rate == 0 || rate > 1000000) return 22;
+    if (target.instrument == 0) return kKitInvalidHandle;
+    if (rate == 0 || rate > 1000000) return kKitInvalidArguments;
     {
-        Locked lock;
+        pc::AudioLockGuard lock;
         // A sample still sounding on the channel is cut off by the new one.
         target.position = 0;
         target.step = (uint64_t(rate) << 32) / uint64_t(mixer.rate);
         target.playing = true;
     }
     pc::Trace("sample " + std::to_string(channel) + " " + std::to_string(rate));
-    return 0;
+    return kKitOk;
 }
 
 int MixerSetPanning(uint16_t channel, int16_t panning) {
-    if (mixer.open == 0) return 20;
-    if (channel >= mixer.open) return 18;
-    if (panning < -64 || panning > 64) return 22;
-    Locked lock;
+    if (mixer.open == 0) return kKitChannelsNotOpen;
+    if (channel >= mixer.open) return kKitInvalidChannel;
+    if (panning < -64 || panning > 64) return kKitInvalidArguments;
+    pc::AudioLockGuard lock;
     mixer.channels_[channel].panning = panning;
-    return 0;
+    return kKitOk;
 }
 
 int MixerAddInstrument(const uint8_t* sample, int sampleType, uint16_t length, uint16_t loopStart,
                        uint16_t loopEnd, uint8_t volume, int loop, int copy, uint16_t* handle) {
     (void)copy;  // the device always keeps a copy of its own, converted to signed
-    if (!handle || (!sample && length > 0) || volume > 64) return 22;
+    if (!handle || (!sample && length > 0) || volume > 64) return kKitInvalidArguments;
     // Type 1: 8-bit unsigned, 128 silence; type 0: 8-bit signed.
-    if (sampleType != 0 && sampleType != 1) return 22;
-    if (loop && (loopEnd > length || loopStart >= loopEnd)) return 22;
+    if (sampleType != 0 && sampleType != 1) return kKitInvalidArguments;
+    if (loop && (loopEnd > length || loopStart >= loopEnd)) return kKitInvalidArguments;
     uint16_t free = 0;
     for (uint16_t i = 1; i <= kMaxInstruments && free == 0; ++i) {
         if (!mixer.instruments[i].data) free = i;
     }
-    if (free == 0) return 12;
+    if (free == 0) return kKitOutOfHandles;
     int8_t* data = new (std::nothrow) int8_t[std::size_t(length) + 1];
-    if (!data) return 2;
+    if (!data) return kKitOutOfMemory;
     for (uint32_t i = 0; i < length; ++i) {
         data[i] = sampleType == 1 ? int8_t(int(sample[i]) - 128) : int8_t(sample[i]);
     }
     data[length] = 0;
-    Locked lock;
+    pc::AudioLockGuard lock;
     mixer.instruments[free] =
         Instrument{data, length, loop ? loopStart : 0u, loop ? loopEnd : 0u, volume};
     *handle = free;
-    return 0;
+    return kKitOk;
 }
 
 int MixerRemoveInstrument(uint16_t handle) {
-    if (handle == 0 || handle > kMaxInstruments || !mixer.instruments[handle].data) return 19;
+    if (handle == 0 || handle > kMaxInstruments || !mixer.instruments[handle].data)
+        return kKitInvalidHandle;
     int8_t* data = nullptr;
     {
-        Locked lock;
+        pc::AudioLockGuard lock;
         for (Channel& channel : mixer.channels_) {
             if (channel.instrument == handle) channel = Channel{0, false, 0, 0, channel.panning};
         }
@@ -253,11 +244,11 @@ int MixerRemoveInstrument(uint16_t handle) {
         mixer.instruments[handle] = Instrument{};
     }
     delete[] data;
-    return 0;
+    return kKitOk;
 }
 
 void MixerReset() {
-    Locked lock;
+    pc::AudioLockGuard lock;
     for (Channel& channel : mixer.channels_) channel = Channel{0, false, 0, 0, 0};
     for (Instrument& instrument : mixer.instruments) {
         delete[] instrument.data;

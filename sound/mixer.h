@@ -1,36 +1,20 @@
-// The kit's inside: the software mixer behind every card driver, the module players and the
-// machine profile the drivers probe. Every card of the stand-in PC plays through the host's
-// audio output, so the five drivers share these operations and differ in their settings.
+// The kit's software mixer behind every card driver. Every card of the stand-in PC plays
+// through the host's audio output, so the five drivers share these operations and differ in
+// their settings; the song that plays is mixed in from the module player.
 //
-// Owns: the instruments, the channels, the master volume and amplification, the list of
-// loaded modules and the song that plays (all in mixer.cpp and modules.cpp).
-// Used by: sound/ only (devices.cpp, kit.cpp, modules.cpp); the benchmarks and unit tests.
+// Owns: the instruments, the channels, the master volume and amplification and the output's
+// format (mixer.cpp). Used by: the drivers (devices.cpp), the kit (kit.cpp); the benchmarks
+// and unit tests.
 #pragma once
 
 #include <cstdint>
 
-#include "sound/kit.h"
-
 constexpr int kMaxChannels = 32;
 constexpr int kMaxInstruments = 256;
 
-// ---- The machine profile (devices.cpp) ----------------------------------------------------
-
-// Whether a card of device `deviceNumber` is installed, and its card type, port, IRQ and
-// DMA as the environment gives them. Read from KVRA_CARDS, BLASTER and ULTRASND.
-struct InstalledCard {
-    bool present;
-    int16_t cardType, port, irq, dma;
-};
-InstalledCard ProfileCard(int deviceNumber);
-// Puts the five devices' settings back to their table values (program start).
-void ResetDeviceSettings();
-
-// ---- The mixer (mixer.cpp) ----------------------------------------------------------------
-
-// Starts the output at `mixRate` Hz in `outputMode` (0: 16-bit stereo); `audible` false for
-// the No Sound device, which mixes into nothing. Returns a kit error code.
-int MixerStart(uint16_t mixRate, uint16_t outputMode, bool audible);
+// Starts the output at `mixRate` Hz with `channels` (1 or 2) of `bits` (8 or 16); `audible`
+// false for the No Sound device, which mixes into nothing. Returns a kit error code.
+int MixerStart(uint16_t mixRate, int channels, int bits, bool audible);
 int MixerStop();
 bool MixerRunning();
 int MixerOpenChannels(uint16_t count);
@@ -52,17 +36,3 @@ void MixerReset();
 // Adds `frames` frames of the mix (sample channels and the song) into a 32-bit buffer of
 // `channels` interleaved channels, full scale 32767. Caller holds the output's lock.
 void MixerRender(int32_t* mix, int frames, int channels);
-
-// ---- Modules (modules.cpp) ----------------------------------------------------------------
-
-// Renders the playing song's next `frames` frames into `mix` (added, scaled by `gain`
-// in 1/65536). Caller holds the output's lock.
-void ModulesRender(int32_t* mix, int frames, int channels, int32_t gain);
-// Stops the playing song and frees every module still loaded (KitClose).
-void ModulesReset();
-
-// ---- Figures for the benchmarks (modules.cpp) -----------------------------------------------
-
-// Renders `seconds` of a module file through libxmp alone, at `rate` Hz, 16-bit stereo, as
-// the reference for the kit's mixing cost. Returns a kit error code.
-int RenderModuleAlone(const char* fileName, int rate, int seconds);

@@ -2,8 +2,10 @@
 // song that plays, and its share of the mix. The kit reads a module file itself and hands
 // the bytes to the library, so files are found as the machine finds them (any case).
 //
-// Owns: every loaded KitModule and the pointer to the one that plays. libxmp is called under
+// Owns: every loaded KitModule and the player's state, in one record. libxmp is called under
 // the output's lock wherever the mix may be running; loading happens outside it.
+#include "sound/modules.h"
+
 #include <xmp.h>
 
 #include <algorithm>
@@ -14,8 +16,8 @@
 
 #include "platform/audio.h"
 #include "platform/pc.h"
-#include "sound/kit.h"
-#include "sound/mixer.h"
+#include "sound/kiterrors.h"
+#include "sound/readfile.h"
 
 struct KitModule {
     std::string fileName;
@@ -26,24 +28,22 @@ struct KitModule {
 
 namespace {
 
-KitModule* loaded = nullptr;   // every module not yet freed
-KitModule* playing = nullptr;  // the song in the mix, if any
-int playerRate = 0;            // the rate libxmp renders at
-
-// libxmp renders 4000 to 49170 Hz; other mixing rates are resampled from the nearest,
-// between the frame before the position (current) and the one after it (next).
 constexpr int kBlockFrames = 512;
-int16_t block[kBlockFrames * 2];
-int blockFrames = 0, blockAt = 0;
-bool primed = false;
-int32_t current[2], next[2];
-uint64_t fraction = 0;  // 32 bits
-uint64_t sourceStep = 1ull << 32;
 
-struct Locked {
-    Locked() { pc::AudioLock(); }
-    ~Locked() { pc::AudioUnlock(); }
+struct ModulePlayer {
+    KitModule* loaded = nullptr;   // every module not yet freed
+    KitModule* playing = nullptr;  // the song in the mix, if any
+    int rate = 0;                  // the rate libxmp renders at
+    // libxmp renders 4000 to 49170 Hz; other mixing rates are resampled from the nearest,
+    // between the frame before the position (current) and the one after it (next).
+    int16_t block[kBlockFrames * 2] = {};
+    int blockFrames = 0, blockAt = 0;
+    bool primed = false;
+    int32_t current[2] = {}, next[2] = {};
+    uint64_t fraction = 0;  // 32 bits
+    uint64_t sourceStep = 1ull << 32;
 };
+ModulePlayer player;
 
 // The four-byte tag at offset 1080 of a ProTracker module, and its channel count.
 int TagChannels(const uint8_t* tag) {
@@ -66,7 +66,7 @@ void ApplyPlayerSettings(xmp_context context) {
 }
 
 void Unlink(KitModule* module) {
-    for (KitModule** at = &loaded; *at; at = &(*at)->next) {
+    for (KitModule** at = &player.loaded; *at; at = &(*at)->next) {
         if (*at == module) {
             *at = module->next;
             return;
@@ -74,131 +74,130 @@ void Unlink(KitModule* module) {
     }
 }
 
-bool IsLoaded(KitModule* module) {
-    for (KitModule* at = loaded; at; at = at->next) {
-        if (at == module) return true;
-    }
-    return false;
-}
-
 void StopPlaying() {
-    if (!playing) return;
-    KitModule* module = playing;
+    if (!player.playing) return;
+    KitModule* module = player.playing;
     {
-        Locked lock;
+        pc::AudioLockGuard lock;
         xmp_end_player(module->context);
-        playing = nullptr;
+        player.playing = nullptr;
     }
     pc::Trace("module-stop " + module->fileName);
 }
 
+// The next block of libxmp's output once the one before is used up; false when the song
+// has ended.
+bool FillBlock() {
+    if (player.blockAt < player.blockFrames) return true;
+    if (xmp_play_buffer(player.playing->context, player.block, int(sizeof player.block), 0) != 0) {
+        return false;
+    }
+    player.blockFrames = kBlockFrames;
+    player.blockAt = 0;
+    return true;
+}
+
 // The next frame of libxmp's output into `frame`; false when the song has ended.
 bool NextFrame(int32_t* frame) {
-    if (blockAt == blockFrames) {
-        if (xmp_play_buffer(playing->context, block, int(sizeof block), 0) != 0) return false;
-        blockFrames = kBlockFrames;
-        blockAt = 0;
-    }
-    frame[0] = block[2 * blockAt];
-    frame[1] = block[2 * blockAt + 1];
-    ++blockAt;
+    if (!FillBlock()) return false;
+    frame[0] = player.block[2 * player.blockAt];
+    frame[1] = player.block[2 * player.blockAt + 1];
+    ++player.blockAt;
     return true;
 }
 
 }  // namespace
 
-int KitLoadModule(const char* fileName, KitModule** module) {
-    if (!fileName || !module) return 22;
+int ModuleLoad(const char* fileName, KitModule** module) {
+    if (!fileName || !module) return kKitInvalidArguments;
     std::vector<uint8_t> bytes;
-    if (const int code = KitReadFile(fileName, bytes); code != 0) return code;
+    if (const int code = KitReadFile(fileName, bytes); code != kKitOk) return code;
     const std::size_t size = bytes.size();
 
     // The player takes ProTracker modules only; the library would take far more.
-    if (size < 1084) return 15;
+    if (size < 1084) return kKitInvalidModule;
     const int channels = TagChannels(&bytes[1080]);
-    if (channels == 0) return 15;
+    if (channels == 0) return kKitInvalidModule;
     // An eight-channel "OCTA" file has the same layout as "8CHN", the tag libxmp knows.
     if (!std::memcmp(&bytes[1080], "OCTA", 4)) std::memcpy(&bytes[1080], "8CHN", 4);
 
     xmp_context context = xmp_create_context();
-    if (!context) return 2;
+    if (!context) return kKitOutOfMemory;
     if (xmp_load_module_from_memory(context, bytes.data(), long(bytes.size())) != 0) {
         xmp_free_context(context);
-        return 15;
+        return kKitInvalidModule;
     }
-    KitModule* made = new (std::nothrow) KitModule{fileName, context, channels, loaded};
+    KitModule* made = new (std::nothrow) KitModule{fileName, context, channels, player.loaded};
     if (!made) {
         xmp_release_module(context);
         xmp_free_context(context);
-        return 2;
+        return kKitOutOfMemory;
     }
-    loaded = made;
+    player.loaded = made;
     *module = made;
-    return 0;
+    return kKitOk;
 }
 
-int KitPlayModule(KitModule* module, uint16_t extraChannels) {
-    if (!module || !IsLoaded(module)) return 22;
-    if (!MixerRunning()) return 20;
+bool ModuleIsLoaded(const KitModule* module) {
+    for (const KitModule* at = player.loaded; at; at = at->next) {
+        if (at == module) return true;
+    }
+    return false;
+}
+
+int ModulePlay(KitModule* module, uint16_t extraChannels, int channelsOpen, int mixRate) {
     // The song takes the highest open channels; with too few open it cannot be played.
-    if (MixerChannelsOpen() < module->channels + extraChannels) return 20;
+    if (channelsOpen < module->channels + extraChannels) return kKitChannelsNotOpen;
     // One song at a time: a song still playing makes way.
     StopPlaying();
 
-    const int rate = MixerRate();
-    playerRate = std::clamp(rate, XMP_MIN_SRATE, 48000);
+    player.rate = std::clamp(mixRate, XMP_MIN_SRATE, 48000);
     {
-        Locked lock;
-        if (xmp_start_player(module->context, playerRate, 0) != 0) return 21;
+        pc::AudioLockGuard lock;
+        if (xmp_start_player(module->context, player.rate, 0) != 0) return kKitHardwareFailure;
         ApplyPlayerSettings(module->context);
-        blockFrames = blockAt = 0;
-        primed = false;
-        fraction = 0;
-        sourceStep = (uint64_t(playerRate) << 32) / uint64_t(rate);
-        playing = module;
+        player.blockFrames = player.blockAt = 0;
+        player.primed = false;
+        player.fraction = 0;
+        player.sourceStep = (uint64_t(player.rate) << 32) / uint64_t(mixRate);
+        player.playing = module;
     }
     pc::Trace("module-start " + module->fileName);
-    return 0;
+    return kKitOk;
 }
 
-int KitStopModule(KitModule* module) {
-    if (!module || !IsLoaded(module)) return 22;
-    if (playing == module) StopPlaying();
-    return 0;
+void ModuleStop(KitModule* module) {
+    if (player.playing == module) StopPlaying();
 }
 
-int KitFreeModule(KitModule* module) {
-    if (!module || !IsLoaded(module)) return 22;
-    if (playing == module) StopPlaying();
+void ModuleFree(KitModule* module) {
+    ModuleStop(module);
     Unlink(module);
     {
-        Locked lock;
+        pc::AudioLockGuard lock;
         xmp_release_module(module->context);
     }
     xmp_free_context(module->context);
     pc::Trace("module-free " + module->fileName);
     delete module;
-    return 0;
 }
 
 void ModulesReset() {
     StopPlaying();
-    while (loaded) KitFreeModule(loaded);
+    while (player.loaded) ModuleFree(player.loaded);
+    pc::AudioLockGuard lock;
+    player = ModulePlayer{};
 }
 
 void ModulesRender(int32_t* mix, int frames, int channels, int32_t gain) {
     // After a stop the song's part of the output is silence: nothing is added.
-    if (!playing) return;
-    if (sourceStep == (1ull << 32)) {
+    if (!player.playing) return;
+    if (player.sourceStep == (1ull << 32)) {
         // The mixing rate is libxmp's own: its frames go straight in.
         for (int f = 0; f < frames;) {
-            if (blockAt == blockFrames) {
-                if (xmp_play_buffer(playing->context, block, int(sizeof block), 0) != 0) return;
-                blockFrames = kBlockFrames;
-                blockAt = 0;
-            }
-            const int n = std::min(frames - f, blockFrames - blockAt);
-            const int16_t* in = &block[2 * blockAt];
+            if (!FillBlock()) return;
+            const int n = std::min(frames - f, player.blockFrames - player.blockAt);
+            const int16_t* in = &player.block[2 * player.blockAt];
             int32_t* to = &mix[std::size_t(f) * channels];
             if (channels == 2) {
                 for (int i = 0; i < 2 * n; ++i) to[i] += int32_t((int64_t(in[i]) * gain) >> 16);
@@ -207,23 +206,25 @@ void ModulesRender(int32_t* mix, int frames, int channels, int32_t gain) {
                     to[i] += int32_t((int64_t(in[2 * i] + in[2 * i + 1]) * gain) >> 17);
                 }
             }
-            blockAt += n;
+            player.blockAt += n;
             f += n;
         }
         return;
     }
-    if (!primed) {
+    int32_t* current = player.current;
+    int32_t* next = player.next;
+    if (!player.primed) {
         if (!NextFrame(current) || !NextFrame(next)) return;
-        primed = true;
+        player.primed = true;
     }
     for (int f = 0; f < frames; ++f) {
-        while (fraction >= (1ull << 32)) {
+        while (player.fraction >= (1ull << 32)) {
             current[0] = next[0];
             current[1] = next[1];
             if (!NextFrame(next)) return;
-            fraction -= 1ull << 32;
+            player.fraction -= 1ull << 32;
         }
-        const int32_t part = int32_t(fraction >> 17);  // 15 bits, so the product fits
+        const int32_t part = int32_t(player.fraction >> 17);  // 15 bits, so the product fits
         const int32_t left = current[0] + (((next[0] - current[0]) * part) >> 15);
         const int32_t right = current[1] + (((next[1] - current[1]) * part) >> 15);
         if (channels == 2) {
@@ -232,20 +233,21 @@ void ModulesRender(int32_t* mix, int frames, int channels, int32_t gain) {
         } else {
             mix[f] += int32_t((int64_t(left + right) * gain) >> 17);
         }
-        fraction += sourceStep;
+        player.fraction += player.sourceStep;
     }
 }
 
 int RenderModuleAlone(const char* fileName, int rate, int seconds) {
     KitModule* module = nullptr;
-    const int error = KitLoadModule(fileName, &module);
-    if (error != 0) return error;
-    if (xmp_start_player(module->context, rate, 0) != 0) return 21;
+    const int error = ModuleLoad(fileName, &module);
+    if (error != kKitOk) return error;
+    if (xmp_start_player(module->context, rate, 0) != 0) return kKitHardwareFailure;
     ApplyPlayerSettings(module->context);
     static int16_t buffer[1024 * 2];
     for (long frames = 0; frames < long(rate) * seconds; frames += 1024) {
         xmp_play_buffer(module->context, buffer, int(sizeof buffer), 0);
     }
     xmp_end_player(module->context);
-    return KitFreeModule(module);
+    ModuleFree(module);
+    return kKitOk;
 }

@@ -11,8 +11,9 @@
 
 #include "platform/pc.h"
 #include "sound/kit.h"
+#include "sound/readfile.h"
 
-uint8_t SoundMode = 3;
+uint8_t SoundMode = kSoundSilent;
 bool CardAvailable = false;
 uint16_t BeepSample = 0;
 uint16_t IntroSample = 0;
@@ -45,7 +46,7 @@ constexpr const char* kNoEmsLine2 = "ajuria (esim. EMM386).\x07\r\n";
 
 void StartSound() {
     if (CardAvailable) {
-        SoundMode = 1;
+        SoundMode = kSoundCard;
         Check(KitSetDefaults());
         Check(KitLoadConfig("SOUNDS.CFG"));
         Check(KitInit());
@@ -58,7 +59,7 @@ void StartSound() {
             CardAvailable = false;
             Check(KitClose());
             // One key press; an extended key's second code belongs to it.
-            if (pc::ReadKey() == 0) pc::ReadKey();
+            if (pc::ReadKey() == pc::kExtendedKey) pc::ReadKey();
         }
     }
     if (CardAvailable) {
@@ -68,7 +69,7 @@ void StartSound() {
         Check(device->DeviceSetAmplification(108));
         Check(device->DeviceSetPanning(0, 0));
     } else {
-        SoundMode = 3;
+        SoundMode = kSoundSilent;
     }
 }
 
@@ -83,7 +84,7 @@ void LoadSounds() {
 uint16_t LoadSample(const char* fileName) {
     // The device keeps its own copy of the data; the buffer goes with this call.
     std::vector<uint8_t> buffer;
-    Check(KitReadFile(fileName, buffer, kMaxSampleLength, 16));
+    Check(KitReadFile(fileName, buffer, kMaxSampleLength, kKitInvalidInstrument));
     const uint32_t length = uint32_t(buffer.size());
 
     uint16_t sample = 0;
@@ -102,10 +103,10 @@ void RemoveSample(uint16_t handle) {
 
 void Beep() {
     switch (SoundMode) {
-        case 1:
+        case kSoundCard:
             PlaySample(BeepSample, 9000);
             break;
-        case 2:
+        case kSoundSpeaker:
             pc::Sound(200);
             pc::Delay(1);
             pc::NoSound();

@@ -10,7 +10,8 @@
 
 #include "sound/kit.h"
 
-// 1 sound card, 2 PC speaker, 3 no sound.
+// What plays the game's sound: the card, the PC speaker or nothing.
+constexpr uint8_t kSoundCard = 1, kSoundSpeaker = 2, kSoundSilent = 3;
 extern uint8_t SoundMode;
 extern bool CardAvailable;
 extern uint16_t BeepSample;

@@ -421,6 +421,15 @@ bool WritePicturePngs(const std::string& folder, const std::vector<std::string>&
             DecodePicture(source.data(), picture.data());
         uint8_t palette[kPaletteSize] = {};
         std::memcpy(palette, s.palette, s.paletteBytes);
+        if (s.make == MakeCreditsPicture) {
+            // As the credits show it: their 172 bytes written over the menu's palette (the
+            // last byte starts entry 57 and changes nothing), then the four text colours.
+            std::memcpy(palette, MenuPalette, kPaletteSize);
+            std::memcpy(palette, CreditsPalette, 3 * (kCreditsPaletteSize / 3));
+            const uint8_t text[4][4] = {
+                {60, 63, 63, 0}, {61, 20, 20, 0}, {63, 0, 63, 0}, {64, 0, 20, 0}};
+            for (const auto& t : text) std::memcpy(palette + 3 * t[0], t + 1, 3);
+        }
         if (s.make == MakeMenuPicture) {
             // As the menu shows it: item 1 highlighted; the fire window, black in the game,
             // in a dim red here so that it can be seen.

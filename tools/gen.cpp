@@ -1,4 +1,5 @@
-// The data generator: writes the 13 data files into the folder given on the command line.
+// The data generator: writes the 13 data files of the table into the folder given on the
+// command line, each at its size, and the game's icons for installing.
 #include <stb_image_write.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 #include "draw.h"
 #include "generator.h"
+#include "graphics/datafiles.h"
 #include "platform/icon.h"
 
 // The desktop's usual icon sizes (the hicolor theme's folders).
@@ -23,10 +25,30 @@ static bool WriteIcons(const std::string& folder) {
     return true;
 }
 
-static void WriteFile(const std::string& folder, const char* name, const Bytes& bytes,
-                      size_t size) {
-    if (bytes.size() != size) {
-        std::fprintf(stderr, "kvra_gen: %s is %zu bytes, not %zu\n", name, bytes.size(), size);
+// The maker of each file, in the order of the table.
+using Maker = Bytes (*)();
+static const Maker kMakers[] = {
+    MakeBoardPicture,
+    MakeMenuPicture,
+    MakeCreditsPicture,
+    MakeIntroPicture,
+    MakeEndPicture,
+    MakeStoryPicture,
+    MakeSecondStoryPicture,
+    MakeBeepSample,
+    MakeIntroSample,
+    [] { return MakeSong(1); },
+    [] { return MakeSong(2); },
+    [] { return MakeSong(3); },
+    [] { return MakeSong(4); },
+};
+static_assert(sizeof kMakers / sizeof kMakers[0] == kDataFileCount, "a maker for every file");
+
+static void WriteFile(const std::string& folder, const DataFile& file, const Bytes& bytes) {
+    const char* name = file.name;
+    if (bytes.size() != file.size) {
+        std::fprintf(stderr, "kvra_gen: %s is %zu bytes, not %u\n", name, bytes.size(),
+                     unsigned(file.size));
         std::exit(1);
     }
     std::string path = folder + "/" + name;
@@ -56,18 +78,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string folder = argv[1];
-    WriteFile(folder, "PICT.1", MakeBoardPicture(), 64000);
-    WriteFile(folder, "PICT.2", MakeMenuPicture(), 7029);
-    WriteFile(folder, "PICT.3", MakeCreditsPicture(), 9924);
-    WriteFile(folder, "PICT.5", MakeIntroPicture(), 7747);
-    WriteFile(folder, "PICT.6", MakeEndPicture(), 27989);
-    WriteFile(folder, "PICT.7", MakeStoryPicture(), 7925);
-    WriteFile(folder, "PICT.8", MakeSecondStoryPicture(), 4256);
-    WriteFile(folder, "SND.1", MakeBeepSample(), 770);
-    WriteFile(folder, "SND.2", MakeIntroSample(), 13318);
-    WriteFile(folder, "SONG.1", MakeSong(1), 92148);
-    WriteFile(folder, "SONG.2", MakeSong(2), 180880);
-    WriteFile(folder, "SONG.3", MakeSong(3), 172688);
-    WriteFile(folder, "SONG.4", MakeSong(4), 89610);
+    for (int id = 0; id < kDataFileCount; ++id) WriteFile(folder, kDataFiles[id], kMakers[id]());
     return 0;
 }

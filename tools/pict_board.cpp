@@ -15,7 +15,6 @@ constexpr Ramp kCool{112, 32};    // blue-grey shadows
 constexpr Ramp kAmber{144, 16};
 constexpr Ramp kPhosphor{160, 16};
 constexpr Ramp kWarning{176, 16};
-constexpr Ramp kGlass{192, 16};
 constexpr uint8_t kScoreBox = 254;
 constexpr uint8_t kWhite = 255;
 
@@ -108,10 +107,12 @@ void DrawLamp(Canvas& c, int i) {
           });
     // The glass: 20 rings, the brightest entry in the centre, the rim in the last.
     RadialDisc(c, cx, cy, kLampRadius, {lamp.first, 20}, 0, 1, 20);
-    // A reflection on the glass.
-    for (int k = 0; k < 5; ++k) Pixel(c, cx - 14 + k, cy - 17 + k / 2, RampEntry(kGlass, 1.0));
-    Pixel(c, cx - 15, cy - 16, kWhite);
-    Pixel(c, cx - 16, cy - 14, kWhite);
+    // The glint of the light over the panel on the glass: a small white highlight high on
+    // the side towards the light, white whether the lamp is lit or not.
+    FillBox(c, cx - 14, cy - 18, cx - 11, cy - 17, kWhite);
+    FillBox(c, cx - 16, cy - 17, cx - 11, cy - 16, kWhite);
+    FillBox(c, cx - 17, cy - 16, cx - 14, cy - 15, kWhite);
+    Pixel(c, cx - 17, cy - 15, kWhite);
     // The label plate below.
     int width = GameTextWidth(lamp.label);
     int px = cx - width / 2;

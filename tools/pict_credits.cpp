@@ -2,10 +2,11 @@
 // so that the yellow and green lines of the credits read wherever they pass.
 //
 // The credits load only entries 0 to 56 (CreditsPalette) over the menu's palette: 16-31 the
-// grey of the buildings, 32-43 the red of the warning lights, 44-56 the night sky, and the
-// text colours 0-15. The lit windows borrow the dim end of the menu's gold (76-91), which
-// stays in the DAC under the credits. Entries 57 and up are otherwise left alone, and 60,
-// 61, 63 and 64 belong to the credit lines.
+// grey of the buildings and the steam, 32-43 the red of the warning lights, 44-56 the lower
+// night sky, and the text colours 0-15. From the menu's entries, which stay in the DAC under
+// the credits, the lit windows borrow the dim end of the gold (76-91) and the upper night
+// sky takes 92-119, spare in the menu. 60, 61, 63 and 64 belong to the credit lines.
+#include <algorithm>
 #include <cmath>
 
 #include "draw.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr Ramp kGrey{16, 16};
 constexpr Ramp kRed{32, 12};
 constexpr Ramp kNight{44, 13};
+constexpr Ramp kMenuSky{92, 28};
 constexpr Ramp kMenuGold{76, 16};
 
 constexpr uint8_t kBlack = 0;
@@ -30,39 +32,54 @@ uint8_t Window(double t) {
     return RampEntry(kMenuGold, t);
 }
 
-void Bands(Canvas& c, int y1, int y2, Ramp ramp, double t0, double t1) {
-    const double span = std::max(1, y2 - y1 - 1);
-    for (int y = y1; y < y2; ++y) {
-        FillBox(c, 0, y, 320, y + 1, RampEntry(ramp, t0 + (t1 - t0) * (y - y1) / span));
-    }
+// The night sky over 41 entries, a DAC level a step: the menu's spare entries 92-119, which
+// stay in the DAC under the credits, from the zenith down, then the credits' own 44-56 to
+// the horizon. t runs from 0 at the zenith to 1 at the lightest.
+uint8_t SkyEntry(double t) {
+    const int k = int(std::lround(std::clamp(t, 0.0, 1.0) * 40));
+    return uint8_t(k < 28 ? kMenuSky.first + k : kNight.first + (k - 28));
 }
 
 void Sky(Canvas& c) {
-    Bands(c, 0, kHorizon, kNight, 0.0, 0.62);
+    for (int y = 0; y < kHorizon; ++y)
+        FillBox(c, 0, y, 320, y + 1, SkyEntry(0.62 * y / (kHorizon - 1.0)));
     Random random{9924};
     for (int i = 0; i < 90; ++i) {
         const int x = RandomInt(random, 320), y = RandomInt(random, 100);
         Pixel(c, x, y, i % 5 ? kStarDim : kStarBright);
     }
     // The moon behind a thin veil: a dim halo, the disc, its dark side.
-    FillCircle(c, 268, 30, 14, RampEntry(kNight, 0.75));
+    FillCircle(c, 268, 30, 14, SkyEntry(0.75));
     FillCircle(c, 268, 30, 10, Grey(0.52));
-    FillCircle(c, 273, 27, 9, RampEntry(kNight, 0.75));
+    FillCircle(c, 273, 27, 9, SkyEntry(0.75));
+}
+
+// A plume of steam over a tower's rim at (cx, top), drifting left with the wind: puffs that
+// grow as they rise, lit from below by the station's lamps, light grey at their undersides
+// and darker on top, fading into the night the higher they are, shaded in ordered dither.
+void Steam(Canvas& c, int cx, int top, int footHalf) {
+    for (int i = 4; i >= 0; --i) {
+        const int r = footHalf / 2 + 4 + i * 3, ry = r * 2 / 3;
+        const int px = cx - 3 - i * 7, py = top - 5 - i * 8;
+        const double fade = 1.0 - 0.1 * i;
+        Paint(c, px - r, py - ry, px + r + 1, py + ry + 1, [&](int x, int y) {
+            const double u = (x - px) / (r + 0.5), v = (y - py) / (ry + 0.5);
+            if (u * u + v * v > 1.0) return -1;
+            const double below = 0.5 + 0.5 * v;  // 0 at the puff's top, 1 at its underside
+            return int(DitherRamp(kGrey, fade * (0.26 + 0.36 * below * below), x, y));
+        });
+    }
 }
 
 // A cooling tower standing on (cx, base), its shadow side to the right, a red light on the
-// rim and steam lit faintly from the station's lamps below.
+// rim and its steam.
 void Tower(Canvas& c, int cx, int base, int height, int footHalf) {
     const int top = base - height;
     auto half = [&](int y) {
         return int(std::lround(TowerHalfWidth(y, top, base, 0.3, footHalf)));
     };
     // Steam first, so that the tower stands in front of it.
-    for (int i = 0; i < 5; ++i) {
-        const int r = footHalf / 2 + 4 + i * 3;
-        FillEllipse(c, cx - 4 - i * 7, top - 6 - i * 8, r, r * 2 / 3, Grey(0.22 - i * 0.03));
-        FillEllipse(c, cx - 2 - i * 7, top - 4 - i * 8, r - 3, r / 2, Grey(0.3 - i * 0.04));
-    }
+    Steam(c, cx, top, footHalf);
     for (int y = top; y < base; ++y) {
         const int h = half(y);
         const int width = 2 * h;
@@ -99,15 +116,16 @@ void Hall(Canvas& c) {
 void Hills(Canvas& c) {
     for (int x = 0; x < 320; ++x) {
         const int far = 118 + int(7 * std::sin(x / 41.0 + 0.5) + 3 * std::sin(x / 11.0));
-        FillBox(c, x, far, x + 1, kHorizon, RampEntry(kNight, 0.18));
+        FillBox(c, x, far, x + 1, kHorizon, SkyEntry(0.18));
         const int near = 132 + int(5 * std::sin(x / 29.0 + 2.0) + 2 * std::sin(x / 7.0));
-        FillBox(c, x, near, x + 1, kHorizon, RampEntry(kNight, 0.06));
+        FillBox(c, x, near, x + 1, kHorizon, SkyEntry(0.06));
     }
 }
 
 // The lake: dark water, the shore lights on a road, and their wavering reflections.
 void Lake(Canvas& c) {
-    Bands(c, kHorizon, 200, kNight, 0.22, 0.0);
+    for (int y = kHorizon; y < 200; ++y)
+        FillBox(c, 0, y, 320, y + 1, SkyEntry(0.22 * (199 - y) / (199.0 - kHorizon)));
     FillBox(c, 0, kHorizon, 320, kHorizon + 2, kBlack);
     Random random{150};
     // Reflections of the lit windows and the warning lights, broken into short streaks.

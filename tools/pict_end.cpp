@@ -72,26 +72,40 @@ void DrawCloud(Canvas& c) {
 }
 
 void DrawHills(Canvas& c) {
-    // Three ranges of hills, the far ones lighter, each lit on its crest by the blast.
+    // Three ranges of hills, the far ones lighter. Each crest is a few long swells with
+    // knolls and notches on them; a slope that faces the blast takes its light, one that
+    // turns away stays in shadow, and a lit rim runs along each crest.
     struct Range {
         double base, height, wave, phase;
         double shade;
+        uint32_t seed;
     };
-    constexpr Range kRanges[] = {
-        {124, 22, 0.021, 1.0, 0.45}, {140, 26, 0.016, 2.3, 0.28}, {158, 22, 0.027, 4.1, 0.12}};
-    for (const Range& r : kRanges)
-        for (int x = 0; x < 320; ++x) {
+    constexpr Range kRanges[] = {{124, 22, 0.021, 1.0, 0.45, 21},
+                                 {140, 26, 0.016, 2.3, 0.28, 22},
+                                 {158, 22, 0.027, 4.1, 0.12, 23}};
+    for (const Range& r : kRanges) {
+        auto crest = [&](double x) {
             double top = r.base - r.height * (0.5 + 0.5 * std::sin(x * r.wave + r.phase)) *
                                       (0.6 + 0.4 * std::sin(x * r.wave * 2.7 + r.phase * 2));
+            top -= 9 * (ValueNoise(r.seed, x, 0, 23) - 0.5) +
+                   3 * (ValueNoise(r.seed + 7, x, 0, 7) - 0.5);
             // The valley opens where the reactor stands.
-            top += 18 * std::exp(-std::pow((x - kBlastX) / 40.0, 2));
+            return top + 18 * std::exp(-std::pow((x - kBlastX) / 40.0, 2));
+        };
+        for (int x = 0; x < 320; ++x) {
+            const double top = crest(x);
+            // The slope: positive where the ground rises towards the blast.
+            const double slope = (crest(x + 2) - crest(x - 2)) * (x < kBlastX ? -1 : 1);
+            const double facing = std::clamp(0.5 + slope * 0.35, 0.0, 1.0);
             for (int y = int(top); y < 200; ++y) {
-                double rim = y - top < 3 ? 0.35 * Light(x, y) : 0;
-                double t =
-                    r.shade + 0.45 * Light(x, y) * Light(x, y) + rim - 0.1 * (y - top) / 60.0;
+                const double depth = (y - top) / 60.0;
+                const double rim = y - top < 2 ? 0.3 * Light(x, y) : 0;
+                const double t = r.shade + 0.45 * Light(x, y) * Light(x, y) * (0.5 + facing) + rim -
+                                 0.1 * depth - 0.06 * (1 - facing) * (depth < 0.4);
                 Pixel(c, x, y, RampEntry(kGround, t));
             }
         }
+    }
 }
 
 void DrawTower(Canvas& c, int cx, int base, int height, int halfWidth) {
@@ -111,6 +125,19 @@ void DrawTower(Canvas& c, int cx, int base, int height, int halfWidth) {
             base - height + 1, 0);
 }
 
+// The sparks flying out of the burst, drawn before the towers so that the towers stand in
+// front of them.
+void DrawSparks(Canvas& c) {
+    Random random{0x424F4F4D};
+    for (int i = 0; i < 26; ++i) {
+        double angle = -M_PI * (0.05 + 0.9 * RandomUnit(random));
+        int length = 20 + RandomInt(random, 50);
+        int x2 = kBlastX + int(std::cos(angle) * length * 1.6);
+        int y2 = kBlastY + int(std::sin(angle) * length);
+        Line(c, kBlastX, kBlastY, x2, y2, RampEntry(kBlast, 0.55 + 0.4 * RandomUnit(random)));
+    }
+}
+
 void DrawBlast(Canvas& c) {
     // The reactor hall, torn open, and the burst of fire out of it.
     FillPolygon(c,
@@ -123,26 +150,31 @@ void DrawBlast(Canvas& c) {
                  {192, 134},
                  {194, 150}},
                 RampEntry(kConcrete, 0.08));
-    Random random{0x424F4F4D};
-    for (int i = 0; i < 26; ++i) {
-        double angle = -M_PI * (0.05 + 0.9 * RandomUnit(random));
-        int length = 20 + RandomInt(random, 50);
-        int x2 = kBlastX + int(std::cos(angle) * length * 1.6);
-        int y2 = kBlastY + int(std::sin(angle) * length);
-        Line(c, kBlastX, kBlastY, x2, y2, RampEntry(kBlast, 0.55 + 0.4 * RandomUnit(random)));
-    }
     Paint(c, kBlastX - 40, kBlastY - 30, kBlastX + 41, kBlastY + 20, [&](int x, int y) {
         double d = std::hypot((x - kBlastX) / 1.5, y - kBlastY) / 26.0;
         d += 0.25 * (ValueNoise(3, x, y, 4) - 0.5);
         if (d > 1) return -1;
         return int(RampEntry(kBlast, 1.0 - d * 0.9));
     });
-    // Debris thrown out of the hall.
-    for (int i = 0; i < 40; ++i) {
+    // Debris thrown out of the hall: chunks of concrete three to five pixels across, dark,
+    // a corner knocked off, and the side that faces the blast lit by the fire.
+    Random random{0x44454252};
+    for (int i = 0; i < 32; ++i) {
         double angle = -M_PI * RandomUnit(random);
         double r = 30 + 60 * RandomUnit(random);
         int x = kBlastX + int(std::cos(angle) * r * 1.5), y = kBlastY + int(std::sin(angle) * r);
-        FillBox(c, x, y, x + 1 + RandomInt(random, 2), y + 1 + RandomInt(random, 2), 0);
+        int w = 3 + RandomInt(random, 3), h = 2 + RandomInt(random, 3);
+        const uint8_t behind = GetPixel(c, x, y);
+        FillBox(c, x, y, x + w, y + h, RampEntry(kConcrete, 0.05));
+        Pixel(c, RandomInt(random, 2) ? x + w - 1 : x, y, behind);
+        const uint8_t lit = RampEntry(kBlast, 0.4 + 0.35 * Light(x, y));
+        const double dx = kBlastX - (x + w / 2.0), dy = kBlastY - (y + h / 2.0);
+        if (std::abs(dx) > 1.5 * std::abs(dy)) {
+            const int edge = dx > 0 ? x + w - 1 : x;
+            FillBox(c, edge, y + 1, edge + 1, y + h, lit);
+        } else {
+            FillBox(c, x + 1, y + h - 1, x + w, y + h, lit);
+        }
     }
 }
 
@@ -163,6 +195,7 @@ Bytes MakeEndPicture() {
     DrawSky(canvas);
     DrawCloud(canvas);
     DrawHills(canvas);
+    DrawSparks(canvas);
     DrawTower(canvas, 52, 150, 46, 20);
     DrawTower(canvas, 92, 146, 34, 15);
     DrawTower(canvas, 262, 150, 50, 22);

@@ -1,7 +1,8 @@
 // PICT.2, the main menu: the title, a steel plate with the letters K.V.R.A cut through it
 // so that the menu's fire burns inside them, and the seven item labels in a grid two wide,
-// each in its group's four entries. The file's budget is small (7029 bytes), so the picture
-// is made of flat rows and clean shapes, which code to long runs; no dithering.
+// each on a plate of its own in its group's entries, over a neutral dark steel. The file's
+// budget is small (7029 bytes), so the picture is made of flat rows and clean shapes, which
+// code to long runs; no dithering.
 #include <string_view>
 #include <vector>
 
@@ -10,11 +11,11 @@
 namespace {
 
 // Menu palette entries (graphics/palettes.cpp).
-constexpr Ramp kNight{1, 15};   // 1 darkest .. 15
-constexpr Ramp kSteel{44, 32};  // 44 dark .. 75 light
+constexpr Ramp kBackground{1, 15};  // neutral dark steel, 1 darkest .. 15
+constexpr Ramp kSteel{44, 32};      // 44 dark .. 75 light
 constexpr Ramp kGold{76, 16};
-constexpr Ramp kFrame{108, 12};
 constexpr uint8_t kFireWindow = 254;
+constexpr uint8_t kBlack = 0;
 
 // The fire area that the menu draws into: columns 50-279, rows 36-83.
 constexpr int kFireLeft = 50, kFireTop = 36, kFireRight = 280, kFireBottom = 84;
@@ -40,14 +41,14 @@ int GlyphX(std::string_view text, int index, int x, int scale) {
     return x + GameTextWidth(text.substr(0, index)) * scale;
 }
 
-uint8_t SkyEntry(int y) {
-    return RampEntry(kNight, 0.05 + 0.45 * y / 199.0);
-}
-
 void DrawBackground(Canvas& c) {
-    // A night sky, darkest at the top, one colour a row.
-    for (int y = 0; y < 200; ++y) FillBox(c, 0, y, 320, y + 1, SkyEntry(y));
-    FillBox(c, 0, 196, 320, 200, RampEntry(kFrame, 0.0));
+    // A neutral dark steel, one colour a row, a little lighter every third row like brushed
+    // metal: the labels' plates and the fire stand out of it, and the blue of the selected
+    // label keeps apart from it (on a blue background it sank in).
+    for (int y = 0; y < 200; ++y) {
+        const double t = 0.42 - 0.3 * y / 199.0 + (y % 3 == 0 ? 0.08 : 0.0);
+        FillBox(c, 0, y, 320, y + 1, RampEntry(kBackground, t));
+    }
 }
 
 void DrawTitle(Canvas& c) {
@@ -207,16 +208,33 @@ void DrawFirePlate(Canvas& c) {
     });
 }
 
+// A label's plate: a black well in a raised steel frame, lined above and below the letters
+// with the group's third entry, so the plate lights up in the label's own colour when the
+// menu selects it. Only the frame's sides cost bytes in every row; the lines run along rows.
+void DrawPlate(Canvas& c, int x1, int y1, int x2, int y2, uint8_t group) {
+    FillBox(c, x1, y1, x2, y2, kBlack);
+    FillBox(c, x1, y1, x2, y1 + 1, RampEntry(kSteel, 0.9));
+    FillBox(c, x1, y1, x1 + 1, y2, RampEntry(kSteel, 0.7));
+    FillBox(c, x1, y2 - 1, x2, y2, RampEntry(kSteel, 0.1));
+    FillBox(c, x2 - 1, y1 + 1, x2, y2, RampEntry(kSteel, 0.2));
+    FillBox(c, x1 + 2, y1 + 2, x2 - 2, y1 + 3, uint8_t(group + 2));
+    FillBox(c, x1 + 2, y2 - 3, x2 - 2, y2 - 2, uint8_t(group + 2));
+}
+
 void DrawLabels(Canvas& c) {
-    // The columns stand at x 79 and 241 (centres): there no row of sky left of a left-hand
-    // label or right of a right-hand one is longer than one coded run of 63 pixels.
+    // The columns stand at x 79 and 241 (centres): there no row left of a left-hand plate or
+    // right of a right-hand one is longer than one coded run of 63 pixels.
     constexpr int kTop = 108, kPitch = 22;
     for (const Label& label : kLabels) {
         int width = GameTextWidth(label.text);
         int centre = label.column == 0 ? 79 : (label.column == 1 ? 241 : 160);
         int x = centre - width / 2, y = kTop + label.row * kPitch;
         uint8_t n = uint8_t(label.group);
+        DrawPlate(c, x - 7, y - 4, x + width + 6, y + 15, n);
+        // The font's shade pixels take the body's colour too, as in the title: every break
+        // between the two colours costs a byte, and the plates need those bytes.
         GameText(c, label.text, x, y, n);
+        RecolourRows(c, x, y + 1, x + width, y + 10, uint8_t(n + 1), {n, 1}, 0, 0);
         for (int d : label.dots)
             if (d >= 0) GameUmlaut(c, GlyphX(label.text, d, x, 1), y, n);
     }

@@ -1,17 +1,19 @@
 // The two story pictures, both in AnimationPalette: PICT.7, the peaceful Kalvo valley on a
 // summer day with the power station behind the fields, where the person waves at (211, 101)
 // and the tractor ploughs to and fro on rows 106 to 116 between x 78 and 123; and PICT.8,
-// the station's control room with its four alarm lamps, waiting for the player.
+// the station's control room at the moment of alarm, its four lamps waiting for the player.
 //
-// The entries used are the story ramps of AnimationPalette: 6-23 day sky, 25-27 sun, 31-53
-// grass, 55-85 concrete, 110-133 soil, 136-140 glass, 142-173 steam, 174-201 amber, 215-223
-// warning red, 232-254 forest green, and 4 and 5, the dark greys that keep their colour in
-// the flash. The sprites' eleven colours (18h, 1Ch, 1Eh, 36h, 86h, 87h, 8Dh, CAh, D1h, D4h,
-// D6h) stay out of the backgrounds so that the sprites stand out.
+// The entries used are the story ramps of AnimationPalette: 86-109 and 6-23 the day sky,
+// 25-27 sun, 31-53 grass, 55-85 concrete, 110-133 soil, 136-140 glass, 142-173 steam,
+// 174-201 amber, 215-223 warning red, 232-254 forest green, 1-3 the caption's reds (the
+// control room's alarm), and 4 and 5, the dark greys that keep their colour in the flash.
+// The sprites' eleven colours (18h, 1Ch, 1Eh, 36h, 86h, 87h, 8Dh, CAh, D1h, D4h, D6h) stay
+// out of the backgrounds so that the sprites stand out.
 //
 // The flash turns everything but entries 0 to 5 white: the outlines of the towers, the
 // reactor, the farm and the horizon are drawn in 4 so that the valley remains as a dark
 // drawing on white behind the caption.
+#include <algorithm>
 #include <cmath>
 
 #include "draw.h"
@@ -19,6 +21,7 @@
 
 namespace {
 
+constexpr Ramp kUpperSky{86, 24};
 constexpr Ramp kDaySky{6, 18};
 constexpr Ramp kGrass{31, 23};
 constexpr Ramp kConcrete{55, 31};
@@ -28,6 +31,7 @@ constexpr Ramp kSteam{142, 32};
 constexpr Ramp kAmber{174, 28};
 constexpr Ramp kWarning{215, 9};
 constexpr Ramp kForest{232, 23};
+constexpr uint8_t kPaleYellow = 25;   // the sun's palest yellow
 constexpr uint8_t kOutline = 4;       // dark grey, kept by the flash
 constexpr uint8_t kOutlineLight = 5;  // mid dark grey, kept by the flash
 
@@ -37,6 +41,33 @@ void Bands(Canvas& c, int x1, int y1, int x2, int y2, Ramp ramp, double t0, doub
     const double span = std::max(1, y2 - y1 - 1);
     for (int y = y1; y < y2; ++y) {
         FillBox(c, x1, y, x2, y + 1, RampEntry(ramp, t0 + (t1 - t0) * (y - y1) / span));
+    }
+}
+
+// The day sky: 42 entries from the zenith to the horizon, the night-sky entries 86-109
+// for its upper part and 6-23 below them, one colour a row. A step between two of them is
+// one DAC level, as smooth as the palette goes, so the sky needs no dithering.
+uint8_t SkyEntry(double t) {
+    const int k = int(std::lround(std::clamp(t, 0.0, 1.0) * 41));
+    return uint8_t(k < 24 ? kUpperSky.first + k : kDaySky.first + (k - 24));
+}
+
+void Sky(Canvas& c, int y1, int y2) {
+    for (int y = y1; y < y2; ++y)
+        FillBox(c, 0, y, 320, y + 1, SkyEntry((y - y1) / (y2 - y1 - 1.0)));
+}
+
+// A hedgerow across the fields on rows y - 1 to y + 1: bushes in dark greens, lit on top,
+// some of them a row taller; the tones change every few pixels, so the rows code to runs.
+void Hedgerow(Canvas& c, int y, uint32_t seed) {
+    for (int x = 0; x < 320; ++x) {
+        const bool tall = ValueNoise(seed, x, 0, 7) > 0.62;
+        for (int row = tall ? y - 2 : y - 1; row <= y + 1; ++row) {
+            const double leaf = ValueNoise(seed + 1, x, row * 5.0, 5);
+            const double lit = row == (tall ? y - 2 : y - 1) ? 0.12 : 0.0;
+            const double t = lit + (row == y + 1 ? 0.02 : 0.1) + (leaf > 0.55 ? 0.12 : 0.0);
+            Pixel(c, x, row, RampEntry(kGrass, t));
+        }
     }
 }
 
@@ -58,10 +89,17 @@ void CoolingTower(Canvas& c, int cx, int base, int height, int footHalf) {
         const int h = int(std::lround(half(y)));
         const int left = cx - h, right = cx + h;
         const int width = right - left;
-        // Three vertical tones: the lit side, the face, the shadow.
-        FillBox(c, left, y, left + width / 4, y + 1, RampEntry(kConcrete, 0.86));
-        FillBox(c, left + width / 4, y, left + width * 3 / 5, y + 1, RampEntry(kConcrete, 0.70));
-        FillBox(c, left + width * 3 / 5, y, right + 1, y + 1, RampEntry(kConcrete, 0.48));
+        // Three vertical tones, the lit side, the face and the shadow, each giving way to
+        // the next over a few pixels of ordered dither, so the shell looks round.
+        const uint8_t tones[3] = {RampEntry(kConcrete, 0.86), RampEntry(kConcrete, 0.70),
+                                  RampEntry(kConcrete, 0.48)};
+        Paint(c, left, y, right + 1, y + 1, [&](int x, int) {
+            const double u = (x - left + 0.5) / (width + 1);
+            const double v =
+                std::clamp((u - 0.17) / 0.14, 0.0, 1.0) + std::clamp((u - 0.52) / 0.14, 0.0, 1.0);
+            const int low = std::min(1, int(v));
+            return int(tones[v - low > BayerThreshold(x, y) ? low + 1 : low]);
+        });
         Pixel(c, left, y, kOutline);
         Pixel(c, right, y, kOutline);
     }
@@ -132,10 +170,10 @@ uint8_t HillColour(double t) {
 
 void DrawValley(Canvas& c) {
     // Sky, sun and clouds.
-    Bands(c, 0, 0, 320, 80, kDaySky, 0.0, 1.0);
+    Sky(c, 0, 80);
     FillCircle(c, 56, 26, 12, 27);
     FillCircle(c, 56, 26, 10, 26);
-    FillCircle(c, 55, 25, 8, 25);
+    FillCircle(c, 55, 25, 8, kPaleYellow);
     Cloud(c, 120, 20, 10);
     Cloud(c, 178, 34, 7);
     Cloud(c, 24, 50, 6);
@@ -144,6 +182,10 @@ void DrawValley(Canvas& c) {
     for (int x = 0; x < 320; ++x) {
         const int far = 62 + int(6 * std::sin(x / 37.0) + 4 * std::sin(x / 13.0 + 1.0));
         FillBox(c, x, far, x + 1, 92, HillColour(0.45));
+        // The haze of the distance on the far crest, fading into the hill in ordered dither.
+        for (int y = far + 1; y < far + 4; ++y) {
+            Pixel(c, x, y, DitherRamp(kForest, 0.45 + 0.25 * (far + 4 - y) / 3.0, x, y));
+        }
         Pixel(c, x, far, kOutlineLight);
     }
     for (int x = 0; x < 320; ++x) {
@@ -173,24 +215,21 @@ void DrawValley(Canvas& c) {
     FillBox(c, 0, 94, 320, 95, kOutline);  // the line where the valley floor meets the hills
     for (int y = 100; y < 200; ++y) {
         const double depth = (y - 100) / 100.0;
-        // A hedge between the strips every so often, further apart nearer the viewer.
-        const bool hedge = y == 121 || y == 145 || y == 178;
         for (int x = 0; x < 320;) {
             // Field edges lean outwards towards the bottom, as seen in perspective.
             int edge1 = int(150 - 20 - depth * 80), edge2 = int(236 + depth * 60);
             uint8_t colour;
             int end;
             if (x < edge1) {
-                colour = RampEntry(kGrass, 0.62 - depth * 0.35);
+                colour = DitherRamp(kGrass, 0.62 - depth * 0.35, 0, y);
                 end = edge1;
             } else if (x < edge2) {
-                colour = RampEntry(kGrass, 0.82 - depth * 0.35);
+                colour = DitherRamp(kGrass, 0.82 - depth * 0.35, 0, y);
                 end = edge2;
             } else {
-                colour = RampEntry(kGrass, 0.70 - depth * 0.3);
+                colour = DitherRamp(kGrass, 0.70 - depth * 0.3, 0, y);
                 end = 320;
             }
-            if (hedge) colour = HillColour(0.15);
             FillBox(c, x, y, end, y + 1, colour);
             x = end;
         }
@@ -203,6 +242,11 @@ void DrawValley(Canvas& c) {
         FillBox(c, left, y, right, y + 1, RampEntry(kSoil, (y % 2) ? 0.45 : 0.62));
     }
     FillBox(c, 64, 104, 146, 105, RampEntry(kSoil, 0.3));
+
+    // Hedgerows between the strips, further apart nearer the viewer.
+    Hedgerow(c, 122, 121);
+    Hedgerow(c, 146, 145);
+    Hedgerow(c, 179, 178);
 
     // A dirt road from the farm down to the front, and wild flowers by it.
     for (int y = 100; y < 200; ++y) {
@@ -224,57 +268,115 @@ void DrawValley(Canvas& c) {
     FillBox(c, 150, 96, 320, 97, RampEntry(kSoil, 0.35));
 }
 
-// The control room: a dark hall, the wall display with the station on it and the word of
-// alarm, and the console with the four big lamps of the alarm.
-void DrawControlRoom(Canvas& c) {
-    Bands(c, 0, 0, 320, 112, kConcrete, 0.04, 0.22);
-    for (int y = 26; y < 112; y += 28) FillBox(c, 0, y, 320, y + 1, kOutline);
+// ---- The control room at the moment of alarm ---------------------------------------------
+//
+// Its budget is small (4256 bytes) and every row costs twelve bytes before anything is on
+// it, so the room is built of what codes cheaply: rows of one colour (the wall and the floor
+// in the red of the alarm beacon), horizontal edges, and a few compact instruments. Alarm
+// reds are the caption's entries 1 and 2, which code a single pixel in one byte.
+constexpr uint8_t kRed = 1, kMidRed = 2;
 
-    // The wall display.
-    FillBox(c, 84, 10, 236, 76, RampEntry(kConcrete, 0.45));
-    FillBox(c, 88, 14, 232, 72, RampEntry(kGlass, 0.0));
-    // On it, the station as a diagram: two towers and the hall in the display's light blue.
-    const uint8_t glow = RampEntry(kGlass, 1.0);
+// A round gauge: a dark rim, a pale face, three ticks and a red needle at `angle` (radians,
+// 0 pointing up, clockwise).
+void Gauge(Canvas& c, int cx, int cy, int r, double angle) {
+    FillCircle(c, cx, cy, r + 1, kOutline);
+    FillCircle(c, cx, cy, r, RampEntry(kSteam, 0.8));
+    for (double tick : {-2.1, 0.0, 2.1})
+        Pixel(c, cx + int(std::lround((r - 1) * std::sin(tick))),
+              cy - int(std::lround((r - 1) * std::cos(tick))), kOutline);
+    Line(c, cx, cy, cx + int(std::lround((r - 2) * std::sin(angle))),
+         cy - int(std::lround((r - 2) * std::cos(angle))), kRed);
+    Pixel(c, cx, cy, kOutline);
+}
+
+// A wall cabinet standing against the screen's edge of the picture: a steel front with a
+// light top edge and a dark foot, a big gauge and a row of indicator lights, the needle and
+// the lights as the alarm left them. `left` is the side of the picture it stands on.
+void Cabinet(Canvas& c, bool left, int y1, int y2) {
+    const int x1 = left ? 0 : 236, x2 = left ? 84 : 320;
+    FillBox(c, x1, y1, x2, y2, RampEntry(kConcrete, 0.3));
+    FillBox(c, x1, y1, x2, y1 + 1, RampEntry(kConcrete, 0.55));
+    FillBox(c, x1, y2 - 2, x2, y2, kOutline);
+    const int cx = (x1 + x2) / 2;
+    Gauge(c, cx, y1 + 20, 11, left ? 2.2 : 1.5);
+    // Indicator lights: most of them red now.
+    for (int i = 0; i < 5; ++i) {
+        const int x = x1 + 14 + i * 12;
+        const uint8_t light = (i + left) % 3 == 0 ? RampEntry(kGrass, 1.0)
+                                                  : ((i + left) % 3 == 1 ? kRed : kPaleYellow);
+        FillBox(c, x, y1 + 40, x + 5, y1 + 43, light);
+    }
+}
+
+// One of the console's four alarm lamps: a dark collar and the glass with its highlight; a
+// lit lamp glows on the desk around it.
+void AlarmLamp(Canvas& c, int cx, int cy, uint8_t glass, uint8_t light, uint8_t glow) {
+    if (glow) FillEllipse(c, cx, cy + 1, 20, 11, glow);
+    FillEllipse(c, cx, cy, 14, 7, kOutline);
+    FillEllipse(c, cx, cy, 12, 5, glass);
+    FillBox(c, cx - 7, cy - 3, cx - 2, cy - 1, light);
+}
+
+void DrawControlRoom(Canvas& c) {
+    // The back wall, lit red from the beacon above the screen: brightest under the ceiling,
+    // darker towards the floor; a dark ceiling band with the beacon's red dome.
+    for (int y = 0; y < 112; ++y) {
+        const double t = 0.75 - 0.7 * y / 111.0;
+        FillBox(c, 0, y, 320, y + 1, y < 6 ? kOutline : DitherRamp(kWarning, t * t, 0, y));
+    }
+    FillBox(c, 0, 6, 320, 7, RampEntry(kWarning, 0.9));
+    FillEllipse(c, 160, 6, 9, 5, kRed);
+
+    // The wall screen in its bezel: the station as a diagram, the core burning red, and the
+    // word of alarm.
+    FillBox(c, 100, 14, 220, 72, RampEntry(kConcrete, 0.45));
+    FillBox(c, 100, 14, 220, 15, RampEntry(kConcrete, 0.8));
+    FillBox(c, 100, 70, 220, 72, RampEntry(kConcrete, 0.15));
+    FillBox(c, 104, 18, 216, 67, RampEntry(kGlass, 0.0));
     for (int side : {0, 1}) {
-        const int cx = side ? 200 : 170, foot = side ? 14 : 18, h = side ? 26 : 32;
-        for (int y = 64 - h; y < 64; ++y) {
-            const double u = (y - (64 - h * 0.7)) / (h * 0.7);
+        const int cx = side ? 192 : 168, foot = side ? 11 : 13, h = side ? 20 : 25;
+        for (int y = 60 - h; y < 60; ++y) {
+            const double u = (y - (60 - h * 0.7)) / (h * 0.7);
             const int half = int(foot * 0.6 + foot * 0.4 * u * u);
             FillBox(c, cx - half, y, cx + half + 1, y + 1, RampEntry(kGlass, side ? 0.6 : 0.8));
         }
     }
-    FillBox(c, 108, 48, 146, 64, RampEntry(kGlass, 0.7));
-    FillBox(c, 96, 64, 224, 66, glow);
+    FillBox(c, 114, 46, 148, 60, RampEntry(kGlass, 0.7));
+    FillCircle(c, 131, 52, 4, kRed);  // the core
+    FillBox(c, 130, 51, 132, 53, kPaleYellow);
+    FillBox(c, 110, 60, 210, 62, RampEntry(kGlass, 1.0));
     const int width = GameTextWidth("HALYTYS");
     const int x = 160 - width / 2;
-    GameText(c, "HALYTYS", x, 17, RampEntry(kWarning, 0.8));
-    GameUmlaut(c, x + 8, 17, RampEntry(kWarning, 0.8));
+    GameText(c, "HALYTYS", x, 22, kRed);
+    RecolourRows(c, x, 23, x + width, 32, uint8_t(kRed + 1), {kRed, 1}, 0, 0);
+    GameUmlaut(c, x + 8, 22, kRed);
 
-    FillBox(c, 40, 102, 280, 103, kOutline);
+    Cabinet(c, true, 24, 92);
+    Cabinet(c, false, 24, 92);
 
-    // The console: its sloping desk in perspective, its front, the floor.
-    FillBox(c, 0, 112, 320, 200, RampEntry(kConcrete, 0.06));
-    FillPolygon(c, {{40, 116}, {280, 116}, {312, 156}, {8, 156}}, RampEntry(kConcrete, 0.62));
-    FillPolygon(c, {{40, 116}, {280, 116}, {284, 121}, {36, 121}}, RampEntry(kConcrete, 0.8));
-    FillBox(c, 8, 156, 312, 186, RampEntry(kConcrete, 0.34));
-    FillBox(c, 8, 156, 312, 158, RampEntry(kConcrete, 0.5));
-    Line(c, 40, 116, 280, 116, kOutline);
-    Line(c, 8, 156, 312, 156, kOutline);
-    FrameBox(c, 8, 156, 312, 186, kOutline);
-
-    // The four lamps of the alarm: red, green, blue, yellow, each in a dark collar.
-    const uint8_t lamps[4][2] = {
-        {RampEntry(kWarning, 0.7), RampEntry(kWarning, 1.0)},
-        {RampEntry(kGrass, 0.8), RampEntry(kGrass, 1.0)},
-        {RampEntry(kGlass, 0.5), RampEntry(kGlass, 1.0)},
-        {RampEntry(kAmber, 0.85), 25},
-    };
-    for (int i = 0; i < 4; ++i) {
-        const int cx = 88 + i * 48, cy = 137;
-        FillEllipse(c, cx, cy, 17, 12, kOutline);
-        FillEllipse(c, cx, cy, 14, 10, lamps[i][0]);
-        FillBox(c, cx - 7, cy - 5, cx - 2, cy - 3, lamps[i][1]);
+    // The floor, dark, with the red light on it, and the console standing on it: its sloping
+    // desk and its front, the whole width of the picture.
+    for (int y = 112; y < 200; ++y) {
+        FillBox(c, 0, y, 320, y + 1, DitherRamp(kWarning, 0.12 + 0.1 * (y - 112) / 88.0, 0, y));
     }
+    FillBox(c, 0, 112, 320, 113, kOutline);
+    FillPolygon(c, {{40, 118}, {280, 118}, {320, 164}, {0, 164}}, RampEntry(kConcrete, 0.55));
+    FillPolygon(c, {{40, 118}, {280, 118}, {283, 122}, {37, 122}}, RampEntry(kConcrete, 0.8));
+    Line(c, 40, 118, 280, 118, kOutline);
+    FillBox(c, 0, 164, 320, 166, RampEntry(kConcrete, 0.6));
+    FillBox(c, 0, 166, 320, 192, RampEntry(kConcrete, 0.3));
+    FillBox(c, 0, 192, 320, 200, kOutline);
+    // The front's strip of lights, two of them red.
+    for (int i = 0; i < 6; ++i) {
+        const int sx = 36 + i * 48;
+        FillBox(c, sx, 176, sx + 6, 179, i % 3 == 1 ? kRed : RampEntry(kGrass, 0.7));
+    }
+
+    // The four lamps of the alarm: red lit and glowing, green, blue and yellow dark.
+    AlarmLamp(c, 88, 141, kRed, kPaleYellow, kMidRed);
+    AlarmLamp(c, 136, 141, RampEntry(kGrass, 0.45), RampEntry(kGrass, 0.8), 0);
+    AlarmLamp(c, 184, 141, RampEntry(kGlass, 0.3), RampEntry(kGlass, 0.7), 0);
+    AlarmLamp(c, 232, 141, RampEntry(kAmber, 0.5), RampEntry(kAmber, 0.85), 0);
 }
 
 }  // namespace

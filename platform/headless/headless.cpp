@@ -17,10 +17,11 @@
 #include <limits>
 #include <sstream>
 
-#include "platform/audio.h"
+#include "platform/audiosink.h"
 #include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/headless/script.h"
+#include "platform/headless/wav.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "platform/screenshot.h"
@@ -40,7 +41,9 @@ constexpr uint64_t kIdleLimitMicros = 60000000;
 class HeadlessBackend : public Backend {
   public:
     HeadlessBackend(std::vector<Command> commands, uint64_t limitMicros)
-        : commands_(std::move(commands)), limit_(limitMicros) {}
+        : commands_(std::move(commands)),
+          limit_(limitMicros),
+          audio_(MakeWavAudioSink(std::getenv("KVRA_AUDIO"))) {}
 
     uint64_t NowMicros() override { return now_; }
 
@@ -82,6 +85,7 @@ class HeadlessBackend : public Backend {
 
     void ModeChanged(uint8_t) override {}
     void Shutdown() override {}
+    AudioSink* Audio() override { return audio_.get(); }
 
     void DacChanged(uint8_t index) override {
         if (rules_.empty() || Exiting()) return;
@@ -110,7 +114,7 @@ class HeadlessBackend : public Backend {
     void Advance(uint64_t micros) {
         if (micros <= now_) return;
         now_ = micros;
-        AudioAdvanceTo(now_);
+        audio_->RenderUpTo(now_, kSpeakerEdgeFrames);
     }
 
     void ApplyStall() {
@@ -239,6 +243,7 @@ class HeadlessBackend : public Backend {
     uint64_t scriptEnd_ = 0;
     uint64_t exitingSince_ = kNever;
     bool ended_ = false;
+    std::unique_ptr<AudioSink> audio_;
 };
 
 }  // namespace

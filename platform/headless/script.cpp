@@ -5,6 +5,8 @@
 #include <charconv>
 
 #include "platform/cp437.h"
+#include "platform/pc.h"
+#include "platform/scancodes.h"
 
 namespace pc::script {
 
@@ -18,30 +20,21 @@ struct NamedKey {
 // DOS codes of the named keys: ordinary keys with their character, extended ones with 0
 // and the scan code the BIOS reports.
 constexpr NamedKey kNamedKeys[] = {
-    {"Enter", 13, 28}, {"Esc", 27, 1},  {"Space", 32, 57}, {"Backspace", 8, 14}, {"Tab", 9, 15},
-    {"Up", 0, 72},     {"Down", 0, 80}, {"Left", 0, 75},   {"Right", 0, 77},     {"Home", 0, 71},
-    {"End", 0, 79},    {"PgUp", 0, 73}, {"PgDn", 0, 81},   {"Ins", 0, 82},       {"Del", 0, 83},
-    {"F1", 0, 59},     {"F2", 0, 60},   {"F3", 0, 61},     {"F4", 0, 62},        {"F5", 0, 63},
-    {"F6", 0, 64},     {"F7", 0, 65},   {"F8", 0, 66},     {"F9", 0, 67},        {"F10", 0, 68},
-    {"F11", 0, 133},   {"F12", 0, 134},
+    {"Enter", kKeyEnter, kScanEnter},    {"Esc", kKeyEsc, kScanEsc},
+    {"Space", kKeySpace, kScanSpace},    {"Backspace", kKeyBackspace, kScanBackspace},
+    {"Tab", kKeyTab, kScanTab},          {"Up", kExtendedKey, kScanUp},
+    {"Down", kExtendedKey, kScanDown},   {"Left", kExtendedKey, kScanLeft},
+    {"Right", kExtendedKey, kScanRight}, {"Home", kExtendedKey, kScanHome},
+    {"End", kExtendedKey, kScanEnd},     {"PgUp", kExtendedKey, kScanPgUp},
+    {"PgDn", kExtendedKey, kScanPgDn},   {"Ins", kExtendedKey, kScanIns},
+    {"Del", kExtendedKey, kScanDel},     {"F1", kExtendedKey, kScanF1},
+    {"F2", kExtendedKey, kScanF1 + 1},   {"F3", kExtendedKey, kScanF1 + 2},
+    {"F4", kExtendedKey, kScanF1 + 3},   {"F5", kExtendedKey, kScanF1 + 4},
+    {"F6", kExtendedKey, kScanF1 + 5},   {"F7", kExtendedKey, kScanF1 + 6},
+    {"F8", kExtendedKey, kScanF1 + 7},   {"F9", kExtendedKey, kScanF1 + 8},
+    {"F10", kExtendedKey, kScanF10},     {"F11", kExtendedKey, kScanF11},
+    {"F12", kExtendedKey, kScanF12},
 };
-
-// The scan code of the key that types a character on the US layout the BIOS assumes.
-uint8_t ScanOfCharacter(uint8_t c) {
-    static constexpr std::string_view kRows[2] = {
-        "\x1b"
-        "1234567890-=\b\tqwertyuiop[]\r?asdfghjkl;'`?\\zxcvbnm,./",
-        "\x1b"
-        "!@#$%^&*()_+\b\tQWERTYUIOP{}\r?ASDFGHJKL:\"~?|ZXCVBNM<>?",
-    };
-    if (c == ' ') return 57;
-    for (std::string_view row : kRows) {
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            if (uint8_t(row[i]) == c && row[i] != '?') return uint8_t(i + 1);
-        }
-    }
-    return c == '?' ? 53 : 0;
-}
 
 std::vector<std::string_view> Words(std::string_view text) {
     std::vector<std::string_view> words;

@@ -30,6 +30,8 @@
 #include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/pc.h"
+#include "platform/scancodes.h"
+#include "platform/sdl/audio_device.h"
 
 namespace pc {
 
@@ -136,80 +138,60 @@ void InstallHandler(int signal, void (*handler)(int), int flags) {
 // The PC's colour numbers (blue 1, red 4) in ANSI order (red 1, blue 4).
 constexpr int kAnsiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// Scan codes of the printable ASCII keys on the US layout, from the space (32) on: the
-// character's key, shifted or not.
-constexpr uint8_t kAsciiScan[95] = {
-    57, 2,  40, 4,  5,  6,  8,  40, 10, 11, 9,  13, 51, 12, 52, 53,  // space to /
-    11, 2,  3,  4,  5,  6,  7,  8,  9,  10, 39, 39, 51, 13, 52, 53,  // 0 to ?
-    3,  30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50, 49, 24,  // @ to O
-    25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44, 26, 43, 27, 7,  12,  // P to _
-    41, 30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50, 49, 24,  // ` to o
-    25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44, 26, 43, 27, 41,      // p to ~
-};
-
-uint8_t ScanOf(uint8_t ascii) {
-    if (ascii >= 32 && ascii < 127) return kAsciiScan[ascii - 32];
-    if (ascii >= 1 && ascii <= 26) return kAsciiScan['a' + ascii - 1 - 32];  // Ctrl+letter
-    return 0;
-}
-
 // The scan code of a CSI sequence's final byte or "~" number; 0 for one we do not know.
 uint8_t ScanOfSequence(char final, int number) {
     switch (final) {
         case 'A':
-            return 72;  // Up
+            return kScanUp;
         case 'B':
-            return 80;  // Down
+            return kScanDown;
         case 'C':
-            return 77;  // Right
+            return kScanRight;
         case 'D':
-            return 75;  // Left
+            return kScanLeft;
         case 'H':
-            return 71;  // Home
+            return kScanHome;
         case 'F':
-            return 79;  // End
-        case 'P':
-            return 59;  // F1 .. F4
+            return kScanEnd;
+        case 'P':  // F1 .. F4
         case 'Q':
-            return 60;
         case 'R':
-            return 61;
         case 'S':
-            return 62;
+            return uint8_t(kScanF1 + (final - 'P'));
         case 'Z':
-            return 15;  // Shift+Tab
+            return kScanTab;  // Shift+Tab
         case '~':
             switch (number) {
                 case 1:
                 case 7:
-                    return 71;
+                    return kScanHome;
                 case 2:
-                    return 82;
+                    return kScanIns;
                 case 3:
-                    return 83;
+                    return kScanDel;
                 case 4:
                 case 8:
-                    return 79;
+                    return kScanEnd;
                 case 5:
-                    return 73;
+                    return kScanPgUp;
                 case 6:
-                    return 81;
-                case 11:
+                    return kScanPgDn;
+                case 11:  // F1 .. F5
                 case 12:
                 case 13:
                 case 14:
                 case 15:
-                    return uint8_t(59 + number - 11);
-                case 17:
+                    return uint8_t(kScanF1 + number - 11);
+                case 17:  // F6 .. F10
                 case 18:
                 case 19:
                 case 20:
                 case 21:
-                    return uint8_t(64 + number - 17);
+                    return uint8_t(kScanF1 + 5 + number - 17);
                 case 23:
-                    return 133;
+                    return kScanF11;
                 case 24:
-                    return 134;
+                    return kScanF12;
                 default:
                     return 0;
             }
@@ -296,6 +278,8 @@ class TerminalBackend : public Backend {
     }
 
     uint64_t FramesPresented() const override { return frames_; }
+    // The host's audio device, as in the sdl host: the text screen has no sound of its own.
+    AudioSink* Audio() override { return audio_.get(); }
 
     bool Start() {
         if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
@@ -508,15 +492,11 @@ class TerminalBackend : public Backend {
         const uint8_t b = uint8_t(pending_[0]);
         if (b == 0x1b) return DecodeEscape(now);
         if (b == '\r' || b == '\n') {
-            Push(13, 28);
-        } else if (b == 0x7F || b == 0x08) {
-            Push(8, 14);
-        } else if (b == '\t') {
-            Push(9, 15);
-        } else if (b < 0x20) {
-            Push(b, ScanOf(b));
+            Push(kKeyEnter, kScanEnter);
+        } else if (b == 0x7F || b == kKeyBackspace) {
+            Push(kKeyBackspace, kScanBackspace);
         } else if (b < 0x80) {
-            Push(b, ScanOf(b));
+            Push(b, ScanOfCharacter(b));
         } else {
             // A UTF-8 character: wait for all of its bytes, then take its code page 437 form.
             const std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
@@ -533,7 +513,7 @@ class TerminalBackend : public Backend {
         const bool timedOut = now >= escapeSince_ + kEscapeWaitMicros;
         if (pending_.size() == 1) {
             if (!timedOut) return 0;
-            Push(27, 1);
+            Push(kKeyEsc, kScanEsc);
             return 1;
         }
         const char second = pending_[1];
@@ -552,24 +532,24 @@ class TerminalBackend : public Backend {
             if (i >= pending_.size()) {
                 if (!timedOut) return 0;
                 // Never completed: it was an Esc after all, and what followed was typed.
-                Push(27, 1);
+                Push(kKeyEsc, kScanEsc);
                 return 1;
             }
             const uint8_t scan = ScanOfSequence(pending_[i], number);
-            if (scan != 0) Push(0, scan);
+            if (scan != 0) Push(kExtendedKey, scan);
             return i + 1;
         }
         if (second == '\x1b') {
-            Push(27, 1);
+            Push(kKeyEsc, kScanEsc);
             return 1;
         }
         // Esc and a key at once is the terminal's Alt+key: the PC gives 0 and the scan code.
-        const uint8_t scan = ScanOf(uint8_t(second));
+        const uint8_t scan = ScanOfCharacter(uint8_t(second));
         if (uint8_t(second) >= 0x20 && uint8_t(second) < 0x7F && scan != 0) {
-            Push(0, scan);
+            Push(kExtendedKey, scan);
             return 2;
         }
-        Push(27, 1);
+        Push(kKeyEsc, kScanEsc);
         return 1;
     }
 
@@ -587,6 +567,7 @@ class TerminalBackend : public Backend {
     uint64_t frames_ = 0;
     std::string pending_;
     uint64_t escapeSince_ = 0;
+    std::unique_ptr<AudioSink> audio_ = MakeSdlAudioSink();
 };
 
 }  // namespace

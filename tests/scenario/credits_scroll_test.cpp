@@ -7,10 +7,10 @@
 
 // The program's palette tables, compiled in: the menu's entry 57 must survive the credits.
 #include "graphics/palettes.h"
-#include "tests/scenario/story_support.h"
+#include "tests/support/kvratest.h"
 
 using kvratest::GameDir;
-using namespace storytest;
+using namespace kvratest;
 
 namespace {
 

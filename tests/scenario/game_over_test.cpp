@@ -1,8 +1,8 @@
 // The game-over effect on the real binary: how long it runs, which keys end it early and
 // which do not, what the screen shows at the white point, and the speaker's tones.
-#include "tests/scenario/game_script.h"
+#include "tests/support/kvratest.h"
 
-using namespace gamescript;
+using namespace kvratest;
 
 namespace {
 

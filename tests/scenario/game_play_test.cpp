@@ -1,9 +1,9 @@
 // Whole games on the real binary: a perfect game by the lamps, a completed game keyed ahead
 // of them, lost games and their scores, the keys that count and those that do not, and the
 // slow-machine notice.
-#include "tests/scenario/game_script.h"
+#include "tests/support/kvratest.h"
 
-using namespace gamescript;
+using namespace kvratest;
 
 namespace {
 

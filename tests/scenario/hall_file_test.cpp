@@ -2,9 +2,9 @@
 // the default table, and when the cheat message is shown.
 #include <filesystem>
 
-#include "tests/scenario/game_script.h"
+#include "tests/support/kvratest.h"
 
-using namespace gamescript;
+using namespace kvratest;
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The hall of fame screen (menu item 7) on the real binary: where the places, names and
 // scores stand, the row colours, and the stars that never touch the text.
-#include "tests/scenario/game_script.h"
+#include "tests/support/kvratest.h"
 
-using namespace gamescript;
+using namespace kvratest;
 
 namespace {
 

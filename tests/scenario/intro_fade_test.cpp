@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/run.h"
+#include "tests/support/kvratest.h"
 
 using kvratest::GameDir;
 using kvratest::RunResult;

@@ -1,8 +1,8 @@
 // The file KEYS at start-up: four capitals are used, anything else gives the default keys
 // A, S, D, F in memory and in the file.
-#include "tests/scenario/game_script.h"
+#include "tests/support/kvratest.h"
 
-using namespace gamescript;
+using namespace kvratest;
 
 TEST(KeysFile, AnythingButFourCapitalsGivesTheDefaults) {
     struct Case {

@@ -1,9 +1,9 @@
 // The key setup screen of the menu: four new letters, refused repeats, ignored extended
 // keys, the file written before the closing text, and Esc keeping the letters chosen so far
 // for this run only.
-#include "tests/scenario/game_script.h"
+#include "tests/support/kvratest.h"
 
-using namespace gamescript;
+using namespace kvratest;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The main menu on the real binary: the moves, the ignored keys, the extended keys.
 #include <gtest/gtest.h>
 
-#include "tests/support/run.h"
+#include "tests/support/kvratest.h"
 
 using kvratest::GameDir;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/run.h"
+#include "tests/support/kvratest.h"
 
 using namespace kvratest;
 

@@ -11,20 +11,21 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/run.h"
+#include "tests/support/kvratest.h"
 
 using kvratest::GameDir;
+using kvratest::kBackInMenu;
 using kvratest::kMenuReady;
+using kvratest::kQuit;
+using kvratest::kStart;
 using kvratest::RunResult;
 
 namespace {
 
-const std::string kStart =
-    "Kalvo Valley Reactor Alert\r\nVapor Lynx & Kvarton esitt\xC3\xA4\xC3\xA4\r\n";
-const std::string kQuit = "key Down\nkey Down\nkey Right\nkey Enter\n";
 // Back from the sound settings the menu highlights item 2.
 const std::string kBackAtItem2 = "until-dac 40 0 0 63 30000\nwait 300\n";
-const std::string kBackInMenu = "until-dac 16 0 0 63 60000\nwait 300\n";
+// The PC speaker's square, in full scale (the level of the stand-in PC's speaker).
+constexpr double kSpeakerLevel = 4608 / 32768.0;
 
 // A Sound Blaster 16 at 220h, IRQ 5, DMA 1, 22050 Hz, 16-bit stereo.
 const std::vector<uint8_t> kCard = {0x03, 0x00, 0x05, 0x00, 0x20, 0x02, 0x05,
@@ -302,12 +303,47 @@ TEST(SoundSpeaker, BeepsClickAndGameOverSweepsWithoutTouchingASong) {
     }
     EXPECT_EQ(effect, expected);
 
-    // The speaker is heard at a quarter of full scale, band-limited: its square never
-    // overshoots much past the level.
+    // The speaker is heard at its level, band-limited: its square never overshoots much past
+    // the level.
     const Wav wav = ReadWav(dir.Read("out.wav"));
     const double sweep = TimeOf(result, "tone 110") / 1000.0;
-    EXPECT_NEAR(wav.Rms(sweep + 0.1, sweep + 1.0), 0.25, 0.02);
-    EXPECT_LT(wav.Peak(sweep, sweep + 3.0), int(8192 * 1.15));
+    EXPECT_NEAR(wav.Rms(sweep + 0.1, sweep + 1.0), kSpeakerLevel, 0.012);
+    EXPECT_LT(wav.Peak(sweep, sweep + 3.0), int(kSpeakerLevel * 32768 * 1.15));
+}
+
+// ---- Levels ----------------------------------------------------------------------------------
+
+// The alarm of the intro stands 3 to 5 dB above the menu song that follows it, and the speaker
+// sounds within 3 dB of the card's music, so a player who switches between the two hears no
+// jump: the menu song over one whole pass, the game-over song over the effect.
+TEST(SoundLevels, TheAlarmLeadsTheMenuSongAndTheSpeakerMatchesTheCardMusic) {
+    auto db = [](double rms) { return 20.0 * std::log10(rms); };
+    GameDir card(true, kCard);
+    card.Write("KVRA.HI", FullHall());
+    auto played = Play(card, kMenuReady + "wait 78000\n" + PlayAndLose(3000) + kBackInMenu + kQuit);
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    const Wav music = ReadWav(card.Read("out.wav"));
+    const double alarm = TimeOf(played, "sample 0 9000") / 1000.0;
+    const double menu = TimeOf(played, "module-start SONG.1") / 1000.0;
+    const double over = TimeOf(played, "module-start SONG.3") / 1000.0;
+    const double overEnd = TimeOf(played, "module-stop SONG.3") / 1000.0;
+    ASSERT_GE(alarm, 0);
+    ASSERT_GT(over, menu + 77);
+    const double menuDb = db(music.Rms(menu, menu + 76.8));  // the song's first pass
+    const double lead = db(music.Rms(alarm, alarm + 1.48)) - menuDb;
+    EXPECT_GE(lead, 3.0);
+    EXPECT_LE(lead, 5.0);
+
+    GameDir speaker(true, kCard);
+    speaker.Write("KVRA.HI", FullHall());
+    auto beeped =
+        Play(speaker, kMenuReady + Settings("key Down\n") + PlayAndLose(0) + kBackInMenu + kQuit);
+    ASSERT_EQ(beeped.exitCode, 0) << beeped.err;
+    const Wav tones = ReadWav(speaker.Read("out.wav"));
+    const double sweep = TimeOf(beeped, "tone 110") / 1000.0;
+    const double speakerDb = db(tones.Rms(sweep, sweep + (overEnd - over)));
+    EXPECT_NEAR(speakerDb, menuDb, 3.0);
+    EXPECT_NEAR(speakerDb, db(music.Rms(over, overEnd)), 3.0);
 }
 
 TEST(SoundSilent, NoSoundAtAllInSoundMode3) {

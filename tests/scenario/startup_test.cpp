@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "tests/support/run.h"
+#include "tests/support/kvratest.h"
 
 using kvratest::GameDir;
 
@@ -17,7 +17,7 @@ const std::string kStartCredit = "Vapor Lynx & Kvarton esitt\xC3\xA4\xC3\xA4\r\n
 const std::string kQuitCredit = "Kiitos pelaamisesta! - Vapor Lynx & Kvarton\r\n";
 const std::string kStart = kTitle + kStartCredit;
 // Item 6 of the menu: down twice to row three, right to its second item.
-const std::string kQuit = kvratest::kMenuReady + "key Down\nkey Down\nkey Right\nkey Enter\n";
+const std::string kQuit = kvratest::kMenuReady + kvratest::kQuit;
 
 std::string Missing(const std::string& name) {
     return kStart + "\r\nTIEDOSTO \"" + name + "\" ON KATEISSA!\r\n";

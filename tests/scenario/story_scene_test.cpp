@@ -6,10 +6,10 @@
 
 // The program's palette tables, compiled in: the flash keeps the scene's entries 0 to 5.
 #include "graphics/palettes.h"
-#include "tests/scenario/story_support.h"
+#include "tests/support/kvratest.h"
 
 using kvratest::GameDir;
-using namespace storytest;
+using namespace kvratest;
 
 namespace {
 

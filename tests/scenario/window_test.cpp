@@ -24,7 +24,7 @@
 
 #include "platform/cp437.h"
 #include "platform/textmode.h"
-#include "tests/support/run.h"
+#include "tests/support/kvratest.h"
 
 // Last: Xlib's macros (None, Status, True) would break the headers above.
 #include <X11/Xlib.h>

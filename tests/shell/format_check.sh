@@ -1,18 +1,11 @@
 #!/usr/bin/env bash
-# All C++ code of the project is formatted with its .clang-format. The files are found in
-# the source tree itself (no git needed: an unpacked tarball is checked the same way), the
-# build folders left out; finding no file at all, or no clang-format, is a failure.
+# All C++ code of the project is formatted with its .clang-format. The files come from the
+# source tree itself (no git needed); finding none, or no clang-format, is a failure.
 set -u
-cd "$(dirname "$0")/../.." || exit 1
+source "$(dirname "$0")/../support/sources.sh"
 command -v clang-format >/dev/null || { echo "format check: clang-format is not installed"; exit 1; }
-mapfile -d '' files < <(find . \( -path ./.git -o -path ./build -o -path './build-*' \) -prune \
-    -o -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
-if [ ${#files[@]} -eq 0 ]; then
-    echo "format check: no source files found in $PWD"
-    exit 1
-fi
 bad=()
-for f in "${files[@]}"; do
+for f in "${sources[@]}"; do
     clang-format --dry-run -Werror "$f" >/dev/null 2>&1 || bad+=("$f")
 done
 if [ ${#bad[@]} -gt 0 ]; then
@@ -20,4 +13,4 @@ if [ ${#bad[@]} -gt 0 ]; then
     printf '%s\n' "${bad[@]}"
     exit 1
 fi
-echo "format check: all ${#files[@]} source files are formatted"
+echo "format check: all ${#sources[@]} source files are formatted"

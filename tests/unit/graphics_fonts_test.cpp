@@ -127,13 +127,62 @@ TEST(Fonts, TablesHoldSevenColumnsAndAClosingZero) {
         for (int i = 0; i < 18; ++i) EXPECT_EQ(g[i] & 0x80, 0);
     }
     for (const Glyph& g : DigitFont) EXPECT_EQ(g[18], 0);
-    // A few telling rows: the Q's tail, the full stop, the 9's shade.
-    EXPECT_EQ(LetterFont['Q' - 'A'][8], 0x3C);
-    EXPECT_EQ(LetterFont['Q' - 'A'][16], 0x42);
-    EXPECT_EQ(LetterFont['[' - 'A'][7], 0x07);
-    EXPECT_EQ(LetterFont['[' - 'A'][16], 0x05);
-    EXPECT_EQ(DigitFont[9][14], 0x3F);
-    EXPECT_EQ(LetterFont['Z' - 'A'][9], 0x1E);
+}
+
+// A glyph drawn at the top left of a cleared frame, body in 40 and shade in 41.
+std::vector<uint8_t> Drawn(const std::string& text, bool digits = false) {
+    std::fill(Screen(), Screen() + kFrameSize, 0);
+    Pen = {0, 0, 40};
+    if (digits) {
+        DrawDigits(text);
+    } else {
+        DrawText(text, Screen());
+    }
+    return std::vector<uint8_t>(Screen(), Screen() + kFrameSize);
+}
+
+TEST(Fonts, EveryGlyphHasAShapeOfItsOwn) {
+    // Two codes drawn alike would be a glyph copied in the table; H, M and N differ in
+    // their shade alone, so the whole drawing (both colours) is compared.
+    for (char a = 'A'; a <= ']'; ++a) {
+        for (char b = char(a + 1); b <= ']'; ++b) {
+            EXPECT_NE(Drawn(std::string(1, a)), Drawn(std::string(1, b))) << a << " " << b;
+        }
+    }
+    for (char a = '0'; a <= '9'; ++a) {
+        for (char b = char(a + 1); b <= '9'; ++b) {
+            EXPECT_NE(Drawn(std::string(1, a), true), Drawn(std::string(1, b), true)) << a << b;
+        }
+    }
+}
+
+TEST(Fonts, PunctuationSitsOnTheBaseAndTheQHasItsTail) {
+    // The pixel rows and columns that a drawing covers.
+    auto box = [](const std::vector<uint8_t>& drawn) { return Bounds(drawn.data(), 0, 0, 8); };
+    const Box stop = box(Drawn("[")), colon = box(Drawn("\\")), comma = box(Drawn("]"));
+    // The full stop: a dot of three rows and columns at the foot of the glyph.
+    EXPECT_EQ(stop.bottom, 9);
+    EXPECT_EQ(stop.bottom - stop.top, 2);
+    EXPECT_EQ(stop.right - stop.left, 2);
+    // The colon: the same dot, and one more above it.
+    EXPECT_EQ(colon.bottom, 9);
+    EXPECT_EQ(colon.left, stop.left);
+    EXPECT_LT(colon.top, stop.top - 2);
+    // The comma: at the foot, reaching a column further right than the full stop.
+    EXPECT_EQ(comma.bottom, 9);
+    EXPECT_GT(comma.right, stop.right);
+    // Q is O with a tail: what Q covers beyond O lies in the lower right.
+    const auto q = Drawn("Q"), o = Drawn("O");
+    int tail = 0;
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            if (q[y * kScreenWidth + x] == 0 || o[y * kScreenWidth + x] != 0) continue;
+            ++tail;
+            EXPECT_GE(y, 5) << x << "," << y;
+            EXPECT_GE(x, 3) << x << "," << y;
+        }
+    }
+    EXPECT_GT(tail, 0);
 }
 
 TEST(Fonts, PixelsPastTheTargetAreNotDrawn) {

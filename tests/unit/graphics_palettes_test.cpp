@@ -1,8 +1,12 @@
 // The palette tables: every entry the program relies on, the menu's 768 bytes running on
-// into the game-over palette, and levels that the DAC can hold.
+// into the game-over palette, and levels that the DAC can hold. Ramps are held to their
+// rules (where they start and end, which way they run), the text colours to those the BIOS
+// loads for text mode.
 #include <gtest/gtest.h>
 
 #include "graphics/palettes.h"
+#include "platform/backend.h"
+#include "platform/pc.h"
 
 namespace {
 
@@ -19,12 +23,12 @@ void PrintTo(const Rgb& c, std::ostream* os) {
     *os << "(" << c.r << "," << c.g << "," << c.b << ")";
 }
 
-constexpr int kLampLevels[20] = {48, 45, 43, 40, 37, 35, 32, 29, 27, 24,
-                                 22, 19, 16, 14, 11, 8,  7,  6,  5,  3};
-constexpr Rgb kTextColours[16] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
-                                  {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
-                                  {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-                                  {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+// Text colour i as the machine's text mode shows it: the entry of the DAC that the
+// attribute controller maps it to, after the BIOS mode set loaded the text colours.
+Rgb TextColour(int i) {
+    pc::SetVideoMode(3);
+    return Entry(pc::DacTable(), pc::TextColourDacIndex(uint8_t(i)));
+}
 
 TEST(Palettes, EveryLevelFitsTheDac) {
     const uint8_t* tables[] = {BoardPalette, MenuPalette, GameOverPalette, IntroPalette,
@@ -34,10 +38,17 @@ TEST(Palettes, EveryLevelFitsTheDac) {
     for (int i = 0; i < kCreditsPaletteSize; ++i) ASSERT_LE(CreditsPalette[i], 63) << i;
 }
 
+TEST(Palettes, TheLampRampFallsFrom48To3AndStaysInTheDacWhenLit) {
+    EXPECT_EQ(kLampRamp[0], 48);
+    EXPECT_EQ(kLampRamp[kLampEntries - 1], 3);
+    for (int i = 1; i < kLampEntries; ++i) EXPECT_LT(kLampRamp[i], kLampRamp[i - 1]) << i;
+    EXPECT_LE(kLampRamp[0] + 15, 63);  // lit, 15 levels higher
+}
+
 TEST(Palettes, BoardHoldsTheUnlitLampsAndTheGreyRamp) {
     EXPECT_EQ(Entry(BoardPalette, 0), (Rgb{0, 0, 0}));
-    for (int i = 0; i < 20; ++i) {
-        int v = kLampLevels[i];
+    for (int i = 0; i < kLampEntries; ++i) {
+        int v = kLampRamp[i];
         EXPECT_EQ(Entry(BoardPalette, 1 + i), (Rgb{v, 0, 0})) << i;
         EXPECT_EQ(Entry(BoardPalette, 21 + i), (Rgb{0, v, 0})) << i;
         EXPECT_EQ(Entry(BoardPalette, 41 + i), (Rgb{0, 0, v})) << i;
@@ -96,7 +107,7 @@ TEST(Palettes, GameOverIsDarkAndWarmUpToItsLastEntry) {
 }
 
 TEST(Palettes, IntroTextColoursGreyRampAndBlacks) {
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(Entry(IntroPalette, i), kTextColours[i]) << i;
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(Entry(IntroPalette, i), TextColour(i)) << i;
     EXPECT_EQ(Entry(IntroPalette, 16), (Rgb{59, 59, 59}));
     EXPECT_EQ(Entry(IntroPalette, 31), (Rgb{0, 0, 0}));
     for (int e = 17; e <= 31; ++e) {
@@ -126,7 +137,7 @@ TEST(Palettes, AnimationCaptionRedsBlacksAndSpriteColours) {
 
 TEST(Palettes, CreditsSetEntriesZeroToFiftySixAndStartFiftySeven) {
     for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(Entry(CreditsPalette, i), i == 4 ? (Rgb{63, 0, 0}) : kTextColours[i]) << i;
+        EXPECT_EQ(Entry(CreditsPalette, i), i == 4 ? (Rgb{63, 0, 0}) : TextColour(i)) << i;
     static_assert(kCreditsPaletteSize == 57 * 3 + 1);
 }
 

@@ -51,8 +51,9 @@ TEST(MusicSamples, AlarmRisesAndFallsOnce) {
     const double end = Crossings(alarm, n * 17 / 20, n * 19 / 20);
     EXPECT_GT(middle, 1.4 * start);
     EXPECT_GT(middle, 1.4 * end);
-    // Loud through the middle, not a faint tone.
-    EXPECT_GT(Rms(alarm, n / 4, n * 3 / 4), 30.0);
+    // Loud through the middle, not a faint tone (its level against the menu song, which
+    // follows it, is held by the game's sound scenario).
+    EXPECT_GT(Rms(alarm, n / 4, n * 3 / 4), 24.0);
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "tests/unit/platform_fixture.h"
+#include "tests/support/kvratest.h"
 
-using namespace platformtest;
+using namespace kvratest;
 namespace fs = std::filesystem;
 
 namespace {

@@ -13,9 +13,9 @@
 
 #include "platform/backend.h"
 #include "platform/headless/script.h"
-#include "tests/unit/platform_fixture.h"
+#include "tests/support/kvratest.h"
 
-using namespace platformtest;
+using namespace kvratest;
 using pc::script::Op;
 
 TEST(HeadlessScript, KeyNamesGiveDosCodes) {

@@ -8,9 +8,9 @@
 #include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/machine.h"
-#include "tests/unit/platform_fixture.h"
+#include "tests/support/kvratest.h"
 
-using namespace platformtest;
+using namespace kvratest;
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "platform/options.h"
 #include "platform/windowsettings.h"
-#include "tests/support/run.h"
+#include "tests/support/kvratest.h"
 
 namespace {
 
@@ -81,16 +81,16 @@ TEST(WindowSettings, TheFileIsReadOrFoundDamaged) {
         {"fullscreen no\nsize 960 720\n", true, false, 960, 720},
         {"size 1280 1024 # the last window\nfullscreen yes", true, true, 1280, 1024},
         {"  fullscreen   no  \n", true, false, 0, 0},
-        {"fullscreen maybe\n", false},
-        {"fullscreen\n", false},
-        {"fullscreen yes no\n", false},
-        {"size 960\n", false},
-        {"size 960 720 3\n", false},
-        {"size 100 100\n", false},
-        {"size 99999 720\n", false},
-        {"size -960 720\n", false},
-        {"scale 3\n", false},
-        {"\x89PNG\r\n", false},
+        {"fullscreen maybe\n", false, false, 0, 0},
+        {"fullscreen\n", false, false, 0, 0},
+        {"fullscreen yes no\n", false, false, 0, 0},
+        {"size 960\n", false, false, 0, 0},
+        {"size 960 720 3\n", false, false, 0, 0},
+        {"size 100 100\n", false, false, 0, 0},
+        {"size 99999 720\n", false, false, 0, 0},
+        {"size -960 720\n", false, false, 0, 0},
+        {"scale 3\n", false, false, 0, 0},
+        {"\x89PNG\r\n", false, false, 0, 0},
     };
     for (const Case& c : kCases) {
         pc::WindowSettings settings;

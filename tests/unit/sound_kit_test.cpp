@@ -12,9 +12,9 @@
 #include "sound/kit.h"
 #include "sound/mixer.h"
 #include "sound/services.h"
-#include "tests/unit/platform_fixture.h"
+#include "tests/support/kvratest.h"
 
-using namespace platformtest;
+using namespace kvratest;
 
 namespace {
 
@@ -82,7 +82,7 @@ std::string Module(const char* tag, int channels = 4) {
 
 // ---- SOUNDS.CFG -----------------------------------------------------------------------------
 
-TEST_F(Kit, SaveWritesTheFieldsLittleEndianForTheSetupExamples) {
+TEST_F(Kit, SaveWritesTheSevenFieldsLittleEndianAndLoadReadsThemBack) {
     struct Case {
         SoundConfig config;
         const char* bytes;
@@ -395,7 +395,7 @@ TEST_F(Mix, SampleFilesUpTo65519BytesLoad) {
     WriteFile("SOUNDS.CFG",
               std::string("\x04\x00\x01\x00\xFF\xFF\xFF\xFF\xFF\xFF\x22\x56\x00\x00", 14));
     StartSound();
-    EXPECT_EQ(SoundMode, 1);
+    EXPECT_EQ(SoundMode, kSoundCard);
     WriteFile("BIG.SND", std::string(65519, '\x80'));
     EXPECT_NE(LoadSample("BIG.SND"), 0);
     WriteFile("BIG.SND", std::string(65520, '\x80'));

@@ -68,17 +68,20 @@ Sample SynthVoice(const std::string& name, const Tone& tone, const Patch& patch,
 }
 
 Sample Bell(const std::string& name, const Tone& tone, size_t length) {
-    static const double kRatios[] = {1.0, 2.0, 2.76, 4.07, 5.43, 0.5};
-    static const double kLevels[] = {1.0, 0.55, 0.35, 0.2, 0.12, 0.25};
-    static const double kTaus[] = {1.0, 0.6, 0.35, 0.2, 0.12, 1.2};
+    // The partials of a struck bell, the upper ones ringing bright at the strike and dying
+    // first.
+    static const double kRatios[] = {1.0, 2.0, 2.76, 4.07, 5.43, 0.5, 6.8};
+    static const double kLevels[] = {1.0, 0.55, 0.4, 0.3, 0.2, 0.25, 0.12};
+    static const double kTaus[] = {1.0, 0.6, 0.35, 0.22, 0.14, 1.2, 0.08};
+    constexpr int kPartials = 7;
     const double rate = NoteRate(tone.baseNote);
     const double seconds = double(length) / rate;
     Wave wave(length);
-    Osc osc[6];
+    Osc osc[kPartials];
     for (size_t n = 0; n < length; ++n) {
         double t = double(n) / rate;
         float v = 0;
-        for (int p = 0; p < 6; ++p) {
+        for (int p = 0; p < kPartials; ++p) {
             double hz = Hz(tone.midi) * kRatios[p];
             if (hz > rate * 0.45) continue;
             v += float(kLevels[p]) * osc[p].Sine(hz, rate) * Decay(t, kTaus[p] * seconds / 4);

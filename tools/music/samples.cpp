@@ -46,30 +46,36 @@ Bytes MakeBeepSample() {
     return ToUnsigned(wave, 0.55);  // under the songs: beep and song together stay below full scale
 }
 
-// A siren that rises and falls once: a reedy tone whose pitch follows half a sine, with a
-// quick warble as of a rotating horn. The harmonics stay below the Nyquist limit at every
-// moment, so the sweep does not alias.
+// The reactor alarm: a klaxon that rises and falls once. Its voice is a buzzing pulse wave
+// with a second one a minor third above it, the pair swelling and ebbing in a slow tremolo.
+// The waves are summed from their harmonics, each fading out over the last 800 Hz below the
+// Nyquist limit, so the sweep neither aliases nor clicks as a harmonic drops out.
 Bytes MakeIntroSample() {
     std::vector<double> wave(13318);
     const double seconds = double(wave.size()) / kEffectRate;
-    double phase = 0;
+    constexpr double kWidth = 0.3;  // the pulse's duty: a reedy, nasal buzz
+    constexpr double kLimit = 4200.0;
+    double phase[2] = {0, 0};
+    const double ratios[2] = {1.0, 1.189};  // the root and a minor third
+    const double levels[2] = {1.0, 0.6};
     for (size_t i = 0; i < wave.size(); ++i) {
         double t = double(i) / kEffectRate;
         double sweep = std::sin(kPi * t / seconds);
-        double hz = 380.0 + 520.0 * sweep * sweep * (3 - 2 * sweep);
-        hz *= 1.0 + 0.012 * std::sin(2 * kPi * 7.0 * t);
-        phase += hz / kEffectRate;
-        phase -= std::floor(phase);
+        double hz = 330.0 + 330.0 * sweep * sweep * (3 - 2 * sweep);
         double v = 0;
-        // Each harmonic fades out over the last 800 Hz below the limit instead of
-        // dropping out at once, which would click.
-        for (int k = 1; k * hz < 4200.0; ++k) {
-            double level = (k % 2 ? 1.0 : 0.45) / k;
-            level *= std::min(1.0, (4200.0 - k * hz) / 800.0);
-            v += level * std::sin(2 * kPi * k * phase);
+        for (int voice = 0; voice < 2; ++voice) {
+            const double f = hz * ratios[voice];
+            phase[voice] += f / kEffectRate;
+            phase[voice] -= std::floor(phase[voice]);
+            for (int k = 1; k * f < kLimit; ++k) {
+                double level = std::sin(kPi * k * kWidth) / k;
+                level *= std::min(1.0, (kLimit - k * f) / 800.0);
+                v += levels[voice] * level * std::sin(2 * kPi * k * phase[voice]);
+            }
         }
-        wave[i] = v * (0.85 + 0.15 * sweep);
+        const double tremolo = 0.72 + 0.28 * std::sin(2 * kPi * 3.0 * t);
+        wave[i] = v * tremolo * (0.8 + 0.2 * sweep);
     }
-    Fade(wave, 540, 1800);
-    return ToUnsigned(wave, 0.85);
+    Fade(wave, 360, 1800);
+    return ToUnsigned(wave, 0.96);
 }

@@ -31,10 +31,10 @@ Kit EndKit() {
     Kit kit;
     kit.hits['B'] = {kImpact, Note("C-3")};  // full volume, leaving room for the tempo
     kit.hits['k'] = {kKick, Note("C-3"), 64};
-    kit.hits['s'] = {kSnare, Note("C-3"), 54};
-    kit.hits['r'] = {kSnare, Note("C-3"), 30};
-    kit.hits['h'] = {kHat, Note("B-3"), 24};
-    kit.hits['c'] = {kCrash, Note("C-3"), 48};
+    kit.hits['s'] = {kSnare, Note("C-3"), 48};
+    kit.hits['r'] = {kSnare, Note("C-3"), 32};
+    kit.hits['h'] = {kHat, Note("B-3"), 40};
+    kit.hits['c'] = {kCrash, Note("C-3"), 52};
     // Timpani on D and A, loud and soft.
     kit.hits['D'] = {kTimpani, Note("D-2"), 60};
     kit.hits['d'] = {kTimpani, Note("D-2"), 36};
@@ -43,21 +43,29 @@ Kit EndKit() {
     return kit;
 }
 
-const Voice kBassVoice{kBassCh, kBass, 52};
-const Voice kBrassVoice{kLeadCh, kBrass, 46, 0, 0x34};
-const Voice kBellVoice{kLeadCh, kBell, 42};
+const Voice kBassVoice{kBassCh, kBass, 60};
+const Voice kBrassVoice{kLeadCh, kBrass, 42, 0, 0x34};
+const Voice kBellVoice{kLeadCh, kBell, 46};
+const Voice kTollVoice{kStringsCh, kBell, 64};
+const Voice kCrashVoice{kStringsCh, kCrash, 52};
 const ChordVoice kStrings{kStringsCh, kStringsMajor, kStringsMinor, 40, Note("G-2")};
 
 const char* const kLament = "Dm . . . C . . . Bb . . . A . . .";
 const char* const kLamentBass =
     "D-2 . . . . . D-2 . | C-2 . . . . . C-2 . | Bb1 . . . . . Bb1 . | A-1 . . . . . A-1 .";
 
+// The first twelve seconds, of which the game-over effect plays about eight: the boom and a
+// crash at once, the theme on the brass over the strings and the lament bass, the drums in
+// at once after the boom, and at six seconds a crash with the bell's toll.
 Pattern Opening() {
     Pattern p{};
     Beat(p, kDrums, EndKit(),
-         "B............... | D.........d.d... | A.........a.a... | A...a...a.a.aaaa");
+         "B.....k.k.h.s.h. | k.h.h.k.s.h.s.hk | c...k.hkD.s.h.kh | k.h.h.k.s.h.s.ss");
     Play(p, kBassVoice, 2, kLamentBass);
-    Chords(p, kStrings, 4, kLament);
+    Play(p, kCrashVoice, 4, "C-3");
+    Chords(p, kStrings, 4, "Dm . . C . . .", 4);
+    Play(p, kTollVoice, 12, "D-2", 32);
+    Chords(p, kStrings, 4, "A . . .", 48);
     Play(p, kBrassVoice, 2,
          "F-3 . . ~ E-3 . D-3 . | E-3 . . ~ D-3 . C-3 . | D-3 . . ~ C-3 . Bb2 . |"
          "C#3 . . ~ . . A-2 .");
@@ -154,13 +162,14 @@ Bytes MakeEndSong(size_t size) {
     brass.saw = 1.0;
     brass.voices = 2;
     brass.detune = 10;
-    brass.cutoff = 1400;
-    brass.envCutoff = 2400;
+    brass.cutoff = 2200;
+    brass.envCutoff = 2800;
     brass.cutoffTau = 0.15;
     brass.q = 0.9;
     brass.attack = 0.04;
     brass.decayTau = 0.3;
-    brass.sustain = 0.8;
+    brass.sustain = 0.85;
+    brass.drive = 0.9;  // a brassy edge, and a fuller sound for its peak
     brass.scoop = 0.6;
     brass.vibratoDepth = 0.18;
     brass.vibratoHz = 5.0;
@@ -186,8 +195,9 @@ Bytes MakeEndSong(size_t size) {
     strings.saw = 1.0;
     strings.voices = 3;
     strings.detune = 22;
-    strings.cutoff = 1600;
+    strings.cutoff = 2400;
     strings.envCutoff = 900;
+    strings.drive = 0.5;
     strings.cutoffTau = 0.6;
     strings.attack = 0.25;
     strings.decayTau = 0.8;

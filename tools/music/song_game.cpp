@@ -114,11 +114,13 @@ Pattern Alarm() {
     return p;
 }
 
+// The two sections where the pumping bass lets go: the build holds each root and pushes it
+// once a bar, then climbs with the lead; the bridge plays the chords on the tresillo.
 Pattern Build() {
     Pattern p{};
     Play(p, kBassVoice, 2,
-         PumpBar("E-1", "E-2") + PumpBar("E-1", "E-2") + PumpBar("E-1", "E-2") +
-             PumpBar("B-1", "B-2"));
+         "E-1 . . . . . E-1 . | C-2 . . . . . C-2 . | A-1 . . . . . A-1 . |"
+         "B-1 . C-2 . C#2 . D-2 D#2");
     Beat(p, kDrums, GameKit(), Bars(kEngine, kEngine, "k.h.k.h.k.h.k.s.", "s.r.s.r.s.s.ssss"));
     Chords(p, kPads, 4, "Em . . . C . . . A . . . ^ . . .");
     Play(p, {kMidCh, kRiser, 44}, 16, "C-3", 48);
@@ -130,8 +132,8 @@ Pattern Build() {
 Pattern Bridge() {
     Pattern p{};
     Play(p, kBassVoice, 2,
-         PumpBar("A-1", "A-2") + PumpBar("C-2", "C-3") + PumpBar("E-1", "E-2") +
-             PumpBar("B-1", "B-2"));
+         "A-1 . . A-1 . . C-2 . | C-2 . . C-2 . . E-2 . | E-1 . . E-1 . . G-1 . |"
+         "B-1 . . B-1 . . D#2 F#2");
     Beat(p, kDrums, GameKit(),
          Bars("c...h...s...h...", "k...h...s...h.k.", "k...h...s...h...", "k...h...s.s.s.ss"));
     Chords(p, kPads, 4, "Am . . . C . . . Em . . . B . . .");

@@ -19,16 +19,16 @@ const int kTempo = 100;
 Kit MenuKit() {
     Kit kit;
     kit.hits['k'] = {kKick, Note("C-3"), 56};
-    kit.hits['s'] = {kRim, Note("C-3"), 40};
-    kit.hits['h'] = {kHat, Note("B-3"), 26};
-    kit.hits['o'] = {kHat, Note("B-3"), 16};
+    kit.hits['s'] = {kRim, Note("C-3"), 54};
+    kit.hits['h'] = {kHat, Note("G-3"), 54};  // lower than written: a softer, fuller tick
+    kit.hits['o'] = {kHat, Note("G-3"), 44};
     return kit;
 }
 
-const Voice kBassVoice{kBassCh, kBass, 54};
-const Voice kLeadVoice{kTopCh, kLead, 34, 0, 0x23};
-const Voice kBellVoice{kTopCh, kBell, 32};
-const ChordVoice kPads{kPadCh, kPadMajor, kPadMinor, 36, Note("G-1")};
+const Voice kBassVoice{kBassCh, kBass, 52};
+const Voice kLeadVoice{kTopCh, kLead, 54, 0, 0x23};
+const Voice kBellVoice{kTopCh, kBell, 54};
+const ChordVoice kPads{kPadCh, kPadMajor, kPadMinor, 52, Note("G-2")};
 
 // The verse's broken chords on the bell, Am F Dm E, in eighths.
 const char* const kVerseBells =
@@ -58,7 +58,7 @@ Pattern Rising() {
     return p;
 }
 
-const char* const kGroove = "k.o.h.o.s.o.hko.";
+const char* const kGroove = "k.o.hoo.s.o.hkoo";
 const char* const kFill = "k.o.h.o.s.o.s.ss";
 
 std::string Grooves(bool fill) {
@@ -66,13 +66,18 @@ std::string Grooves(bool fill) {
     return bars + (fill ? kFill : kGroove);
 }
 
-Pattern Verse(const char* melody) {
+// A pattern of the whole band: the pads' chords, the bass in eighths, the drums and the lead.
+Pattern Band(const char* chords, const char* bass, const std::string& drums, const char* melody) {
     Pattern p{};
-    Chords(p, kPads, 4, kVerseChords);
-    Play(p, kBassVoice, 2, kVerseBass);
-    Beat(p, kDrums, MenuKit(), Grooves(true));
+    Chords(p, kPads, 4, chords);
+    Play(p, kBassVoice, 2, bass);
+    Beat(p, kDrums, MenuKit(), drums);
     Play(p, kLeadVoice, 2, melody);
     return p;
+}
+
+Pattern Verse(const char* melody) {
+    return Band(kVerseChords, kVerseBass, Grooves(true), melody);
 }
 
 Pattern Breakdown() {
@@ -87,17 +92,25 @@ Pattern Breakdown() {
     return p;
 }
 
+// The contrast: the relative major and twice the pace of chords, C G Am Em F C Dm E, with
+// a busier groove and the lead climbing over it.
+Pattern Lift() {
+    const std::string lift = "k.hhs.h.k.hhs.ho";
+    return Band("C . G . Am . Em . F . C . Dm . E .",
+                "C-2 . C-2 . G-1 . G-1 . A-1 . A-1 . E-1 . E-1 . |"
+                "F-1 . F-1 . C-2 . C-2 . D-2 . D-2 . E-1 . G#1 B-1",
+                lift + lift + lift + kFill,
+                "G-2 . C-3 . B-2 . D-3 . | C-3 . E-3 . B-2 . G-2 . |"
+                "A-2 . C-3 . E-3 . D-3 C-3 | D-3 . F-3 . E-3 . . ~");
+}
+
 Pattern Bridge() {
-    Pattern p{};
-    Chords(p, kPads, 4, "F . . . G . . . C . . . E . . .");
-    Play(p, kBassVoice, 2,
-         "F-1 . . F-1 . . C-2 . | G-1 . . G-1 . . D-2 . |"
-         "C-2 . . C-2 . . G-1 . | E-1 . . E-1 G#1 . B-1 .");
-    Beat(p, kDrums, MenuKit(), Grooves(true));
-    Play(p, kLeadVoice, 2,
-         "A-2 . . . C-3 . . ~ | B-2 . . . D-3 . . ~ |"
-         "E-3 . D-3 . C-3 . G-2 . | B-2 . . ~ G#2 . ~ >");
-    return p;
+    return Band("F . . . G . . . C . . . E . . .",
+                "F-1 . . F-1 . . C-2 . | G-1 . . G-1 . . D-2 . |"
+                "C-2 . . C-2 . . G-1 . | E-1 . . E-1 G#1 . B-1 .",
+                Grooves(true),
+                "A-2 . . . C-3 . . ~ | B-2 . . . D-3 . . ~ |"
+                "E-3 . D-3 . C-3 . G-2 . | B-2 . . ~ G#2 . ~ >");
 }
 
 }  // namespace
@@ -114,8 +127,9 @@ Bytes MakeMenuSong(size_t size) {
               "D-3 . C-3 . A-2 . F-2 . | G#2 . . ~ E-2 . ~ >"),
         Breakdown(),
         Bridge(),
+        Lift(),
     };
-    m.order = {0, 1, 2, 3, 4, 5, 2, 3};
+    m.order = {0, 1, 2, 3, 6, 5, 2, 4};
 
     Patch bass;
     bass.saw = 0.7;
@@ -130,11 +144,12 @@ Bytes MakeMenuSong(size_t size) {
     bass.loopFrom = 0.6;
 
     Patch lead;
-    lead.saw = 0.2;
-    lead.pulse = 0.35;
+    lead.saw = 0.45;
+    lead.pulse = 0.5;
     lead.width = 0.3;
-    lead.sine = 0.7;
-    lead.cutoff = 2400;
+    lead.sine = 0.35;
+    lead.cutoff = 4200;
+    lead.drive = 0.6;
     lead.attack = 0.03;
     lead.decayTau = 0.4;
     lead.sustain = 0.75;
@@ -146,7 +161,7 @@ Bytes MakeMenuSong(size_t size) {
     m.samples.resize(kBell);
     m.samples[kKick - 1] = Kick("soft kick", Note("C-3"), 0.4, 110, 46, 0.14);
     m.samples[kRim - 1] = Snare("rim", Note("C-3"), 0.22, 240, 0.05);
-    m.samples[kHat - 1] = HiHat("hat", Note("B-3"), 0.07, 0.018);
+    m.samples[kHat - 1] = HiHat("hat", Note("B-3"), 0.12, 0.045);
     m.samples[kBass - 1] =
         SynthVoice("night bass", {Note("C-2"), 36}, bass, LengthOf(Note("C-2"), 0.9));
     m.samples[kLead - 1] =
@@ -158,8 +173,8 @@ Bytes MakeMenuSong(size_t size) {
     Patch pad;
     pad.voices = 3;
     pad.detune = 16;
-    pad.cutoff = 1300;
-    pad.envCutoff = 500;
+    pad.cutoff = 3200;
+    pad.envCutoff = 1500;
     pad.cutoffTau = 0.8;
     pad.attack = 0.35;
     pad.decayTau = 1.0;
@@ -167,9 +182,9 @@ Bytes MakeMenuSong(size_t size) {
     pad.loop = true;
     pad.loopFrom = 0.4;
     pad.chord = {0, 3, 7, 12};
-    m.samples[kPadMinor - 1] = SynthVoice("pad minor", {Note("C-2"), 60}, pad, fill[0]);
+    m.samples[kPadMinor - 1] = SynthVoice("pad minor", {Note("C-3"), 60}, pad, fill[0]);
     pad.chord = {0, 4, 7, 12};
-    m.samples[kPadMajor - 1] = SynthVoice("pad major", {Note("C-2"), 60}, pad, fill[1]);
+    m.samples[kPadMajor - 1] = SynthVoice("pad major", {Note("C-3"), 60}, pad, fill[1]);
     m.samples[kBell - 1] = Bell("bell", {Note("C-3"), 72}, fill[2]);
     return WriteModule(m, size);
 }

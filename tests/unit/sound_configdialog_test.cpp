@@ -11,7 +11,7 @@
 #include "platform/backend.h"
 #include "platform/pc.h"
 #include "sound/configdialog.h"
-#include "tests/support/run.h"
+#include "tests/support/kvratest.h"
 
 namespace {
 

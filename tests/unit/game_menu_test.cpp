@@ -2,11 +2,14 @@
 // of its grid ever change.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/menu.h"
+#include "graphics/palettes.h"
 #include "graphics/pictures.h"
 #include "graphics/screen.h"
 #include "platform/pc.h"
-#include "tests/unit/platform_fixture.h"
+#include "tests/support/kvratest.h"
 
 namespace {
 
@@ -17,9 +20,9 @@ bool InFireArea(int x, int y) {
 }  // namespace
 
 TEST(MenuFire, BurnsOnlyThroughWindowPixelsAndKeepsTheGridBorderCold) {
-    platformtest::Folder folder;
+    kvratest::Folder folder;
     // Three seconds of fire, then an extended key whose second code is Enter's.
-    platformtest::BootHeadless("wait 3000\nkey code 269\n");
+    kvratest::BootHeadless("wait 3000\nkey code 269\n");
     SetVideoMode(0x13);
     ASSERT_TRUE(AllocatePictureBuffers());
     // A picture with window pixels in a checker pattern everywhere, inside and outside the
@@ -64,5 +67,40 @@ TEST(MenuFire, BurnsOnlyThroughWindowPixelsAndKeepsTheGridBorderCold) {
         }
     }
     EXPECT_GT(burning, 500);
+    FreePictureBuffers();
+}
+
+// What a player sees of the fire is the part of the ramp its heats reach. Over 40 frames of
+// a fire that has settled, a good share of it must be orange or brighter and some of it
+// yellow, not only the dark reds at the ramp's foot.
+TEST(MenuFire, ASettledFireShowsOrangeAndYellow) {
+    kvratest::Folder folder;
+    std::string script = "wait 5000\nkey code 269\n";
+    constexpr int kFrames = 40;
+    for (int i = 0; i < kFrames; ++i) script += "wait 15\nkey code 269\n";
+    kvratest::BootHeadless(script);
+    SetVideoMode(0x13);
+    ASSERT_TRUE(AllocatePictureBuffers());
+    for (int p = 0; p < kFrameSize; ++p) MenuBuffer[p] = 254;
+    CopyToScreen(MenuBuffer);
+    for (uint8_t& cell : FireGrid) cell = 0;
+
+    AnimateFire();  // settles
+    long pixels = 0, orange = 0, yellow = 0;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        AnimateFire();
+        const uint8_t* screen = Screen();
+        for (int y = 36; y <= 83; ++y) {
+            for (int x = 50; x <= 279; ++x) {
+                const int g6 = MenuPalette[3 * screen[y * kScreenWidth + x] + 1];
+                const int green = (g6 << 2) | (g6 >> 4);  // as the display shows it
+                ++pixels;
+                orange += green >= 40;
+                yellow += green >= 150;
+            }
+        }
+    }
+    EXPECT_GE(double(orange) / double(pixels), 0.30);
+    EXPECT_GE(double(yellow) / double(pixels), 0.05);
     FreePictureBuffers();
 }

@@ -1,10 +1,10 @@
-// The hall of fame's rules: the check word, the order and check tests that the loader
-// applies, the place a new score earns and the insert.
+// The hall of fame file's rules: the check word, and the order and check tests that the
+// loader applies.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
-#include "game/hallentry.h"
 #include "game/halloffame.h"
 
 namespace {
@@ -73,52 +73,4 @@ TEST(HallFile, OnlyTheFirstNameByteEntersTheCheck) {
     FillTable();
     HallOfFame[9].check = uint16_t(HallOfFame[9].check + 1);
     EXPECT_FALSE(HallChecksValid(HallOfFame));
-}
-
-TEST(HallEntry, PlaceOfANewScore) {
-    struct Case {
-        uint16_t score;
-        int place;
-    } cases[] = {
-        {100, 1}, {21, 1}, {20, 2},  // equal to place 1: the older entry stays above
-        {14, 5},                     // equal to place 4, above place 5
-        {13, 5},  {5, 9},  {4, 10},  // equal to place 9 (and above the old place 10)
-        {3, 10},
-    };
-    for (const Case& c : cases) {
-        FillTable();
-        HallOfFame[9].score = c.score;  // the game stores the new score in place 10 first
-        EXPECT_EQ(HallPlace(c.score), c.place) << c.score;
-    }
-}
-
-TEST(HallEntry, InsertMovesTheLowerPlacesDownAndDropsTheLast) {
-    FillTable();
-    HallOfFame[9].score = 99;
-    InsertHallEntry(1, "NEW", 99);
-    SetHallCheckWords();
-    EXPECT_EQ(HallOfFame[0].nameLength, 3);
-    EXPECT_EQ(std::memcmp(HallOfFame[0].name, "NEW", 3), 0);
-    EXPECT_EQ(+HallOfFame[0].score, 99);  // a copy: the packed field is not aligned
-    for (int p = 2; p <= 10; ++p) {
-        const std::string old = "P" + std::to_string(p - 1);
-        EXPECT_EQ(std::string(reinterpret_cast<char*>(HallOfFame[p - 1].name),
-                              HallOfFame[p - 1].nameLength),
-                  old);
-        EXPECT_EQ(+HallOfFame[p - 1].score, 22 - 2 * (p - 1));
-    }
-    EXPECT_TRUE(HallOrderValid(HallOfFame));
-    EXPECT_TRUE(HallChecksValid(HallOfFame));
-}
-
-TEST(HallEntry, InsertAtTheLastPlaceKeepsTheRestOfTheNameField) {
-    FillTable();
-    std::memcpy(HallOfFame[9].name, "LONGERNAME", 10);
-    HallOfFame[9].nameLength = 10;
-    HallOfFame[9].score = 3;
-    InsertHallEntry(10, "AB", 3);
-    EXPECT_EQ(HallOfFame[9].nameLength, 2);
-    // Only the name's own bytes are written: the rest of the field is as it was.
-    EXPECT_EQ(std::memcmp(HallOfFame[9].name, "ABNGERNAME", 10), 0);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(HallOfFame[8].name), 2), "P9");
 }

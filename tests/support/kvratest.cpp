@@ -1,4 +1,4 @@
-#include "tests/support/run.h"
+#include "tests/support/kvratest.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -16,15 +16,14 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "graphics/datafiles.h"
+
 namespace fs = std::filesystem;
 
 namespace kvratest {
 
 const uint8_t kNoSoundConfig[14] = {0x04, 0x00, 0x01, 0x00, 0xFF, 0xFF, 0xFF,
                                     0xFF, 0xFF, 0xFF, 0x44, 0xAC, 0x00, 0x00};
-const char* const kDataFiles[13] = {"PICT.1", "PICT.2", "PICT.3", "PICT.5", "PICT.6",
-                                    "PICT.7", "PICT.8", "SND.1",  "SND.2",  "SONG.1",
-                                    "SONG.2", "SONG.3", "SONG.4"};
 
 static std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -43,8 +42,8 @@ GameDir::GameDir(bool withData, std::vector<uint8_t> config) {
     if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
     path_ = tmpl;
     if (withData) {
-        for (const char* name : kDataFiles) {
-            fs::copy_file(fs::path(KVRA_GAME_DIR) / name, fs::path(path_) / name);
+        for (const DataFile& file : kDataFiles) {
+            fs::copy_file(fs::path(KVRA_GAME_DIR) / file.name, fs::path(path_) / file.name);
         }
     }
     if (!config.empty()) Write("SOUNDS.CFG", config);

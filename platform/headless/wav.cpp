@@ -1,0 +1,110 @@
+#include "platform/headless/wav.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace pc {
+
+namespace {
+
+void WavHeader(std::FILE* file, const AudioFormat& format, uint64_t dataBytes) {
+    auto u32 = [&](uint32_t v) {
+        const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+        std::fwrite(b, 1, 4, file);
+    };
+    auto u16 = [&](uint16_t v) {
+        const uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
+        std::fwrite(b, 1, 2, file);
+    };
+    const uint32_t data = dataBytes > 0xFFFFFFDBull ? 0xFFFFFFDBu : uint32_t(dataBytes);
+    const uint16_t blockAlign = uint16_t(format.channels * format.bits / 8);
+    std::fwrite("RIFF", 1, 4, file);
+    u32(36 + data);
+    std::fwrite("WAVEfmt ", 1, 8, file);
+    u32(16);
+    u16(1);
+    u16(uint16_t(format.channels));
+    u32(uint32_t(format.rate));
+    u32(uint32_t(format.rate) * blockAlign);
+    u16(blockAlign);
+    u16(uint16_t(format.bits));
+    std::fwrite("data", 1, 4, file);
+    u32(data);
+}
+
+class WavSink : public AudioSink {
+  public:
+    explicit WavSink(std::string path) : path_(std::move(path)) {}
+    ~WavSink() override {
+        if (file_) std::fclose(file_);
+    }
+
+    bool Start(const AudioFormat& format) override {
+        if (path_.empty()) return false;
+        file_ = std::fopen(path_.c_str(), "wb");
+        if (!file_) {
+            std::fprintf(stderr, "headless: cannot write KVRA_AUDIO %s\n", path_.c_str());
+            return false;
+        }
+        format_ = format;
+        bytes_ = 0;
+        WavHeader(file_, format, 0);
+        return true;
+    }
+
+    // The file keeps the format it began with; the kit's mix joins it.
+    bool CanRestart() const override { return false; }
+    void Stop() override { Finish(); }
+
+    void Finish() override {
+        if (!file_) return;
+        RenderTo(uint64_t(FrameAt(NowMicros())) + kSpeakerEdgeFrames);
+        std::fflush(file_);
+        std::fseek(file_, 0, SEEK_SET);
+        WavHeader(file_, format_, bytes_);
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+
+    void RenderUpTo(uint64_t micros, int heldBack) override {
+        if (!file_) return;
+        const uint64_t frame = uint64_t(FrameAt(micros));
+        if (frame > uint64_t(heldBack)) RenderTo(frame - uint64_t(heldBack));
+    }
+
+    double FrameNow() override { return FrameAt(NowMicros()); }
+
+  private:
+    double FrameAt(uint64_t micros) const { return double(micros) * format_.rate / 1e6; }
+
+    // Renders the stream up to `frame` (exclusive) into the file.
+    void RenderTo(uint64_t frame) {
+        const int frameBytes = format_.channels * (format_.bits / 8);
+        while (AudioFramesRendered() < frame) {
+            const int frames = int(std::min<uint64_t>(frame - AudioFramesRendered(), 4096));
+            buffer_.resize(std::size_t(frames) * frameBytes);
+            AudioRender(buffer_.data(), frames);
+            std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
+            bytes_ += buffer_.size();
+        }
+    }
+
+    std::string path_;
+    std::FILE* file_ = nullptr;
+    AudioFormat format_ = {44100, 1, 16};
+    uint64_t bytes_ = 0;
+    std::vector<uint8_t> buffer_;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioSink> MakeWavAudioSink(const char* path) {
+    return std::make_unique<WavSink>(path ? path : "");
+}
+
+}  // namespace pc

@@ -1,0 +1,17 @@
+// The headless host's audio sink: KVRA_AUDIO=FILE.wav gets everything the program played,
+// rendered in virtual time as the clock moves, from time 0 on, in the format of the first
+// sound, its header written whole at the end.
+//
+// Owns: the WAV file. Used by: the headless backend (Backend::Audio).
+#pragma once
+
+#include <memory>
+
+#include "platform/audiosink.h"
+
+namespace pc {
+
+// A sink writing to `path`; with no path (nullptr or empty) it plays nothing.
+std::unique_ptr<AudioSink> MakeWavAudioSink(const char* path);
+
+}  // namespace pc

@@ -1,0 +1,241 @@
+// The sdl host: the machine on a desktop. For the game a window shows mode 13h (opened at
+// the first switch to it, closed at the switch back to text mode, whose output is on the
+// terminal); for the setup program a window shows the 80x25 text screen (opened at its
+// switch to mode 3), the cursor blinking. The keyboard fills the BIOS buffer in DOS codes;
+// the clock is real time. Frames are
+// presented inside the machine's calls, and every wait sleeps until its end or the next
+// host event instead of spinning.
+//
+// This is the backend's core: the clock, the waits and the event pump. The window
+// (window.h), the keyboard (keyboard.h), the terminal's keys in text mode
+// (terminal_input.h) and the audio device (audio_device.h) are modules of their own.
+//
+// Closing the setup program's window answers every question of the dialog with Esc, so it
+// ends without saving; closing the game's ends it in order, as quitting does.
+//
+// Test hook: KVRA_CLOSE_AFTER_MS=N closes the window N ms after it opened, as its close
+// button does.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/machine.h"
+#include "platform/pc.h"
+#include "platform/quiet.h"
+#include "platform/sdl/audio_device.h"
+#include "platform/sdl/keyboard.h"
+#include "platform/sdl/terminal_input.h"
+#include "platform/sdl/window.h"
+
+namespace pc {
+
+namespace {
+
+uint64_t MonotonicMicros() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return uint64_t(t.tv_sec) * 1000000 + uint64_t(t.tv_nsec) / 1000;
+}
+
+// How long a closed setup window may take to answer its Esc keys before it simply ends.
+constexpr uint64_t kCloseGraceMicros = 5000000;
+
+void SleepMicros(uint64_t micros) {
+    timespec t = {time_t(micros / 1000000), long(micros % 1000000) * 1000};
+    while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+        if (Exiting()) break;
+    }
+}
+
+class SdlBackend : public Backend {
+  public:
+    explicit SdlBackend(Program program)
+        : start_(MonotonicMicros()), textWindow_(program == Program::Setup), window_(textWindow_) {
+        if (const char* close = std::getenv("KVRA_CLOSE_AFTER_MS"); close && *close) {
+            closeAfter_ = std::strtoull(close, nullptr, 10) * 1000;
+        }
+    }
+
+    uint64_t NowMicros() override { return MonotonicMicros() - start_; }
+
+    void WaitUntil(uint64_t micros, bool wakeOnKey) override {
+        const uint64_t keysBefore = KeystrokesArrived();
+        const bool raw = !window_.IsOpen() && wakeOnKey && terminal_.Enter();
+        for (;;) {
+            PumpEvents();
+            if (exitAsked_ || (wakeOnKey && KeystrokesArrived() != keysBefore)) break;
+            uint64_t now = NowMicros();
+            if (now >= micros) break;
+            uint64_t wake = micros;
+            if (window_.Present(now)) wake = std::min(wake, window_.NextPresentAt());
+            // The text screen changes by itself when the cursor's blink phase turns.
+            if (window_.IsOpen()) wake = std::min(wake, window_.NextBlinkTurn(now));
+            if (closing_) wake = std::min(wake, closedAt_ + kCloseGraceMicros);
+            now = NowMicros();
+            if (wake <= now) continue;
+            const uint64_t remain = wake - now;
+            if (window_.IsOpen() && remain >= 2000) {
+                // Sleeps until the time or the next window event, whichever comes first.
+                SDL_WaitEventTimeout(nullptr, int(remain / 1000) - 1);
+            } else if (raw) {
+                terminal_.Wait(remain);
+            } else {
+                SleepMicros(remain);
+            }
+        }
+        if (raw) terminal_.Leave();
+    }
+
+    void Poll() override {
+        PumpEvents();
+        if (window_.IsOpen()) window_.Present(NowMicros());
+    }
+
+    void ModeChanged(uint8_t mode) override {
+        // The game's text phases are on the terminal; the setup program's are its window.
+        if (mode != 0x13 && !textWindow_) {
+            window_.Close();
+            return;
+        }
+        const bool wasOpen = window_.IsOpen();
+        if (!window_.Open(NowMicros())) {
+            RequestExit(1);
+            exitAsked_ = true;
+        } else if (!wasOpen) {
+            closeSent_ = false;
+        }
+    }
+
+    void Shutdown() override {
+        window_.Close();
+        terminal_.Leave();
+        SDL_Quit();
+    }
+
+    uint64_t FramesPresented() const override { return window_.Presents(); }
+    AudioSink* Audio() override { return audio_.get(); }
+
+  private:
+    void PumpEvents() {
+        if (closing_) {
+            // The closed setup window: Esc at every step until the dialog has ended.
+            if (!Exiting() && !KeyWaiting()) PushKeystroke(27, 1);
+            if (NowMicros() >= closedAt_ + kCloseGraceMicros) Closed();
+        }
+        if (window_.IsOpen() && closeAfter_ && !closeSent_ &&
+            NowMicros() >= window_.OpenedAt() + closeAfter_) {
+            closeSent_ = true;
+            SDL_Event quit = {};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+        if (!window_.IsOpen()) terminal_.Read();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT:
+                    Closed();
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                        keyboard_.Release();
+                    } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                               e.window.event == SDL_WINDOWEVENT_RESIZED ||
+                               e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                               e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                        window_.Repaint();
+                    }
+                    break;
+                case SDL_KEYDOWN:
+                    KeyAction(keyboard_.KeyDown(e.key));
+                    break;
+                case SDL_KEYUP:
+                    keyboard_.KeyUp(e.key);
+                    break;
+                case SDL_TEXTINPUT:
+                    keyboard_.TextInput(e.text.text);
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+
+    // The close button. The game ends in order, as quitting does. The setup program's
+    // dialog is answered with Esc at every step instead, so it ends as a cancelled dialog
+    // does, SOUNDS.CFG untouched; should it not have ended after a while, it ends anyway.
+    void Closed() {
+        if (!textWindow_ || (closing_ && NowMicros() >= closedAt_ + kCloseGraceMicros)) {
+            RequestExit(0);
+            exitAsked_ = true;
+        } else if (!closing_) {
+            closing_ = true;
+            closedAt_ = NowMicros();
+        }
+    }
+
+    void KeyAction(Keyboard::Action action) {
+        switch (action) {
+            case Keyboard::Action::ToggleFullScreen:
+                window_.ToggleFullScreen();
+                break;
+            case Keyboard::Action::Screenshot:
+                window_.SaveScreenshot();
+                break;
+            case Keyboard::Action::Break:
+                // Ctrl+Break or Ctrl+C while the break check is on.
+                RequestExit(130);
+                exitAsked_ = true;
+                break;
+            case Keyboard::Action::None:
+                break;
+        }
+    }
+
+    uint64_t start_;
+    bool textWindow_;
+    Window window_;
+    bool closing_ = false;
+    uint64_t closedAt_ = 0;
+    Keyboard keyboard_;
+    TerminalInput terminal_;
+    std::unique_ptr<AudioSink> audio_ = MakeSdlAudioSink();
+    bool exitAsked_ = false;
+    uint64_t closeAfter_ = 0;
+    bool closeSent_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeSdlBackend(Program program, std::string& why) {
+    // Our own SIGINT and SIGTERM handling runs the exit procedures.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    bool started;
+    {
+        // The display libraries' own lines while SDL looks for a display stay unsaid.
+        QuietStderr quiet;
+        started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    }
+    if (!started) return nullptr;
+    // SDL's offscreen and dummy drivers show nothing: a window there would be a program
+    // running unseen. They serve only when asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        !(asked && std::strstr(asked, driver))) {
+        SDL_Quit();
+        why = std::string(" (SDL found only its ") + driver + " video driver, which shows nothing)";
+        return nullptr;
+    }
+    return std::make_unique<SdlBackend>(program);
+}
+
+}  // namespace pc

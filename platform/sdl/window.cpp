@@ -1,0 +1,317 @@
+#include "platform/sdl/window.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/icon.h"
+#include "platform/options.h"
+#include "platform/pc.h"
+#include "platform/screenshot.h"
+
+namespace pc {
+
+Window::Window(bool textScreen) : text_(textScreen) {
+    if (!text_) {
+        settingsPath_ = WindowSettingsPath();
+        settings_ = LoadWindowSettings(settingsPath_);
+    }
+}
+
+bool Window::Open(uint64_t now) {
+    dirty_ = true;
+    if (window_) return true;
+    // The logical picture is 4:3 in both modes: 320x240, or 640x480 for the text screen. The
+    // largest whole multiple that fits the desktop with room to spare, unless the command
+    // line or the last window says otherwise.
+    const int logicalW = text_ ? 640 : kWidth, logicalH = text_ ? 480 : kLogicalHeight;
+    int scale = text_ ? 2 : 3;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        while (scale > 1 &&
+               (logicalW * scale > usable.w * 9 / 10 || logicalH * scale > usable.h * 9 / 10)) {
+            --scale;
+        }
+    }
+    int w = logicalW * scale, h = logicalH * scale;
+    bool fullscreen = false;
+    if (!text_) {
+        const CommandLine& asked = CommandLineChoices();
+        if (asked.scale > 0) {
+            w = kWidth * asked.scale, h = kLogicalHeight * asked.scale;
+        } else if (settings_.width > 0) {
+            w = settings_.width, h = settings_.height;
+        }
+        fullscreen = asked.fullscreen >= 0 ? asked.fullscreen == 1 : settings_.fullscreen;
+    }
+    windowedW_ = w, windowedH_ = h;
+    window_ =
+        SDL_CreateWindow(text_ ? "Kalvo \u00e4\u00e4nien asennus" : "Kalvo Valley Reactor Alert",
+                         SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                         SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+    if (!window_) return Fail("cannot open the window");
+    SetIcon();
+    // No vsync: presenting must never hold up a call the program times itself by.
+    // Without a GPU (no DRI device) any OpenGL would rasterise on the CPU at many times
+    // the cost of our own blit, so the picture is then drawn straight into the window.
+    if (access("/dev/dri", F_OK) == 0) {
+        renderer_ =
+            SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (renderer_ && OpenGlIsEmulated()) {
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+        }
+    }
+    if (!renderer_) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (surface && surface->format->BytesPerPixel == 4) {
+            software_ = true;
+        } else {
+            renderer_ =
+                SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        }
+    }
+    if (!software_) {
+        if (!renderer_) return Fail("cannot draw into the window");
+        screen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STREAMING, FrameWidth(), FrameHeight());
+        if (!screen_) return Fail("cannot make the screen texture");
+        SDL_SetTextureScaleMode(screen_, SDL_ScaleModeNearest);
+    }
+    SDL_DisplayMode display;
+    framePeriod_ = 1000000 / 60;
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &display) == 0 &&
+        display.refresh_rate > 0) {
+        framePeriod_ = 1000000 / uint64_t(display.refresh_rate);
+    }
+    SDL_StartTextInput();
+    openedAt_ = now;
+    Trace("window open");
+    int shownW, shownH;
+    SDL_GetWindowSize(window_, &shownW, &shownH);
+    Trace("window-size " + std::to_string(shownW) + " " + std::to_string(shownH) +
+          (fullscreen ? " fullscreen" : " window"));
+    return true;
+}
+
+// The game's icon on the window, for the desktop's task bar and switcher.
+void Window::SetIcon() {
+    constexpr int kIconSize = 64;
+    std::vector<uint8_t> rgba = DrawIcon(kIconSize);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), kIconSize, kIconSize, 32,
+                                                           kIconSize * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+}
+
+const uint8_t* Window::Frame(uint64_t now) {
+    if (!text_) return GraphicsMemory();
+    uint8_t column, row;
+    CursorPosition(column, row);
+    DrawTextScreen(TextMemory(), column, row, TextBlinkAt(now), textFrame_);
+    return textFrame_;
+}
+
+uint64_t Window::NextBlinkTurn(uint64_t now) const {
+    if (!text_) return UINT64_MAX;
+    const uint64_t frames = now * 70 / 1000000 / 16 * 16 + 16;
+    return (frames * 1000000 + 69) / 70;
+}
+
+// The game window's choices, for the next start. The size is the window's own, not the
+// full screen's.
+void Window::SaveSettings() {
+    if (text_ || settingsPath_.empty()) return;
+    WindowSettings now;
+    now.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    now.width = windowedW_;
+    now.height = windowedH_;
+    SaveWindowSettings(settingsPath_, now);
+}
+
+// True when the renderer draws through OpenGL and the OpenGL in use is a software one.
+bool Window::OpenGlIsEmulated() {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
+        return false;
+    }
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    const unsigned int kGlRenderer = 0x1F01;
+    const char* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+    if (!name) return false;
+    return std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") ||
+           std::strstr(name, "Software") || std::strstr(name, "swrast");
+}
+
+void Window::Close() {
+    if (!window_) return;
+    SaveSettings();
+    if (target_) SDL_DestroyTexture(target_);
+    if (screen_) SDL_DestroyTexture(screen_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    target_ = screen_ = nullptr;
+    renderer_ = nullptr;
+    software_ = false;
+    window_ = nullptr;
+    SDL_StopTextInput();
+    Trace("window close");
+}
+
+bool Window::Fail(const char* what) {
+    std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
+    Close();
+    return false;
+}
+
+void Window::Repaint() {
+    // The host may still be settling the new size for a few frames: send whole frames
+    // until it has.
+    dirty_ = true;
+    wholeFrames_ = kWholeFramesAfterResize;
+    if (window_ && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+        SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+    }
+}
+
+void Window::ToggleFullScreen() {
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    Repaint();
+}
+
+// The picture of the frame: nearest-neighbour to the largest whole multiple that fits
+// the 4:3 area, then smoothly to the area itself, so pixels stay sharp at any size.
+// True when a changed frame waits for its turn (the host frame has not passed yet).
+bool Window::Present(uint64_t now) {
+    if (!window_) return false;
+    const uint8_t* pixels = Frame(now);
+    const uint8_t* dac = DacTable();
+    const std::size_t frameBytes = std::size_t(FrameWidth()) * FrameHeight();
+    if (!dirty_ && wholeFrames_ == 0 && std::memcmp(pixels, shownPixels_, frameBytes) == 0 &&
+        std::memcmp(dac, shownDac_, sizeof shownDac_) == 0) {
+        return false;
+    }
+    if (now < lastPresent_ + framePeriod_) return true;
+    if (software_) {
+        PresentToSurface(pixels, dac);
+        lastPresent_ = now;
+        dirty_ = false;
+        ++presents_;
+        Trace("present " + std::to_string(presents_));
+        return false;
+    }
+    std::memcpy(shownPixels_, pixels, frameBytes);
+    std::memcpy(shownDac_, dac, sizeof shownDac_);
+    uint32_t colours[256];
+    for (int i = 0; i < 256; ++i) {
+        colours[i] = 0xFF000000u | uint32_t(DacLevelTo8(dac[3 * i])) << 16 |
+                     uint32_t(DacLevelTo8(dac[3 * i + 1])) << 8 | DacLevelTo8(dac[3 * i + 2]);
+    }
+    void* texels;
+    int pitch;
+    if (SDL_LockTexture(screen_, nullptr, &texels, &pitch) != 0) return false;
+    const int frameW = FrameWidth(), frameH = FrameHeight();
+    for (int y = 0; y < frameH; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) + y * pitch);
+        const uint8_t* source = pixels + y * frameW;
+        for (int x = 0; x < frameW; ++x) row[x] = colours[source[x]];
+    }
+    SDL_UnlockTexture(screen_);
+
+    int w, h;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_Rect area;
+    area.w = std::min(w, h * 4 / 3);
+    area.h = area.w * 3 / 4;
+    area.x = (w - area.w) / 2;
+    area.y = (h - area.h) / 2;
+    const int scale = std::max(1, std::min(area.w / frameW, area.h / frameH));
+    if (!target_ || targetScale_ != scale) {
+        if (target_) SDL_DestroyTexture(target_);
+        target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                    frameW * scale, frameH * scale);
+        if (target_) SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear);
+        targetScale_ = scale;
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    if (target_ && SDL_SetRenderTarget(renderer_, target_) == 0) {
+        SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, target_, nullptr, &area);
+    } else {
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, screen_, nullptr, &area);
+    }
+    SDL_RenderPresent(renderer_);
+    lastPresent_ = now;
+    dirty_ = false;
+    ++presents_;
+    Trace("present " + std::to_string(presents_));
+    return false;
+}
+
+// The CPU path: only the output rows whose frame rows changed are drawn and sent.
+void Window::PresentToSurface(const uint8_t* pixels, const uint8_t* dac) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || surface->format->BytesPerPixel != 4) return;
+    int ax, ay, aw, ah;
+    FitArea(surface->w, surface->h, ax, ay, aw, ah);
+    if (wholeFrames_ > 0) --wholeFrames_;
+    const int frameW = FrameWidth(), frameH = FrameHeight();
+    bool all = blitter_.Resize(ax, ay, aw, ah, frameW, frameH) || dirty_ || wholeFrames_ > 0 ||
+               surface != shownSurface_ || std::memcmp(dac, shownDac_, sizeof shownDac_) != 0;
+    bool changed[kTextPixelsHigh];
+    for (int y = 0; y < frameH; ++y) {
+        changed[y] =
+            all || std::memcmp(pixels + y * frameW, shownPixels_ + y * frameW, frameW) != 0;
+    }
+    std::memcpy(shownPixels_, pixels, std::size_t(frameW) * frameH);
+    std::memcpy(shownDac_, dac, sizeof shownDac_);
+    shownSurface_ = surface;
+    uint32_t colours[256];
+    for (int i = 0; i < 256; ++i) {
+        colours[i] = SDL_MapRGB(surface->format, DacLevelTo8(dac[3 * i]),
+                                DacLevelTo8(dac[3 * i + 1]), DacLevelTo8(dac[3 * i + 2]));
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    if (all) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    auto spans = blitter_.Draw(pixels, colours, changed, static_cast<uint8_t*>(surface->pixels),
+                               surface->pitch);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (all) {
+        SDL_UpdateWindowSurface(window_);
+        return;
+    }
+    std::vector<SDL_Rect> rects;
+    for (auto [begin, end] : spans) rects.push_back({ax, ay + begin, aw, end - begin});
+    if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
+}
+
+void Window::SaveScreenshot() {
+    char name[32];
+    for (int n = 1; n < 10000; ++n) {
+        std::snprintf(name, sizeof name, "kvra%04d.png", n);
+        if (access(name, F_OK) != 0) break;
+    }
+    const bool written =
+        text_ ? WritePicturePng(name, Frame(lastPresent_), FrameWidth(), FrameHeight())
+              : WriteScreenPng(name);
+    if (written) {
+        Trace(std::string("shot ") + name);
+    } else {
+        std::fprintf(stderr, "cannot write the screenshot %s\n", name);
+    }
+}
+
+}  // namespace pc

@@ -1,0 +1,95 @@
+// The sdl host's window: mode 13h's 320x200 (the game), or the text screen drawn with the
+// VGA font as 640x400 (the setup program), shown at 4:3 (each pixel 1.2 times as high as
+// wide), sharp: nearest-neighbour to the largest whole multiple that fits, then smoothly to
+// the window. It is drawn through an accelerated renderer, or on the CPU straight into the
+// window's surface where OpenGL itself would run on the CPU. A frame is presented from
+// graphics memory (or the text screen) through the DAC at most once per host frame, only
+// when it changed, and never waiting for the display. The game's window opens as it last
+// closed (full screen or its size, in the window settings file) unless the command line
+// says otherwise, and records how it closed.
+//
+// Owns: the SDL window, its renderer or surface path, the textures, the frame it last
+// showed and the game window's settings. Used by: the sdl host (host.cpp).
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/sdl/blit.h"
+#include "platform/textmode.h"
+#include "platform/windowsettings.h"
+
+namespace pc {
+
+class Window {
+  public:
+    // The setup program's window shows the text screen; the game's remembers its choices.
+    explicit Window(bool textScreen);
+
+    // Opens the window at `now` (when it is open, only marks it for a repaint). False when
+    // it cannot be had: the reason is on standard error and the window is closed again.
+    bool Open(uint64_t now);
+    void Close();
+    bool IsOpen() const { return window_ != nullptr; }
+    uint64_t OpenedAt() const { return openedAt_; }
+
+    // Shows the frame when it changed and its host frame has come; true when a changed
+    // frame still waits for its turn (at NextPresentAt).
+    bool Present(uint64_t now);
+    uint64_t NextPresentAt() const { return lastPresent_ + framePeriod_; }
+    uint64_t Presents() const { return presents_; }
+
+    // The host showed, exposed or resized the window: whole frames until it has settled.
+    void Repaint();
+    // Alt+Enter: desktop full screen on and off.
+    void ToggleFullScreen();
+    // When the text screen next changes by itself: the turn of the cursor's blink phase
+    // (every 16 frames of 70 a second). Never for the game's window.
+    uint64_t NextBlinkTurn(uint64_t now) const;
+    // F12: the screen as the next free kvraNNNN.png in the current folder.
+    void SaveScreenshot();
+
+  private:
+    static constexpr int kWidth = 320, kHeight = 200;
+    static constexpr int kLogicalHeight = 240;  // 4:3
+    static constexpr int kWholeFramesAfterResize = 30;
+    // The largest frame: the text mode's picture.
+    static constexpr int kMaxFramePixels = kTextPixelsWide * kTextPixelsHigh;
+
+    int FrameWidth() const { return text_ ? kTextPixelsWide : kWidth; }
+    int FrameHeight() const { return text_ ? kTextPixelsHigh : kHeight; }
+    // What the window shows now: graphics memory, or the text screen drawn with the font.
+    const uint8_t* Frame(uint64_t now);
+    void SetIcon();
+    void SaveSettings();
+
+    bool Fail(const char* what);
+    bool OpenGlIsEmulated();
+    void PresentToSurface(const uint8_t* pixels, const uint8_t* dac);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* screen_ = nullptr;
+    SDL_Texture* target_ = nullptr;
+    bool software_ = false;
+    Blitter blitter_;
+    SDL_Surface* shownSurface_ = nullptr;
+    int targetScale_ = 0;
+    uint64_t framePeriod_ = 1000000 / 60;
+    uint64_t lastPresent_ = 0;
+    uint64_t presents_ = 0;
+    uint64_t openedAt_ = 0;
+    bool dirty_ = true;
+    int wholeFrames_ = 0;
+    uint8_t shownPixels_[kMaxFramePixels] = {};
+    uint8_t shownDac_[768] = {};
+    bool text_;
+    uint8_t textFrame_[kMaxFramePixels] = {};
+    std::string settingsPath_;
+    WindowSettings settings_;
+    int windowedW_ = 0, windowedH_ = 0;
+};
+
+}  // namespace pc
