@@ -1,6 +1,8 @@
 # Kalvo Valley Reactor Alert: set-up, build, play, test, install, package and benchmarks.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 DESTDIR    ?=
@@ -11,7 +13,7 @@ GAME_TARGETS = kvra setup gamedata icons
 # CMake's build runs make inside make: without this every step says which folder it is in.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build play test test-fast test-asan install uninstall deb bench clean
+.PHONY: all deps build play test test-fast test-asan install uninstall deb bench fuzz web serve clean
 
 all: build
 
@@ -28,11 +30,11 @@ play:
 	@bash scripts/play.sh $(BUILD)/game
 
 test: build
-	@bash scripts/test.sh $(BUILD) $(ASAN_BUILD) $(JOBS) "$(CMAKE_FLAGS)"
+	@bash scripts/test.sh $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(JOBS) "$(CMAKE_FLAGS)"
 
 # The suite once, without the sanitizer build.
 test-fast: build
-	@bash scripts/test.sh $(BUILD) "" $(JOBS) "$(CMAKE_FLAGS)"
+	@bash scripts/test.sh $(BUILD) "" "" $(JOBS) "$(CMAKE_FLAGS)"
 
 install:
 	@bash scripts/deps.sh play $(BUILD)
@@ -53,8 +55,22 @@ deb:
 		{ tail -n 20 cpack.log; echo "Making the package failed; the log is $(BUILD)-deb/cpack.log"; exit 1; }
 	@echo "Made $$(ls $(BUILD)-deb/kvra_*.deb)"
 
+# Each fuzz target for FUZZ_SECONDS seconds, one after the other, keeping what it finds.
+fuzz: deps
+	@bash scripts/fuzz.sh build $(FUZZ_BUILD) $(JOBS) "$(CMAKE_FLAGS)"
+	@bash scripts/fuzz.sh run $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 bench: build
 	@bash scripts/bench.sh $(BUILD)
 
+# The game in the browser: $(BUILD)/web, and a server for it on localhost.
+web: build
+	@bash scripts/deps.sh web $(BUILD)
+	@bash scripts/web.sh $(BUILD) $(JOBS)
+
+serve: web
+	@echo "Serving $(BUILD)/web on http://localhost:8000/ (Ctrl+C ends)"
+	@cd $(BUILD)/web && python3 -m http.server 8000 --bind 127.0.0.1
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BUILD)-deb
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BUILD)-deb

@@ -76,8 +76,10 @@ bool BreakCheck();
 namespace pc {
 // The backends, made at Boot by KVRA_HOST. A maker returns nullptr when its host cannot be
 // had (no display, no terminal); Boot then says why and ends. The sdl maker may add to that
-// why in `why`, a parenthesis beginning with a space.
+// why in `why`, a parenthesis beginning with a space. The web host is the only one of the
+// browser build, which has no other.
 std::unique_ptr<Backend> MakeSdlBackend(Program program, std::string& why);
 std::unique_ptr<Backend> MakeHeadlessBackend();
 std::unique_ptr<Backend> MakeTerminalBackend();
+std::unique_ptr<Backend> MakeWebBackend();
 }  // namespace pc

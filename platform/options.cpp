@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/version.h"
+
 namespace pc {
 
 namespace {

@@ -46,7 +46,7 @@ bool colourSent = false;
 uint32_t randSeed = 0;
 TimeOfDay clockStart = {12, 0, 0, 0};
 
-// SIGINT and SIGTERM are the host asking the program to end, like the window's close
+// SIGINT, SIGTERM and SIGHUP are the host asking the program to end, like the window's close
 // button: they always run the exit procedures, whatever the break check says, because a
 // program that cannot be stopped from outside is worse than one that can (the break check
 // is about Ctrl+C and Ctrl+Break typed to the program; a terminal that is read raw delivers
@@ -239,9 +239,14 @@ void Boot(Program program, int argc, char** argv) {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
     // A file size limit makes a write fail (a disk write error) instead of killing us.
     std::signal(SIGXFSZ, SIG_IGN);
 
+#ifdef __EMSCRIPTEN__
+    // In the browser the page is the host.
+    backend = MakeWebBackend();
+#else
     // The host: the one KVRA_HOST names, else what is there. The game needs a display; setup
     // takes a window where there is a display and the terminal where there is none.
     const char* chosen = std::getenv("KVRA_HOST");
@@ -276,6 +281,7 @@ void Boot(Program program, int argc, char** argv) {
     } else {
         FailBoot("KVRA_HOST must be sdl, terminal or headless, not " + host);
     }
+#endif
 }
 
 // ---- Exit ------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #   play  what building and playing the game needs
 #   test  that and what the tests need
 #   deb   that and what making the Debian package needs
+#   web   the tests' packages and the browser build's toolchain, with its tests' driver
 # Each list has one package a line, so that a package is added with a one-line change.
 set -eu
 
@@ -31,19 +32,32 @@ test_packages=(
     xdotool
     appstream
     desktop-file-utils
+    # The fuzz targets: clang and its libFuzzer and sanitizer runtimes.
+    clang-14
+    libclang-rt-14-dev
 )
 deb_packages=(
     dpkg-dev
     file
 )
+# The browser build: emscripten, dpkg-source for the module library's source package, and
+# Chromium for the tests.
+web_packages=(
+    emscripten
+    dpkg-dev
+    chromium
+)
 
-job=${1:?usage: deps.sh play|test|deb [LOG-FOLDER]}
+job=${1:?usage: deps.sh play|test|deb|web [LOG-FOLDER]}
 logdir=${2:-build}
 case $job in
     play) packages=("${play_packages[@]}") what="playing" ;;
     test) packages=("${play_packages[@]}" "${test_packages[@]}") what="the tests" ;;
     deb) packages=("${play_packages[@]}" "${deb_packages[@]}") what="the Debian package" ;;
-    *) echo "deps.sh: no package list for '$job' (play, test or deb)" >&2; exit 2 ;;
+    web)
+        packages=("${play_packages[@]}" "${test_packages[@]}" "${web_packages[@]}")
+        what="the tests and the browser build" ;;
+    *) echo "deps.sh: no package list for '$job' (play, test, deb or web)" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -52,25 +66,37 @@ for p in "${packages[@]}"; do
         missing+=("$p")
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# npm comes with the machine's node when that is not Debian's own.
+[ "$job" = web ] && ! command -v npm >/dev/null && missing+=(npm)
 
-if [ "$(id -u)" -eq 0 ]; then
-    as_root=()
-elif command -v sudo >/dev/null 2>&1; then
-    as_root=(sudo)
-else
-    echo "These Debian packages are missing for $what: ${missing[*]}" >&2
-    echo "Install them as root (apt-get install ${missing[*]}) and run this again." >&2
-    exit 1
+if [ ${#missing[@]} -gt 0 ]; then
+    if [ "$(id -u)" -eq 0 ]; then
+        as_root=()
+    elif command -v sudo >/dev/null 2>&1; then
+        as_root=(sudo)
+    else
+        echo "These Debian packages are missing for $what: ${missing[*]}" >&2
+        echo "Install them as root (apt-get install ${missing[*]}) and run this again." >&2
+        exit 1
+    fi
+    mkdir -p "$logdir"
+    log=$logdir/deps.log
+    echo "Installing the packages for $what: ${missing[*]} (log: $log)"
+    export DEBIAN_FRONTEND=noninteractive
+    if ! { "${as_root[@]}" apt-get update &&
+           "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+        echo "Installing the packages failed; the end of $log:" >&2
+        tail -n 20 "$log" >&2
+        exit 1
+    fi
 fi
+[ "$job" = web ] || exit 0
 
-mkdir -p "$logdir"
-log=$logdir/deps.log
-echo "Installing the packages for $what: ${missing[*]} (log: $log)"
-export DEBIAN_FRONTEND=noninteractive
-if ! { "${as_root[@]}" apt-get update &&
-       "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
-    echo "Installing the packages failed; the end of $log:" >&2
-    tail -n 20 "$log" >&2
-    exit 1
+# The browser tests' driver, at the version its lock file pins.
+here=$(cd "$(dirname "$0")/.." && pwd)
+tests=$here/tests/web
+if [ ! -f "$tests/node_modules/.package-lock.json" ] ||
+    [ "$tests/package-lock.json" -nt "$tests/node_modules/.package-lock.json" ]; then
+    echo "Installing the browser tests' driver (puppeteer-core, from the npm registry)"
+    (cd "$tests" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error >/dev/null)
 fi

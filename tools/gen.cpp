@@ -11,6 +11,7 @@
 #include "generator.h"
 #include "graphics/datafiles.h"
 #include "platform/icon.h"
+#include "seeds.h"
 
 // The desktop's usual icon sizes (the hicolor theme's folders).
 static const int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
@@ -71,6 +72,12 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--icons") {
         if (WriteIcons(argv[2])) return 0;
         std::fprintf(stderr, "kvra_gen: cannot write the icons into %s\n", argv[2]);
+        return 1;
+    }
+    // kvra_gen --seeds FOLDER: the fuzz targets' seed inputs.
+    if (argc == 3 && std::string(argv[1]) == "--seeds") {
+        if (WriteSeedCorpora(argv[2])) return 0;
+        std::fprintf(stderr, "kvra_gen: cannot write the seeds into %s\n", argv[2]);
         return 1;
     }
     if (argc != 2) {

@@ -216,7 +216,7 @@ class SdlBackend : public Backend {
 }  // namespace
 
 std::unique_ptr<Backend> MakeSdlBackend(Program program, std::string& why) {
-    // Our own SIGINT and SIGTERM handling runs the exit procedures.
+    // Our own SIGINT, SIGTERM and SIGHUP handling runs the exit procedures.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     bool started;
     {

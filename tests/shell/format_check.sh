@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# All C++ code of the project is formatted with its .clang-format. The files come from the
-# source tree itself (no git needed); finding none, or no clang-format, is a failure.
+# All C++ and JavaScript code of the project is formatted with its .clang-format. The files
+# come from the source tree itself (no git needed); finding none, or no clang-format, is a
+# failure.
 set -u
 source "$(dirname "$0")/../support/sources.sh"
 command -v clang-format >/dev/null || { echo "format check: clang-format is not installed"; exit 1; }

@@ -13,7 +13,7 @@ report() {
     echo "$2" | sed 's/^/  /'
     fail=1
 }
-sources=$(printf '%s\n' "${sources[@]}")
+sources=$(printf '%s\n' "${sources[@]}" | grep -E '\.(cpp|h)$')
 sdl=$(echo "$sources" | grep -v '^platform/' | xargs grep -nE '^\s*#\s*include\s*[<"]SDL[^>"]*[>"]' 2>/dev/null)
 [ -z "$sdl" ] || report "an SDL header outside platform/" "$sdl"
 xmp=$(echo "$sources" | grep -v '^sound/' | xargs grep -nE '^\s*#\s*include\s*[<"]xmp\.h[>"]' 2>/dev/null)

@@ -1,8 +1,8 @@
 #include "tests/support/kvratest.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <stb/stb_image.h>
 #include <sys/stat.h>
@@ -102,49 +102,40 @@ std::vector<std::string> RunResult::Events(const std::string& event) const {
     return found;
 }
 
+User UnprivilegedUser() {
+    if (geteuid() != 0) return {unsigned(getuid()), unsigned(getgid())};
+    const passwd* nobody = getpwnam("nobody");
+    if (!nobody) throw std::runtime_error("no user nobody for the unprivileged runs");
+    return {unsigned(nobody->pw_uid), unsigned(nobody->pw_gid)};
+}
+
 namespace {
 
-// The user and group "nobody" of Debian.
-constexpr uid_t kNobody = 65534;
-
-RunResult RunAs(const GameDir& dir, const std::string& program, const std::string& script,
-                const Env& env, bool unprivileged) {
+// Runs the binary in the folder; `as` is a user to switch to through setpriv.
+RunResult RunProgram(const GameDir& dir, const std::string& binary, const std::string& script,
+                     const Env& env, const User* as) {
     const std::string scriptPath = dir.Path() + "/.script";
     const std::string tracePath = dir.Path() + "/.trace";
     const std::string outPath = dir.Path() + "/.stdout";
     const std::string errPath = dir.Path() + "/.stderr";
     dir.WriteText(".script", script);
     std::remove(tracePath.c_str());
-    std::string binary = std::string(KVRA_GAME_DIR) + "/" + program;
-    std::string copyFolder, lsanOptions;
-    if (unprivileged) {
-        // The build folder may lie where the user cannot reach: the program runs from a copy.
-        copyFolder = TempTemplate("kvra-bin");
-        if (!mkdtemp(copyFolder.data())) throw std::runtime_error("mkdtemp failed");
-        chmod(copyFolder.c_str(), 0755);
-        const std::string copy = copyFolder + "/" + program;
-        fs::copy_file(binary, copy);
-        binary = copy;
-        // So is the leak checker's suppressions file, which it must read or fail.
-        if (const char* options = std::getenv("LSAN_OPTIONS")) {
-            std::string text = options;
-            const std::size_t at = text.find("suppressions=");
-            if (at != std::string::npos) {
-                const std::size_t from = at + 13, to = text.find(':', from);
-                const std::string file = text.substr(from, to - from);
-                std::error_code ec;
-                fs::copy_file(file, copyFolder + "/lsan.supp", ec);
-                text.replace(from, to == std::string::npos ? std::string::npos : to - from,
-                             copyFolder + "/lsan.supp");
-                lsanOptions = text;
-            }
-        }
-        // The trace is written into the folder, which the test may have write-protected.
+    std::string leakSuppressions;
+    if (as) {
         dir.WriteText(".trace", "");
-        std::error_code ec;
-        lchown(dir.Path().c_str(), kNobody, kNobody);
-        for (auto& entry : fs::recursive_directory_iterator(dir.Path(), ec)) {
-            lchown(entry.path().c_str(), kNobody, kNobody);
+        if (chown(tracePath.c_str(), as->uid, as->gid) != 0) {
+            throw std::runtime_error("cannot give the trace file to the unprivileged user");
+        }
+        // The sanitizer build's list of leaks to ignore, where that user can read it.
+        const char* options = std::getenv("LSAN_OPTIONS");
+        const std::string lsan = options ? options : "";
+        const std::size_t at = lsan.find("suppressions=");
+        if (at != std::string::npos) {
+            const std::size_t from = at + 13, to = lsan.find(':', from);
+            const std::string file = lsan.substr(from, to == std::string::npos ? to : to - from);
+            fs::copy_file(file, dir.File(".lsan.supp"), fs::copy_options::overwrite_existing);
+            leakSuppressions = lsan.substr(0, from) + dir.File(".lsan.supp") +
+                               (to == std::string::npos ? "" : lsan.substr(to));
         }
     }
 
@@ -175,13 +166,16 @@ RunResult RunAs(const GameDir& dir, const std::string& program, const std::strin
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
-        if (!lsanOptions.empty()) setenv("LSAN_OPTIONS", lsanOptions.c_str(), 1);
-        if (unprivileged &&
-            (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
-            _exit(127);
-        }
         alarm(300);  // a hung run fails the test instead of the whole suite
-        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+        if (as && geteuid() == 0) {
+            if (!leakSuppressions.empty()) setenv("LSAN_OPTIONS", leakSuppressions.c_str(), 1);
+            const std::string uid = "--reuid=" + std::to_string(as->uid);
+            const std::string gid = "--regid=" + std::to_string(as->gid);
+            execlp("setpriv", "setpriv", uid.c_str(), gid.c_str(), "--clear-groups", "--",
+                   binary.c_str(), static_cast<char*>(nullptr));
+        } else {
+            execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+        }
         _exit(127);
     }
     int status = 0;
@@ -191,7 +185,6 @@ RunResult RunAs(const GameDir& dir, const std::string& program, const std::strin
     result.out = ReadAll(outPath);
     result.err = ReadAll(errPath);
     result.trace = ReadAll(tracePath);
-    if (!copyFolder.empty()) fs::remove_all(copyFolder);
     return result;
 }
 
@@ -199,12 +192,18 @@ RunResult RunAs(const GameDir& dir, const std::string& program, const std::strin
 
 RunResult Run(const GameDir& dir, const std::string& program, const std::string& script,
               const Env& env) {
-    return RunAs(dir, program, script, env, false);
+    return RunProgram(dir, std::string(KVRA_GAME_DIR) + "/" + program, script, env, nullptr);
 }
 
 RunResult RunUnprivileged(const GameDir& dir, const std::string& program, const std::string& script,
                           const Env& env) {
-    return RunAs(dir, program, script, env, geteuid() == 0);
+    const User user = UnprivilegedUser();
+    const std::string binary = dir.File("." + program);
+    fs::copy_file(fs::path(KVRA_GAME_DIR) / program, binary, fs::copy_options::overwrite_existing);
+    // The user may enter and list the folder; whether it may write there is the test's.
+    struct stat st;
+    if (stat(dir.Path().c_str(), &st) == 0) chmod(dir.Path().c_str(), (st.st_mode & 07777) | 0055);
+    return RunProgram(dir, binary, script, env, &user);
 }
 
 std::string Hex(const std::vector<uint8_t>& bytes) {

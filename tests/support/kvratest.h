@@ -77,9 +77,16 @@ using Env = std::vector<std::pair<std::string, std::string>>;
 // and a trace file; `env` adds or overrides variables (a value of "" unsets one).
 RunResult Run(const GameDir& dir, const std::string& program, const std::string& script,
               const Env& env = {});
-// The same run as a user without privileges, so that file permissions hold (the superuser
-// reads and writes everything): as root, the folder is given to the user "nobody" and the
-// program runs as that user from a copy outside the build folder.
+
+// The user of unprivileged runs: nobody when the tests run as the superuser (for whom no
+// write protection holds), else the tests' own user.
+struct User {
+    unsigned uid, gid;
+};
+User UnprivilegedUser();
+// Run, as that user (through setpriv when the tests run as the superuser). The program is
+// copied into the folder first, as the build folder may be closed to that user, and the
+// trace file is made there for it beforehand, as the folder may be read-only to it.
 RunResult RunUnprivileged(const GameDir& dir, const std::string& program, const std::string& script,
                           const Env& env = {});
 
