@@ -4,6 +4,9 @@
 # callback as a device would). Usage: bench/audio.sh BUILD
 set -u
 build=${1:?usage: audio.sh BUILD}
+# The figures need the sdl host's audio, not a window: SDL's dummy video driver, named so
+# that the host takes it, serves where there is no display.
+export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy}
 "$build/bench/bench_audio_mix" "$build/game"
 out=$(KVRA_HOST=sdl "$build/bench/bench_audio_mix" "$build/game" 2>/dev/null)
 if echo "$out" | grep -q "no audio device"; then
