@@ -39,8 +39,14 @@ class Backend {
     // go on without one (ReadKey), else it only tests (KeyPressed, Halt). Lets a scripted
     // host end a run whose input is used up.
     virtual void AwaitingKey(bool /*reading*/) {}
-    // Frames shown on the host so far (for KVRA_STATS).
+    // Whether the display the program draws on is shown on the host now. The sdl host shows
+    // text mode on the terminal, so the text screen's palette and its retrace are seen by
+    // nobody there: a fade of it need not be waited for.
+    virtual bool DisplayShown() const { return true; }
+    // Frames shown on the host so far, and the wall-clock time (CLOCK_REALTIME, seconds) of
+    // the first, 0 before it (for KVRA_STATS).
     virtual uint64_t FramesPresented() const { return 0; }
+    virtual double FirstFrameClock() const { return 0; }
     // Where the audio output goes; nullptr for a host without one (the output is silent).
     virtual AudioSink* Audio() { return nullptr; }
 };

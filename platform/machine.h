@@ -55,7 +55,9 @@ struct FileSystemCalls {
 };
 extern FileSystemCalls fileSystemCalls;
 
-// Figures for KVRA_STATS: retrace waits so far.
+// Figures for KVRA_STATS: retrace waits so far, and those of them let pass without waiting
+// because the display was not shown on the host.
 uint64_t RetraceWaits();
+uint64_t UnseenRetraces();
 
 }  // namespace pc

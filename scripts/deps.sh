@@ -19,6 +19,7 @@ play_packages=(
     libsdl2-dev
     libxmp-dev
     libstb-dev
+    libx11-dev
     console-data
 )
 test_packages=(
@@ -30,6 +31,8 @@ test_packages=(
     xvfb
     xauth
     xdotool
+    imagemagick
+    openbox
     appstream
     desktop-file-utils
     # The fuzz targets: clang and its libFuzzer and sanitizer runtimes.

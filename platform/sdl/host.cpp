@@ -69,25 +69,44 @@ class SdlBackend : public Backend {
     void WaitUntil(uint64_t micros, bool wakeOnKey) override {
         const uint64_t keysBefore = KeystrokesArrived();
         const bool raw = !window_.IsOpen() && wakeOnKey && terminal_.Enter();
+        // Nothing changes the frame while the program waits: one look at it is enough, at
+        // its host frame, unless the window asks to be drawn again. A look is made up to half
+        // a host frame early or late, at a moment the program wakes anyway (the end of a
+        // retrace wait, mostly), rather than waking for it alone.
+        bool looked = false;
+        bool woken = false;  // by an event, maybe: then look at the host at once
+        // The text screen changes by itself when the cursor's blink phase turns.
+        uint64_t blinkTurn = UINT64_MAX;
         for (;;) {
-            PumpEvents();
+            // Keys and window events: at once after a wake by one, else every few ms (a
+            // look at the host costs a few calls into the X library). A closed setup window
+            // answers at once.
+            if (woken || closing_ || NowMicros() >= lastPump_ + kPumpMicros) PumpEvents();
+            woken = false;
             if (exitAsked_ || (wakeOnKey && KeystrokesArrived() != keysBefore)) break;
-            uint64_t now = NowMicros();
+            const uint64_t now = NowMicros();
             if (now >= micros) break;
-            uint64_t wake = micros;
-            if (window_.Present(now)) wake = std::min(wake, window_.NextPresentAt());
-            // The text screen changes by itself when the cursor's blink phase turns.
-            if (window_.IsOpen()) wake = std::min(wake, window_.NextBlinkTurn(now));
+            const bool look =
+                window_.IsOpen() && (!looked || window_.RepaintPending() || now >= blinkTurn);
+            const uint64_t next = window_.NextLookAt(), snap = window_.LookSnap();
+            if (look && now + snap >= next) {
+                window_.Look(now);
+                looked = true;
+                blinkTurn = window_.NextBlinkTurn(now);
+                continue;
+            }
+            // A look due soon before the end of the wait is made after it, by the next call.
+            uint64_t wake = look && next + snap < micros ? next : std::min(micros, blinkTurn);
             if (closing_) wake = std::min(wake, closedAt_ + kCloseGraceMicros);
-            now = NowMicros();
             if (wake <= now) continue;
             const uint64_t remain = wake - now;
-            if (window_.IsOpen() && remain >= 2000) {
-                // Sleeps until the time or the next window event, whichever comes first.
-                SDL_WaitEventTimeout(nullptr, int(remain / 1000) - 1);
+            if (window_.IsOpen() && wakeOnKey && remain >= 1000) {
+                // A key ends this wait: sleep until the time or the next window event.
+                woken = SDL_WaitEventTimeout(nullptr, int(remain / 1000)) != 0;
             } else if (raw) {
-                terminal_.Wait(remain);
+                woken = terminal_.Wait(remain);
             } else {
+                // Window events wait for the end of the sleep, a frame or a tick at most.
                 SleepMicros(remain);
             }
         }
@@ -95,8 +114,10 @@ class SdlBackend : public Backend {
     }
 
     void Poll() override {
-        PumpEvents();
-        if (window_.IsOpen()) window_.Present(NowMicros());
+        const uint64_t now = NowMicros();
+        // Keys and window events between waits too, as often.
+        if (now >= lastPump_ + kPumpMicros) PumpEvents();
+        if (window_.IsOpen() && now >= window_.NextLookAt()) window_.Look(now);
     }
 
     void ModeChanged(uint8_t mode) override {
@@ -120,7 +141,10 @@ class SdlBackend : public Backend {
         SDL_Quit();
     }
 
+    // Text mode is on the terminal: the window shows the display only while it is open.
+    bool DisplayShown() const override { return window_.IsOpen(); }
     uint64_t FramesPresented() const override { return window_.Presents(); }
+    double FirstFrameClock() const override { return window_.FirstFrameClock(); }
     AudioSink* Audio() override { return audio_.get(); }
 
   private:
@@ -138,8 +162,11 @@ class SdlBackend : public Backend {
             SDL_PushEvent(&quit);
         }
         if (!window_.IsOpen()) terminal_.Read();
+        // One look at the host, then the events it brought.
+        lastPump_ = NowMicros();
+        SDL_PumpEvents();
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
+        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
             switch (e.type) {
                 case SDL_QUIT:
                     Closed();
@@ -150,7 +177,8 @@ class SdlBackend : public Backend {
                     } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                e.window.event == SDL_WINDOWEVENT_RESIZED ||
                                e.window.event == SDL_WINDOWEVENT_SHOWN ||
-                               e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                               e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                               e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
                         window_.Repaint();
                     }
                     break;
@@ -209,6 +237,8 @@ class SdlBackend : public Backend {
     TerminalInput terminal_;
     std::unique_ptr<AudioSink> audio_ = MakeSdlAudioSink();
     bool exitAsked_ = false;
+    uint64_t lastPump_ = 0;
+    static constexpr uint64_t kPumpMicros = 4000;
     uint64_t closeAfter_ = 0;
     bool closeSent_ = false;
 };

@@ -16,7 +16,8 @@ printf '\x04\x00\x01\x00\xff\xff\xff\xff\xff\xff\x44\xac\x00\x00' > "$dir/SOUNDS
 
 cd "$dir"
 # The window settings of this run stay in its folder, not in the user's config.
-KVRA_HOST=sdl KVRA_CLOSE_AFTER_MS=2000 KVRA_TRACE="$dir/trace" SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$dir/config" \
+KVRA_HOST=sdl KVRA_CLOSE_AFTER_MS=2000 KVRA_TRACE="$dir/trace" KVRA_STATS="$dir/stats" SDL_AUDIODRIVER=dummy \
+    XDG_CONFIG_HOME="$dir/config" \
     timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" "$game/kvra" </dev/null >"$dir/out" 2>"$dir/err"
 status=$?
 
@@ -34,4 +35,7 @@ presents=$(grep -c ' present ' "$dir/trace")
 grep -q ' window close$' "$dir/trace" || fail "the window was not closed"
 tail -1 "$dir/trace" | grep -q ' exit 0$' || fail "the trace does not end with exit 0"
 grep -q 'Kalvo Valley Reactor Alert' "$dir/out" || fail "no title on standard output"
+# The text screen's fade at start-up is on the terminal, where nobody sees it: its 64 retrace
+# waits are not waited for.
+grep -qx 'retraces-unseen 64' "$dir/stats" || fail "the start-up fade was waited for: $(grep retraces "$dir/stats")"
 echo "window smoke: window opened, $presents frames presented, closed with exit code 0"
