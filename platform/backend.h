@@ -8,6 +8,8 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/pc.h"
+
 namespace pc {
 
 class AudioSink;
@@ -62,6 +64,13 @@ void CursorPosition(uint8_t& column, uint8_t& row);
 // procedures run first. For the window's close button, signals and the headless limits;
 // a backend returns from WaitUntil soon after asking. The first request wins.
 void RequestExit(int code);
+// The window's close button: an orderly end (exit code 0) at the next platform call, during
+// which HostClosing() is true. The first request wins.
+void RequestClose();
+// The time of day at the start of the run, from a replayed run's input script; and the
+// form both it and KVRA_CLOCK give it in, HH:MM:SS.CC (false when the text is not that).
+void SetStartClock(const TimeOfDay& start);
+bool ParseClock(const char* text, TimeOfDay& time);
 // True from the moment the exit procedures start: a backend then stops acting on input.
 bool Exiting();
 // The console's break check (SetBreakCheck): while on, Ctrl+C or Ctrl+Break at the host's
