@@ -5,12 +5,14 @@
 // host event instead of spinning.
 //
 // This is the backend's core: the clock, the waits and the event pump. The window
-// (window.h), the keyboard (keyboard.h), the terminal's keys in text mode
-// (terminal_input.h) and the audio device (audio_device.h) are modules of their own.
+// (window.h), the keyboard (keyboard.h), the game pads (gamepads.h), the terminal's keys in
+// text mode (terminal_input.h) and the audio device (audio_device.h) are modules of their
+// own.
 //
-// Test hook: KVRA_CLOSE_AFTER_MS=N closes the window N ms after it opened, as its close
-// button does.
+// Test hooks: KVRA_CLOSE_AFTER_MS=N closes the window N ms after it opened, as its close
+// button does; KVRA_PAD_SCRIPT=FILE works a virtual game pad by a script (pad_hook.h).
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -18,12 +20,16 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <string>
 
 #include "platform/backend.h"
+#include "platform/gamepad.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "platform/sdl/audio_device.h"
+#include "platform/sdl/gamepads.h"
 #include "platform/sdl/keyboard.h"
+#include "platform/sdl/pad_hook.h"
 #include "platform/sdl/terminal_input.h"
 #include "platform/sdl/window.h"
 
@@ -54,6 +60,11 @@ class SdlBackend : public Backend {
 
     uint64_t NowMicros() override { return MonotonicMicros() - start_; }
 
+    bool LoadPadHook(std::string& error) {
+        const char* path = std::getenv("KVRA_PAD_SCRIPT");
+        return !path || !*path || hook_.Load(path, error);
+    }
+
     void WaitUntil(uint64_t micros, bool wakeOnKey) override {
         const uint64_t keysBefore = KeystrokesArrived();
         const bool raw = !window_.IsOpen() && wakeOnKey && terminal_.Enter();
@@ -62,7 +73,8 @@ class SdlBackend : public Backend {
             if (exitAsked_ || (wakeOnKey && KeystrokesArrived() != keysBefore)) break;
             uint64_t now = NowMicros();
             if (now >= micros) break;
-            uint64_t wake = micros;
+            // A held arrow of a pad repeats, and the pad hook acts, at their own times.
+            uint64_t wake = std::min({micros, PadNextRepeat(), hook_.NextEventAt()});
             if (window_.Present(now)) wake = std::min(wake, window_.NextPresentAt());
             now = NowMicros();
             if (wake <= now) continue;
@@ -104,6 +116,10 @@ class SdlBackend : public Backend {
         SDL_Quit();
     }
 
+    void DacChanged(uint8_t index) override {
+        if (hook_.Active()) hook_.DacChanged(index, NowMicros());
+    }
+
     uint64_t FramesPresented() const override { return window_.Presents(); }
     AudioSink* Audio() override { return audio_.get(); }
 
@@ -117,17 +133,21 @@ class SdlBackend : public Backend {
             SDL_PushEvent(&quit);
         }
         if (!window_.IsOpen()) terminal_.Read();
+        if (hook_.Active()) hook_.Run(NowMicros());
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            if (pads_.Handle(e)) continue;
             switch (e.type) {
                 case SDL_QUIT:
                     // The close button: an orderly end, as quitting is.
-                    RequestExit(0);
+                    RequestClose();
                     exitAsked_ = true;
                     break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                        // Keys and buttons held now will not be seen let go.
                         keyboard_.Release();
+                        pads_.Release();
                     } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                e.window.event == SDL_WINDOWEVENT_RESIZED ||
                                e.window.event == SDL_WINDOWEVENT_SHOWN ||
@@ -148,6 +168,7 @@ class SdlBackend : public Backend {
                     break;
             }
         }
+        PadService();
     }
 
     void KeyAction(Keyboard::Action action) {
@@ -172,6 +193,8 @@ class SdlBackend : public Backend {
     Window window_;
     Keyboard keyboard_;
     TerminalInput terminal_;
+    Gamepads pads_;
+    PadHook hook_;
     std::unique_ptr<AudioSink> audio_ = MakeSdlAudioSink();
     bool exitAsked_ = false;
     uint64_t closeAfter_ = 0;
@@ -187,7 +210,16 @@ std::unique_ptr<Backend> MakeSdlBackend() {
         std::fprintf(stderr, "No display for the game's window: %s\n", SDL_GetError());
         return nullptr;
     }
-    return std::make_unique<SdlBackend>();
+    // Game pads are welcome, not needed: without the subsystem the game plays without them.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    auto backend = std::make_unique<SdlBackend>();
+    std::string error;
+    if (!backend->LoadPadHook(error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        SDL_Quit();
+        _exit(123);
+    }
+    return backend;
 }
 
 }  // namespace pc
