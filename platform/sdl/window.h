@@ -64,7 +64,8 @@ class Window {
     uint8_t shownDac_[768] = {};
 };
 
-// F12: the graphics screen as the next free kvraNNNN.png in the current folder.
+// F12: the graphics screen as the next numbered screenshots/kvraNNNN.png in the game folder
+// (the current one), its name said on standard error.
 void SaveScreenshot();
 
 }  // namespace pc
