@@ -37,8 +37,10 @@ void WaitFor(uint64_t micros, bool wakeOnKey, uint64_t programMicros = kSameAsHo
 uint64_t ProgramMicros();
 // The program's time of something that arrives from the host now (a keystroke, a request
 // to end): inside a wait, the clock held within that wait; between waits, where the last
-// one ended.
+// one ended. Between waits the program's time stands still, so what arrives there is placed
+// by the key tests that found nothing since the last wait (0 inside a wait).
 uint64_t ArrivalMicros();
+int KeyLooksSinceWait();
 // Time of the next tick that will reach the handler.
 uint64_t NextTickMicros();
 // Ticks given to the handler since Boot.

@@ -304,7 +304,7 @@ void RequestClose() {
     if (requestedExit >= 0) return;
     requestedExit = 0;
     hostClosing = true;
-    RecordExitRequest(ArrivalMicros(), "close");
+    RecordExitRequest(ArrivalMicros(), KeyLooksSinceWait(), "close");
 }
 
 bool HostClosing() {
@@ -323,9 +323,10 @@ void ActOnExitRequest() {
         // The session going away closes the program, as its window's close button does;
         // an interrupt (Ctrl+C at the terminal) is no close.
         hostClosing = signal == SIGTERM || signal == SIGHUP;
-        RecordExitRequest(ArrivalMicros(), signal == SIGTERM  ? "signal TERM"
-                                           : signal == SIGHUP ? "signal HUP"
-                                                              : "signal INT");
+        RecordExitRequest(ArrivalMicros(), KeyLooksSinceWait(),
+                          signal == SIGTERM  ? "signal TERM"
+                          : signal == SIGHUP ? "signal HUP"
+                                             : "signal INT");
     }
     if (requestedExit >= 0) Exit(requestedExit);
 }

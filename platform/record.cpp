@@ -16,6 +16,7 @@ namespace {
 
 FILE* record = nullptr;
 uint64_t lastAt = 0;
+int lastLooks = 0;
 
 // Every line goes out at once, so that a run that is killed leaves its input so far.
 void Line(const std::string& text) {
@@ -24,13 +25,15 @@ void Line(const std::string& text) {
     std::fflush(record);
 }
 
-void At(uint64_t micros) {
-    if (micros == lastAt) return;
+void At(uint64_t micros, int looks) {
+    if (micros == lastAt && looks == lastLooks) return;
     lastAt = micros;
-    char line[48];
-    std::snprintf(line, sizeof line, "at %llu.%03llu",
-                  static_cast<unsigned long long>(micros / 1000),
-                  static_cast<unsigned long long>(micros % 1000));
+    lastLooks = looks;
+    std::string line = "at " + std::to_string(micros / 1000) + ".";
+    char fraction[8];
+    std::snprintf(fraction, sizeof fraction, "%03u", unsigned(micros % 1000));
+    line += fraction;
+    if (looks > 0) line += " " + std::to_string(looks);
     Line(line);
 }
 
@@ -80,6 +83,7 @@ bool OpenRecord(const char* path, const char* program, const TimeOfDay& start, s
         return false;
     }
     lastAt = 0;
+    lastLooks = 0;
     Line(std::string("# A run of ") + program +
          ", recorded with KVRA_RECORD. Replay it in a copy of the game folder that holds the");
     Line("# files below as they were at the start: KVRA_HOST=headless KVRA_KEYS=THIS-FILE");
@@ -96,15 +100,15 @@ bool OpenRecord(const char* path, const char* program, const TimeOfDay& start, s
     return true;
 }
 
-void RecordKeystroke(uint64_t micros, uint8_t character, uint8_t scan) {
+void RecordKeystroke(uint64_t micros, int looks, uint8_t character, uint8_t scan) {
     if (!record) return;
-    At(micros);
+    At(micros, looks);
     Line("key " + script::KeyName(character, scan));
 }
 
-void RecordExitRequest(uint64_t micros, std::string_view command) {
+void RecordExitRequest(uint64_t micros, int looks, std::string_view command) {
     if (!record) return;
-    At(micros);
+    At(micros, looks);
     Line(std::string(command));
 }
 

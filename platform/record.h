@@ -18,11 +18,12 @@ namespace pc {
 
 // Starts the record at Boot; false, with the reason in `error`, when it cannot be written.
 bool OpenRecord(const char* path, const char* program, const TimeOfDay& start, std::string& error);
-// A keystroke that reached the keyboard buffer (also one that a full buffer dropped).
-void RecordKeystroke(uint64_t micros, uint8_t character, uint8_t scan);
+// A keystroke that reached the keyboard buffer (also one that a full buffer dropped), at the
+// program's time and after the key tests that found nothing since the last wait.
+void RecordKeystroke(uint64_t micros, int looks, uint8_t character, uint8_t scan);
 // A request to end from outside, as the script command that repeats it ("close",
 // "signal TERM").
-void RecordExitRequest(uint64_t micros, std::string_view command);
+void RecordExitRequest(uint64_t micros, int looks, std::string_view command);
 void CloseRecord();
 
 }  // namespace pc

@@ -41,6 +41,7 @@ struct TimerState {
     uint64_t programMicros = 0;
     uint64_t waitFrom = 0, waitTo = 0;
     uint64_t waitFirstKey = 0, keysAtWaitStart = 0;
+    int keyLooks = 0;  // key tests that found nothing since the last wait
 };
 TimerState timer;
 
@@ -106,8 +107,12 @@ uint64_t ProgramMicros() {
 }
 
 uint64_t ArrivalMicros() {
-    if (!inWait) return timer.programMicros;
-    return std::clamp(NowMicros(), timer.waitFrom, timer.waitTo);
+    if (inWait) return std::clamp(NowMicros(), timer.waitFrom, timer.waitTo);
+    return timer.programMicros;
+}
+
+int KeyLooksSinceWait() {
+    return inWait ? 0 : timer.keyLooks;
 }
 
 void WaitFor(uint64_t micros, bool wakeOnKey, uint64_t programMicros) {
@@ -133,6 +138,7 @@ void WaitFor(uint64_t micros, bool wakeOnKey, uint64_t programMicros) {
         // A run that computes in no time would have left this wait where it was woken, or
         // at its end.
         timer.programMicros = woken ? timer.waitFirstKey : timer.waitTo;
+        timer.keyLooks = 0;
     }
 }
 
@@ -157,7 +163,7 @@ void Halt() {
 bool PushKeystroke(uint8_t character, uint8_t scan) {
     const uint64_t arrival = ArrivalMicros();
     if (inWait && timer.keystrokesArrived == timer.keysAtWaitStart) timer.waitFirstKey = arrival;
-    RecordKeystroke(arrival, character, scan);
+    RecordKeystroke(arrival, KeyLooksSinceWait(), character, scan);
     ++timer.keystrokesArrived;
     if (timer.keyCount == kKeyBufferSize) return false;  // the BIOS beeps and drops it
     timer.keyBuffer[(timer.keyHead + timer.keyCount) % kKeyBufferSize] = {character, scan};
@@ -187,12 +193,14 @@ bool KeyPressed() {
     CurrentBackend().AwaitingKey(false);
     if (polling) {
         // Let a millisecond pass (or less, up to a key or tick) instead of spinning.
-        WaitFor(std::min(NowMicros() + 1000, NextTickMicros()), true);
+        WaitFor(std::min(NowMicros() + 1000, NextTickMicros()), true,
+                std::min(timer.programMicros + 1000, NextTickMicros()));
         if (KeyWaiting()) {
             lastCall = LastCall::Other;
             return true;
         }
     }
+    ++timer.keyLooks;
     lastCall = LastCall::KeyTestEmpty;
     return false;
 }

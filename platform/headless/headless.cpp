@@ -140,11 +140,18 @@ class HeadlessBackend : public Backend {
         }
     }
 
+    // An `at` is due at its moment once the program has made its key tests there (a replay
+    // whose program went another way takes it a microsecond later).
+    bool AtDue(const Command& c) const {
+        if (now_ != c.micros) return now_ > c.micros;
+        return c.looks == 0 || (!inWait && KeyLooksSinceWait() >= c.looks);
+    }
+
     uint64_t NextScriptEvent() const {
         if (cursor_ >= commands_.size()) return kNever;
         const Command& c = commands_[cursor_];
         if (c.op == Op::Wait) return waitEnd_;
-        if (c.op == Op::At) return std::max(now_, c.micros);
+        if (c.op == Op::At) return AtDue(c) ? now_ : std::max(now_ + 1, c.micros);
         if (c.op == Op::UntilDac || c.op == Op::UntilPixel) return waitEnd_;
         return now_;
     }
@@ -179,7 +186,7 @@ class HeadlessBackend : public Backend {
                     Press(c);
                     break;
                 case Op::At:
-                    if (now_ < c.micros) return;
+                    if (!AtDue(c)) return;
                     break;
                 case Op::Unplug:
                     PadRelease(0);

@@ -244,9 +244,12 @@ bool Parse(std::string_view text, std::vector<Command>& commands, std::string& e
                                      : Op::Unplug;
             commands.push_back(c);
         } else if (op == "at") {
-            if (!args(1, 1) || !Milliseconds(words[1], c.micros)) {
-                return fail("expected milliseconds (up to three decimals)");
+            static constexpr long long kLooks[][2] = {{0, 1000000000}};
+            if (!args(1, 2) || !Milliseconds(words[1], c.micros) ||
+                (words.size() == 3 && !numbers(2, 1, kLooks))) {
+                return fail("expected milliseconds (up to three decimals) and key tests");
             }
+            c.looks = words.size() == 3 ? int(n[0]) : 0;
             c.op = Op::At;
             commands.push_back(c);
         } else if (op == "clock") {

@@ -39,6 +39,7 @@ struct Command {
     std::string text;                 // the line as written (without a trailing comment)
     uint64_t ms = 0;                  // wait, stall; until: the longest wait
     uint64_t micros = 0;              // at: the moment of the machine clock
+    int looks = 0;                    // at: the key tests the program makes there first
     uint8_t character = 0, scan = 0;  // key, on-dac: the keystroke
     bool pad = false;                 // on-dac: a pad's input instead of a keystroke
     uint8_t input = 0;                // pad, on-dac: the pad's input (a PadInput)

@@ -185,6 +185,7 @@ void PadHook::Run(uint64_t now) {
             if (!done && now >= until_) {
                 std::fprintf(stderr, "pad script: until timed out: %s\n", c.text.c_str());
                 RequestExit(126);
+                cursor_ = commands_.size();
                 return;
             }
         } else if (c.op == Op::OnDac) {
@@ -193,13 +194,13 @@ void PadHook::Run(uint64_t now) {
         } else if (c.op == Op::RulesOff) {
             rules_.clear();
             done = true;
-        } else if (c.op == Op::Plug || c.op == Op::Unplug) {
-            if (c.op == Op::Plug) {
-                Plug();
-            } else {
-                Unplug();
-            }
+        } else if (c.op == Op::Plug) {
+            Plug();
             done = true;
+        } else if (c.op == Op::Unplug) {
+            // Not while a press is held: that press still reaches the program.
+            done = releases_.empty();
+            if (done) Unplug();
         } else if (c.op == Op::Close) {
             SDL_Event quit = {};
             quit.type = SDL_QUIT;
@@ -208,8 +209,8 @@ void PadHook::Run(uint64_t now) {
         }
         if (!done) {
             // Untils look again at the next call; waits wake the host at their end.
-            next_ = std::min(next_,
-                             c.op == Op::UntilDac || c.op == Op::UntilPixel ? now + 1000 : until_);
+            const bool looks = c.op == Op::UntilDac || c.op == Op::UntilPixel || c.op == Op::Unplug;
+            next_ = std::min(next_, looks ? now + 1000 : until_);
             return;
         }
         ++cursor_;
