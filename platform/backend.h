@@ -38,6 +38,9 @@ class Backend {
     // go on without one (ReadKey), else it only tests (KeyPressed, Halt). Lets a scripted
     // host end a run whose input is used up.
     virtual void AwaitingKey(bool /*reading*/) {}
+    // True when the host's clock is itself the program's time (ProgramMicros): it moves only
+    // inside waits, as the headless host's does.
+    virtual bool ClockIsProgramTime() const { return false; }
     // Frames shown on the host so far (for KVRA_STATS).
     virtual uint64_t FramesPresented() const { return 0; }
     // Where the audio output goes; nullptr for a host without one (the output is silent).

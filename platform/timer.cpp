@@ -103,12 +103,12 @@ void Service() {
 }
 
 uint64_t ProgramMicros() {
-    return timer.programMicros;
+    return CurrentBackend().ClockIsProgramTime() ? NowMicros() : timer.programMicros;
 }
 
 uint64_t ArrivalMicros() {
     if (inWait) return std::clamp(NowMicros(), timer.waitFrom, timer.waitTo);
-    return timer.programMicros;
+    return ProgramMicros();
 }
 
 int KeyLooksSinceWait() {
@@ -119,10 +119,10 @@ void WaitFor(uint64_t micros, bool wakeOnKey, uint64_t programMicros) {
     const uint64_t keysBefore = timer.keystrokesArrived;
     const bool outer = !inWait;
     if (outer) {
-        timer.waitFrom = timer.programMicros;
+        timer.waitFrom = ProgramMicros();
         timer.keysAtWaitStart = timer.keystrokesArrived;
         timer.waitTo =
-            std::max(timer.programMicros, programMicros == kSameAsHost ? micros : programMicros);
+            std::max(timer.waitFrom, programMicros == kSameAsHost ? micros : programMicros);
     }
     inWait = true;
     bool woken = false;
@@ -145,10 +145,11 @@ void WaitFor(uint64_t micros, bool wakeOnKey, uint64_t programMicros) {
 void Delay(unsigned milliseconds) {
     lastCall = LastCall::Other;
     Service();
-    // Measured from the program's time, so that the time it took to get here is not
-    // counted twice by a replay (whose computing takes no time).
-    const uint64_t micros = uint64_t(milliseconds) * 1000;
-    WaitFor(NowMicros() + micros, false, timer.programMicros + micros);
+    // Counted from the program's time, like a timer that counts from where the last wait
+    // ended: the time taken to get here is not added on top, so a loop of delays keeps its
+    // pace on a host with latency, and a replay (whose computing takes no time) keeps step.
+    const uint64_t end = ProgramMicros() + uint64_t(milliseconds) * 1000;
+    WaitFor(end, false, end);
 }
 
 void Halt() {
@@ -194,7 +195,7 @@ bool KeyPressed() {
     if (polling) {
         // Let a millisecond pass (or less, up to a key or tick) instead of spinning.
         WaitFor(std::min(NowMicros() + 1000, NextTickMicros()), true,
-                std::min(timer.programMicros + 1000, NextTickMicros()));
+                std::min(ProgramMicros() + 1000, NextTickMicros()));
         if (KeyWaiting()) {
             lastCall = LastCall::Other;
             return true;

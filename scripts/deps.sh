@@ -3,7 +3,7 @@
 # sudo otherwise, and a clear message when neither can.
 set -eu
 packages=(g++ cmake make pkg-config libsdl2-dev libxmp-dev libgtest-dev openmpt123 xvfb xauth
-          libstb-dev sox tmux clang-format)
+          libstb-dev sox tmux clang-format xdotool)
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then

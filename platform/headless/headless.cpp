@@ -87,6 +87,7 @@ class HeadlessBackend : public Backend {
 
     void ModeChanged(uint8_t) override {}
     void Shutdown() override {}
+    bool ClockIsProgramTime() const override { return true; }
     AudioSink* Audio() override { return audio_.get(); }
 
     void DacChanged(uint8_t index) override {
