@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -12,6 +13,7 @@
 #pragma GCC diagnostic pop
 
 #include "platform/backend.h"
+#include "platform/gamepad.h"
 #include "platform/headless/script.h"
 #include "tests/support/kvratest.h"
 
@@ -80,6 +82,67 @@ TEST(HeadlessScript, ParsesEveryCommandAndNamesTheBadLine) {
             << bad;
         EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << error;
     }
+}
+
+TEST(HeadlessScript, ParsesTheCommandsOfRecordsAndPads) {
+    std::vector<pc::script::Command> commands;
+    std::string error;
+    ASSERT_TRUE(
+        pc::script::Parse("clock 01:02:03.04\n"
+                          "at 12.5\n"
+                          "at 3.007 2\n"
+                          "at 40\n"
+                          "close\n"
+                          "signal HUP\n"
+                          "pad Start\n"
+                          "on-dac 1 2 3 4 pad b\n"
+                          "plug\n"
+                          "unplug\n",
+                          commands, error))
+        << error;
+    const Op kOps[] = {Op::Clock,  Op::At,  Op::At,    Op::At,   Op::Close,
+                       Op::Signal, Op::Pad, Op::OnDac, Op::Plug, Op::Unplug};
+    ASSERT_EQ(commands.size(), std::size(kOps));
+    for (std::size_t i = 0; i < commands.size(); ++i) EXPECT_EQ(commands[i].op, kOps[i]) << i;
+    EXPECT_EQ(commands[0].clock.hour, 1);
+    EXPECT_EQ(commands[0].clock.hundredths, 4);
+    EXPECT_EQ(commands[1].micros, 12500u);
+    EXPECT_EQ(commands[1].looks, 0);
+    EXPECT_EQ(commands[2].micros, 3007u);
+    EXPECT_EQ(commands[2].looks, 2);
+    EXPECT_EQ(commands[3].micros, 40000u);
+    EXPECT_EQ(commands[5].signal, SIGHUP);
+    EXPECT_EQ(commands[6].input, uint8_t(pc::PadInput::Start));
+    EXPECT_TRUE(commands[7].pad);
+    EXPECT_EQ(commands[7].input, uint8_t(pc::PadInput::B));
+    for (const char* bad : {"at", "at 1.2345", "at 1.", "at x", "at 5 -1", "clock 24:00:00.00",
+                            "clock 12:00", "signal KILL", "signal", "pad Select", "pad",
+                            "on-dac 1 2 3 4 pad", "on-dac 1 2 3 4 pad A B", "close now"}) {
+        EXPECT_FALSE(pc::script::Parse(std::string("wait 1\n") + bad + "\n", commands, error))
+            << bad;
+    }
+}
+
+TEST(HeadlessScript, KeyNamesReadBackAsTheSameKeystroke) {
+    // What a record writes of a keystroke, the script reads back as that keystroke: the
+    // character of an ordinary key, the scan code of an extended one.
+    for (int c = 1; c < 256; ++c) {
+        const std::string name = pc::script::KeyName(uint8_t(c), 0);
+        uint8_t character = 0, scan = 0;
+        ASSERT_TRUE(pc::script::ParseKey(name, character, scan)) << c << " " << name;
+        EXPECT_EQ(character, c) << name;
+    }
+    for (int s = 0; s < 256; ++s) {
+        const std::string name = pc::script::KeyName(0, uint8_t(s));
+        uint8_t character = 1, scan = 0;
+        ASSERT_TRUE(pc::script::ParseKey(name, character, scan)) << s << " " << name;
+        EXPECT_EQ(character, 0) << name;
+        EXPECT_EQ(scan, s) << name;
+    }
+    EXPECT_EQ(pc::script::KeyName(13, 28), "Enter");
+    EXPECT_EQ(pc::script::KeyName(0, 72), "Up");
+    EXPECT_EQ(pc::script::KeyName('#', 4), "#");
+    EXPECT_EQ(pc::script::KeyName(0x84, 0), "code 132");
 }
 
 namespace {
@@ -156,6 +219,22 @@ TEST_F(Headless, WaitsHoldTheScriptNotTheProgram) {
     EXPECT_EQ(pc::ReadKey(), 'c');
     EXPECT_EQ(pc::NowMicros(), 150000u);
     EXPECT_EQ(pc::ReadKey(), 'd');
+}
+
+TEST_F(Headless, AtWaitsForItsMomentAndTheKeyTestsMadeThere) {
+    BootHeadless("at 10.5\nkey a\nat 20 2\nkey b\nwait 1000\n");
+    pc::Delay(10);
+    EXPECT_FALSE(pc::KeyPressed());
+    pc::Delay(1);
+    EXPECT_EQ(pc::ReadKey(), 'a');
+    EXPECT_EQ(pc::NowMicros(), 11000u);
+    pc::Delay(9);
+    // At 20 ms the program tests twice and finds nothing; the third test finds b.
+    EXPECT_FALSE(pc::KeyPressed());
+    EXPECT_FALSE(pc::KeyPressed());
+    EXPECT_TRUE(pc::KeyPressed());
+    EXPECT_EQ(pc::ReadKey(), 'b');
+    EXPECT_EQ(pc::NowMicros(), 20000u);
 }
 
 TEST_F(Headless, UntilsAndStandingRulesFollowTheScreen) {
