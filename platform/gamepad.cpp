@@ -25,26 +25,16 @@ constexpr const char* kNames[kInputs] = {
 // B red, A green, X blue, Y yellow.
 constexpr PadInput kFaceOrder[4] = {PadInput::B, PadInput::A, PadInput::X, PadInput::Y};
 
-// The arrow each direction types, the d-pad's and the stick's alike.
+// The arrow each input types, the d-pad's and the stick's alike.
 enum class Arrow : uint8_t { None, Up, Down, Left, Right };
+constexpr Arrow kArrows[kInputs] = {
+    Arrow::None, Arrow::None, Arrow::None, Arrow::None,  Arrow::None, Arrow::None,  // buttons
+    Arrow::Up,   Arrow::Down, Arrow::Left, Arrow::Right,                            // d-pad
+    Arrow::Up,   Arrow::Down, Arrow::Left, Arrow::Right,                            // stick
+};
 
 Arrow ArrowOf(PadInput input) {
-    switch (input) {
-        case PadInput::Up:
-        case PadInput::StickUp:
-            return Arrow::Up;
-        case PadInput::Down:
-        case PadInput::StickDown:
-            return Arrow::Down;
-        case PadInput::Left:
-        case PadInput::StickLeft:
-            return Arrow::Left;
-        case PadInput::Right:
-        case PadInput::StickRight:
-            return Arrow::Right;
-        default:
-            return Arrow::None;
-    }
+    return kArrows[int(input)];
 }
 
 struct PadDriver {

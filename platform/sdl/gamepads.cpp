@@ -4,43 +4,29 @@
 
 namespace pc {
 
+const PadButton kPadButtons[10] = {
+    {SDL_CONTROLLER_BUTTON_A, PadInput::A},
+    {SDL_CONTROLLER_BUTTON_B, PadInput::B},
+    {SDL_CONTROLLER_BUTTON_X, PadInput::X},
+    {SDL_CONTROLLER_BUTTON_Y, PadInput::Y},
+    {SDL_CONTROLLER_BUTTON_BACK, PadInput::Back},
+    {SDL_CONTROLLER_BUTTON_START, PadInput::Start},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, PadInput::Up},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadInput::Down},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadInput::Left},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadInput::Right},
+};
+
 namespace {
 
 bool InputOf(uint8_t button, PadInput& input) {
-    switch (button) {
-        case SDL_CONTROLLER_BUTTON_A:
-            input = PadInput::A;
+    for (const PadButton& b : kPadButtons) {
+        if (b.button == button) {
+            input = b.input;
             return true;
-        case SDL_CONTROLLER_BUTTON_B:
-            input = PadInput::B;
-            return true;
-        case SDL_CONTROLLER_BUTTON_X:
-            input = PadInput::X;
-            return true;
-        case SDL_CONTROLLER_BUTTON_Y:
-            input = PadInput::Y;
-            return true;
-        case SDL_CONTROLLER_BUTTON_BACK:
-            input = PadInput::Back;
-            return true;
-        case SDL_CONTROLLER_BUTTON_START:
-            input = PadInput::Start;
-            return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP:
-            input = PadInput::Up;
-            return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-            input = PadInput::Down;
-            return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            input = PadInput::Left;
-            return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-            input = PadInput::Right;
-            return true;
-        default:
-            return false;
+        }
     }
+    return false;
 }
 
 }  // namespace

@@ -13,6 +13,14 @@
 
 namespace pc {
 
+// SDL's game controller button for each of the driver's button inputs (the stick's four
+// directions are its axes), one table for both ways.
+struct PadButton {
+    SDL_GameControllerButton button;
+    PadInput input;
+};
+extern const PadButton kPadButtons[10];
+
 class Gamepads {
   public:
     ~Gamepads();

@@ -8,6 +8,7 @@
 #include "platform/backend.h"
 #include "platform/gamepad.h"
 #include "platform/pc.h"
+#include "platform/sdl/gamepads.h"
 
 namespace pc {
 
@@ -24,27 +25,10 @@ struct Control {
 };
 
 Control ControlOf(PadInput input) {
+    for (const PadButton& b : kPadButtons) {
+        if (b.input == input) return {b.button};
+    }
     switch (input) {
-        case PadInput::A:
-            return {SDL_CONTROLLER_BUTTON_A};
-        case PadInput::B:
-            return {SDL_CONTROLLER_BUTTON_B};
-        case PadInput::X:
-            return {SDL_CONTROLLER_BUTTON_X};
-        case PadInput::Y:
-            return {SDL_CONTROLLER_BUTTON_Y};
-        case PadInput::Back:
-            return {SDL_CONTROLLER_BUTTON_BACK};
-        case PadInput::Start:
-            return {SDL_CONTROLLER_BUTTON_START};
-        case PadInput::Up:
-            return {SDL_CONTROLLER_BUTTON_DPAD_UP};
-        case PadInput::Down:
-            return {SDL_CONTROLLER_BUTTON_DPAD_DOWN};
-        case PadInput::Left:
-            return {SDL_CONTROLLER_BUTTON_DPAD_LEFT};
-        case PadInput::Right:
-            return {SDL_CONTROLLER_BUTTON_DPAD_RIGHT};
         case PadInput::StickUp:
             return {-1, SDL_CONTROLLER_AXIS_LEFTY, -1};
         case PadInput::StickDown:

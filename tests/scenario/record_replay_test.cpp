@@ -40,16 +40,10 @@ RunResult Replay(const std::string& record, GameDir& dir) {
 
 TEST(RecordReplay, AHeadlessRunReplaysEventForEvent) {
     GameDir dir(true, kCard);
-    dir.Write("KVRA.HI", HallFile({{"A", 9},
-                                   {"B", 8},
-                                   {"C", 7},
-                                   {"D", 6},
-                                   {"E", 5},
-                                   {"F", 4},
-                                   {"G", 3},
-                                   {"H", 2},
-                                   {"I", 1},
-                                   {"J", 0}}));
+    // Scores from 9 down to 0: both games of the run earn a place.
+    std::vector<Place> places;
+    for (int p = 0; p < 10; ++p) places.push_back({std::string(1, char('A' + p)), uint16_t(9 - p)});
+    dir.Write("KVRA.HI", HallFile(places));
     dir.Write("KEYS", {'A', 'S', 'D', 'F'});
     // New keys, a game with the card's songs into the hall of fame, then the speaker for the
     // rest of the run and a game with its beeps and tones, and quitting.
@@ -69,8 +63,7 @@ TEST(RecordReplay, AHeadlessRunReplaysEventForEvent) {
     ASSERT_EQ(played.exitCode, 0) << played.err;
     // The run did what it should: new keys, two entries, the songs and the speaker's tones.
     ASSERT_EQ(dir.Read("KEYS"), (std::vector<uint8_t>{'Q', 'W', 'E', 'R'}));
-    const auto places = ReadPlaces(dir.Read("KVRA.HI"));
-    const std::string table = Show(places);
+    const std::string table = Show(ReadPlaces(dir.Read("KVRA.HI")));
     ASSERT_NE(table.find("[KVRA "), std::string::npos) << table;
     ASSERT_NE(table.find("[PC "), std::string::npos) << table;
     ASSERT_FALSE(played.Events("module-start").empty());

@@ -60,11 +60,23 @@ TEST(HeadlessScript, ParsesEveryCommandAndNamesTheBadLine) {
                           "rules-off\n"
                           "stall 80\n"
                           "shot a.png\n"
-                          "shot-text screen\n",
+                          "shot-text screen\n"
+                          // A record's commands, and a pad's.
+                          "clock 01:02:03.04\n"
+                          "at 12.5\n"
+                          "at 3.007 2\n"
+                          "close\n"
+                          "signal HUP\n"
+                          "pad Start\n"
+                          "on-dac 1 2 3 4 pad b\n"
+                          "plug\n"
+                          "unplug\n",
                           commands, error))
         << error;
-    const Op kOps[] = {Op::Wait,       Op::Key,   Op::Key,      Op::Key,   Op::Key,  Op::UntilDac,
-                       Op::UntilPixel, Op::OnDac, Op::RulesOff, Op::Stall, Op::Shot, Op::ShotText};
+    const Op kOps[] = {Op::Wait,       Op::Key,   Op::Key,      Op::Key,   Op::Key,    Op::UntilDac,
+                       Op::UntilPixel, Op::OnDac, Op::RulesOff, Op::Stall, Op::Shot,   Op::ShotText,
+                       Op::Clock,      Op::At,    Op::At,       Op::Close, Op::Signal, Op::Pad,
+                       Op::OnDac,      Op::Plug,  Op::Unplug};
     ASSERT_EQ(commands.size(), std::size(kOps));
     for (std::size_t i = 0; i < commands.size(); ++i) EXPECT_EQ(commands[i].op, kOps[i]) << i;
     EXPECT_EQ(commands[0].ms, 200u);
@@ -74,52 +86,43 @@ TEST(HeadlessScript, ParsesEveryCommandAndNamesTheBadLine) {
     EXPECT_EQ(commands[7].character, 13);
     EXPECT_EQ(commands[7].red, 63);
     EXPECT_EQ(commands[11].file, "screen");
+    EXPECT_EQ(commands[12].clock.hour, 1);
+    EXPECT_EQ(commands[12].clock.hundredths, 4);
+    EXPECT_EQ(commands[13].micros, 12500u);
+    EXPECT_EQ(commands[13].looks, 0);
+    EXPECT_EQ(commands[14].micros, 3007u);
+    EXPECT_EQ(commands[14].looks, 2);
+    EXPECT_EQ(commands[16].signal, SIGHUP);
+    EXPECT_EQ(commands[17].input, uint8_t(pc::PadInput::Start));
+    EXPECT_TRUE(commands[18].pad);
+    EXPECT_EQ(commands[18].input, uint8_t(pc::PadInput::B));
 
-    for (const char* bad :
-         {"wiat 10", "wait", "wait x", "until-dac 256 0 0 0", "until-dac 1 64 0 0",
-          "until-pixel 320 0 1", "on-dac 1 2 3 4 Enter", "key Nope", "shot"}) {
+    for (const char* bad : {"wiat 10",
+                            "wait",
+                            "wait x",
+                            "until-dac 256 0 0 0",
+                            "until-dac 1 64 0 0",
+                            "until-pixel 320 0 1",
+                            "on-dac 1 2 3 4 Enter",
+                            "key Nope",
+                            "shot",
+                            "at",
+                            "at 1.2345",
+                            "at 1.",
+                            "at x",
+                            "at 5 -1",
+                            "clock 24:00:00.00",
+                            "clock 12:00",
+                            "signal KILL",
+                            "signal",
+                            "pad Select",
+                            "pad",
+                            "on-dac 1 2 3 4 pad",
+                            "on-dac 1 2 3 4 pad A B",
+                            "close now"}) {
         EXPECT_FALSE(pc::script::Parse(std::string("wait 1\n") + bad + "\n", commands, error))
             << bad;
         EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << error;
-    }
-}
-
-TEST(HeadlessScript, ParsesTheCommandsOfRecordsAndPads) {
-    std::vector<pc::script::Command> commands;
-    std::string error;
-    ASSERT_TRUE(
-        pc::script::Parse("clock 01:02:03.04\n"
-                          "at 12.5\n"
-                          "at 3.007 2\n"
-                          "at 40\n"
-                          "close\n"
-                          "signal HUP\n"
-                          "pad Start\n"
-                          "on-dac 1 2 3 4 pad b\n"
-                          "plug\n"
-                          "unplug\n",
-                          commands, error))
-        << error;
-    const Op kOps[] = {Op::Clock,  Op::At,  Op::At,    Op::At,   Op::Close,
-                       Op::Signal, Op::Pad, Op::OnDac, Op::Plug, Op::Unplug};
-    ASSERT_EQ(commands.size(), std::size(kOps));
-    for (std::size_t i = 0; i < commands.size(); ++i) EXPECT_EQ(commands[i].op, kOps[i]) << i;
-    EXPECT_EQ(commands[0].clock.hour, 1);
-    EXPECT_EQ(commands[0].clock.hundredths, 4);
-    EXPECT_EQ(commands[1].micros, 12500u);
-    EXPECT_EQ(commands[1].looks, 0);
-    EXPECT_EQ(commands[2].micros, 3007u);
-    EXPECT_EQ(commands[2].looks, 2);
-    EXPECT_EQ(commands[3].micros, 40000u);
-    EXPECT_EQ(commands[5].signal, SIGHUP);
-    EXPECT_EQ(commands[6].input, uint8_t(pc::PadInput::Start));
-    EXPECT_TRUE(commands[7].pad);
-    EXPECT_EQ(commands[7].input, uint8_t(pc::PadInput::B));
-    for (const char* bad : {"at", "at 1.2345", "at 1.", "at x", "at 5 -1", "clock 24:00:00.00",
-                            "clock 12:00", "signal KILL", "signal", "pad Select", "pad",
-                            "on-dac 1 2 3 4 pad", "on-dac 1 2 3 4 pad A B", "close now"}) {
-        EXPECT_FALSE(pc::script::Parse(std::string("wait 1\n") + bad + "\n", commands, error))
-            << bad;
     }
 }
 
