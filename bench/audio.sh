@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# The audio path's figures: mixing cost (headless) and the output's latency and the beep's,
-# on the host's audio device or, when it has none, on SDL's dummy driver (which paces the
-# callback as a device would). Usage: bench/audio.sh BUILD
+# The audio path's figures: mixing cost end to end (headless), and the latency from a key to
+# the beep on the sdl host under Xvfb, on the host's audio device or, when it has none, on
+# SDL's dummy driver (which paces the callback as a device would; said in the output).
+# Usage: bench/audio.sh BUILD
 set -u
 build=${1:?usage: audio.sh BUILD}
 "$build/bench/bench_audio_mix" "$build/game"
-out=$(KVRA_HOST=sdl "$build/bench/bench_audio_mix" "$build/game" 2>/dev/null)
+"$build/bench/bench_audio_mix" "$build/game" recorded
+for tool in Xvfb xdotool; do
+    command -v $tool >/dev/null || { echo "latency: skipped, $tool is not installed"; exit 0; }
+done
+source "$(dirname "$0")/../scripts/xvfb.sh"
+trap stop_xvfb EXIT
+start_xvfb 1280x1024 || { echo "latency: Xvfb did not start"; exit 1; }
+out=$("$build/bench/bench_audio_mix" "$build/game" latency 2>&1)
 if echo "$out" | grep -q "no audio device"; then
-    echo "(no audio device on this host: latency measured on SDL's dummy driver)"
-    out=$(SDL_AUDIODRIVER=dummy KVRA_HOST=sdl "$build/bench/bench_audio_mix" "$build/game" 2>/dev/null)
+    echo "(no audio device on this host: latency measured on SDL's dummy audio driver)"
+    out=$(SDL_AUDIODRIVER=dummy "$build/bench/bench_audio_mix" "$build/game" latency 2>&1)
 fi
-echo "$out" | grep -v "^module alone\|^kit mix\|^ratio"
+echo "$out" | grep -v "^no audio output"

@@ -1,25 +1,39 @@
-// Figures of the audio path: the CPU time of 60 s of SONG.2 with the button beep every 0.3 s
-// mixed by the kit at 44100 Hz stereo 16-bit, against the module library rendering the song
-// alone; and, with a host audio device (SDL), the output buffer's latency as opened and the
-// time from the beep's start to its first sample leaving the output.
-// Usage: bench_audio_mix GAME_FOLDER
+// Figures of the audio path.
+//
+// Headless (the default): the CPU time of the kit playing a song end to end through the
+// output stage the game plays through (mixer, song, speaker, saturation and the 16-bit
+// stream), pulled in blocks as the sdl host's audio device does and recorded as the headless
+// host's KVRA_AUDIO does (into /dev/null), against libxmp rendering the same song alone at
+// the same rate; the median of five runs each:
+//  - the menu: SONG.1 for 605 s at 44100 Hz, 16-bit stereo;
+//  - a game: SONG.2 for 60 s with the button beep every 0.3 s.
+//
+// `latency` (the sdl host, under X with xdotool): the time from a key's arrival at the host
+// (an X key event sent through XTest by a running xdotool) to the beep's first sample
+// leaving the audio callback, and the device buffer that then plays before it.
+// Usage: bench_audio_mix GAME_FOLDER [recorded | latency]
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/audiosink.h"
 #include "platform/pc.h"
 #include "sound/kit.h"
 #include "sound/mixer.h"
 #include "sound/modules.h"
 
 namespace {
+
+constexpr int kRate = 44100;
+constexpr int kRuns = 5;
 
 double CpuSeconds() {
     timespec t;
@@ -30,6 +44,11 @@ double CpuSeconds() {
 double SteadySeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 std::vector<uint8_t> ReadSample() {
@@ -48,18 +67,169 @@ void Fail(const char* what, int code) {
     std::exit(1);
 }
 
-// The latency run: the first non-silent block after the beep was asked for.
-volatile double beepAsked = 0, beepHeard = 0;
-int latencyRate = 44100;
+// The kit on a Sound Blaster at 44100 Hz, 16-bit stereo, with the button beep loaded.
+uint16_t StartKit() {
+    KitReset();
+    KitConfig = {3, 5, -1, -1, -1, kRate, 10};
+    int error = KitInit();
+    if (error != 0) Fail("KitInit", error);
+    if ((error = KitOpenChannels(9)) != 0) Fail("KitOpenChannels", error);
+    KitSoundDevice->DeviceSetMasterVolume(50);
+    KitSoundDevice->DeviceSetAmplification(108);
+    const std::vector<uint8_t> beep = ReadSample();
+    uint16_t handle = 0;
+    KitSoundDevice->DeviceAddInstrument(beep.data(), 1, uint16_t(beep.size()), 0, 0, 64, 0, 1,
+                                        &handle);
+    return handle;
+}
+
+void Beep(uint16_t handle) {
+    KitSoundDevice->DeviceSetInstrument(0, handle);
+    KitSoundDevice->DevicePlaySound(0, 9000);
+}
+
+// One song through the output stage as an audio device pulls it: 512-frame blocks of the
+// stream (the kit's mix, the speaker, saturation, 16-bit samples), a beep every `beepMs`
+// (0: none); CPU seconds.
+double AsTheDevicePulls(KitModule* song, int seconds, int beepMs, uint16_t beep) {
+    KitPlayModule(song, 0);
+    constexpr int kBlock = 512;
+    static uint8_t stream[kBlock * 4];
+    const long frames = long(seconds) * kRate;
+    const long beepFrames = long(beepMs) * kRate / 1000;
+    long nextBeep = 0;
+    const double start = CpuSeconds();
+    for (long frame = 0; frame < frames; frame += kBlock) {
+        if (beepMs != 0 && frame >= nextBeep) {
+            Beep(beep);
+            nextBeep += beepFrames;
+        }
+        pc::AudioRender(stream, kBlock);
+    }
+    const double cpu = CpuSeconds() - start;
+    KitStopModule(song);
+    return cpu;
+}
+
+// The same as the headless host records it (KVRA_AUDIO into /dev/null) while its virtual
+// clock moves; CPU seconds.
+double AsRecorded(KitModule* song, int seconds, int beepMs, uint16_t beep) {
+    KitPlayModule(song, 0);
+    const double start = CpuSeconds();
+    if (beepMs == 0) {
+        pc::Delay(unsigned(seconds) * 1000);
+    } else {
+        for (int ms = 0; ms < seconds * 1000; ms += beepMs) {
+            Beep(beep);
+            pc::Delay(unsigned(beepMs));
+        }
+    }
+    const double cpu = CpuSeconds() - start;
+    KitStopModule(song);
+    return cpu;
+}
+
+// `recorded`: as the headless host records it, else as the device pulls it. One way a run:
+// either renders the stream on its own (the recording as the virtual clock moves).
+void Mixing(bool recorded) {
+    setenv("KVRA_HOST", "headless", 1);
+    unsetenv("KVRA_KEYS");
+    if (recorded) {
+        setenv("KVRA_AUDIO", "/dev/null", 1);
+    } else {
+        unsetenv("KVRA_AUDIO");
+    }
+    setenv("KVRA_LIMIT_MS", "100000000", 1);
+    pc::Boot(pc::Program::Game);
+    const uint16_t beep = StartKit();
+    struct Case {
+        const char* what;
+        const char* file;
+        int seconds, beepMs;
+    } cases[] = {{"menu", "SONG.1", 605, 0}, {"game", "SONG.2", 60, 300}};
+    for (const Case& c : cases) {
+        KitModule* song = nullptr;
+        if (const int error = KitLoadModule(c.file, &song); error != 0) Fail(c.file, error);
+        std::vector<double> alone, kit;
+        for (int run = 0; run < kRuns; ++run) {
+            const double start = CpuSeconds();
+            if (const int error = RenderModuleAlone(c.file, kRate, c.seconds); error != 0) {
+                Fail("alone", error);
+            }
+            alone.push_back(CpuSeconds() - start);
+            kit.push_back(recorded ? AsRecorded(song, c.seconds, c.beepMs, beep)
+                                   : AsTheDevicePulls(song, c.seconds, c.beepMs, beep));
+        }
+        std::printf(
+            "mixing, %s: %s for %d s%s at 44100 Hz 16-bit stereo: libxmp alone %.3f s CPU, the "
+            "kit end to end %s %.3f s: %.2f times (medians of five; target at most 1.15)\n",
+            c.what, c.file, c.seconds, c.beepMs ? " with a beep every 0.3 s" : "", Median(alone),
+            recorded ? "as the headless host records it" : "as the audio device pulls it",
+            Median(kit), Median(kit) / Median(alone));
+        KitFreeModule(song);
+    }
+    pc::Exit(0);
+}
+
+// The latency run: the first sound after the key was sent.
+volatile double keySent = 0, beepOut = 0;
 void LatencyMixer(int32_t* mix, int frames, int channels) {
     MixerRender(mix, frames, channels);
-    if (beepAsked == 0 || beepHeard != 0) return;
-    for (int f = 0; f < frames; ++f) {
-        if (mix[f * channels] != 0) {
-            beepHeard = SteadySeconds() + double(f) / latencyRate;
+    if (keySent == 0 || beepOut != 0) return;
+    for (int i = 0; i < frames * channels; ++i) {
+        if (mix[i] != 0) {
+            beepOut = SteadySeconds();
             return;
         }
     }
+}
+
+void Latency() {
+    setenv("KVRA_HOST", "sdl", 1);
+    unsetenv("KVRA_AUDIO");
+    pc::Boot(pc::Program::Game);
+    const uint16_t beep = StartKit();
+    // The kit's own output is open; the measuring mixer takes its place.
+    pc::AudioClose();
+    if (!pc::AudioOpen({kRate, 2, 16}, LatencyMixer)) {
+        std::printf("latency: no audio device, not measured\n");
+        pc::Exit(0);
+    }
+    pc::SetVideoMode(0x13);
+    FILE* xdotool = popen("xdotool -", "w");
+    if (!xdotool) {
+        std::printf("latency: cannot run xdotool\n");
+        pc::Exit(1);
+    }
+    std::fputs("search --name 'Kalvo Valley Reactor Alert' windowfocus\n", xdotool);
+    std::fflush(xdotool);
+    pc::Delay(500);
+    while (pc::KeyPressed()) pc::ReadKey();
+    std::vector<double> ms;
+    for (int i = 0; i < 20; ++i) {
+        pc::Delay(100 + 7 * i);  // the beep before has ended; any phase of the audio block
+        beepOut = 0;
+        keySent = SteadySeconds();
+        std::fputs("key a\n", xdotool);
+        std::fflush(xdotool);
+        pc::ReadKey();
+        Beep(beep);
+        while (beepOut == 0) pc::Delay(1);
+        ms.push_back((beepOut - keySent) * 1000);
+    }
+    pclose(xdotool);
+    const double mean = [&] {
+        double sum = 0;
+        for (double v : ms) sum += v;
+        return sum / ms.size();
+    }();
+    std::printf(
+        "latency: key arrival to the beep's first sample leaving the callback: mean %.1f ms, "
+        "worst %.1f ms (20 keys); then the device buffer of %.1f ms plays before it, so heard "
+        "at worst %.1f ms after the key\n",
+        mean, *std::max_element(ms.begin(), ms.end()), pc::AudioBufferMs(),
+        *std::max_element(ms.begin(), ms.end()) + pc::AudioBufferMs());
+    pc::Exit(0);
 }
 
 }  // namespace
@@ -69,90 +239,9 @@ int main(int argc, char** argv) {
         std::perror(argv[1]);
         return 1;
     }
-    const bool withDevice =
-        std::getenv("KVRA_HOST") && std::string(std::getenv("KVRA_HOST")) == "sdl";
-    if (!withDevice) setenv("KVRA_HOST", "headless", 1);
-    unsetenv("KVRA_AUDIO");
-    pc::Boot(pc::Program::Game);
-    KitReset();
-    KitConfig = {3, 5, -1, -1, -1, 44100, 10};
-    int error = KitInit();
-    if (error != 0) Fail("KitInit", error);
-    if ((error = KitOpenChannels(9)) != 0) Fail("KitOpenChannels", error);
-    const SoundDevice* device = KitSoundDevice;
-    device->DeviceSetMasterVolume(50);
-    device->DeviceSetAmplification(108);
-    const std::vector<uint8_t> beep = ReadSample();
-    uint16_t handle = 0;
-    device->DeviceAddInstrument(beep.data(), 1, uint16_t(beep.size()), 0, 0, 64, 0, 1, &handle);
-    KitModule* song = nullptr;
-    if ((error = KitLoadModule("SONG.2", &song)) != 0) Fail("SONG.2", error);
-
-    constexpr int kRate = 44100, kSeconds = 60, kBlock = 1024;
-    // The best of five runs each, so that a busy machine does not decide the ratio.
-    constexpr int kRuns = 5;
-    double alone = 1e9, start = 0;
-    for (int run = 0; run < kRuns; ++run) {
-        start = CpuSeconds();
-        if ((error = RenderModuleAlone("SONG.2", kRate, kSeconds)) != 0) Fail("alone", error);
-        alone = std::min(alone, CpuSeconds() - start);
-    }
-
-    if (!withDevice) {
-        std::vector<int32_t> mix(kBlock * 2);
-        std::vector<int16_t> out(kBlock * 2);
-        double kit = 1e9;
-        for (int run = 0; run < kRuns; ++run) {
-            KitPlayModule(song, 0);
-            long nextBeep = 0;
-            start = CpuSeconds();
-            for (long frame = 0; frame < long(kRate) * kSeconds; frame += kBlock) {
-                if (frame >= nextBeep) {
-                    device->DeviceSetInstrument(0, handle);
-                    device->DevicePlaySound(0, 9000);
-                    nextBeep += kRate * 3 / 10;
-                }
-                std::fill(mix.begin(), mix.end(), 0);
-                MixerRender(mix.data(), kBlock, 2);
-                for (std::size_t i = 0; i < mix.size(); ++i) {
-                    const int32_t v = mix[i];
-                    out[i] = int16_t(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
-                }
-            }
-            kit = std::min(kit, CpuSeconds() - start);
-        }
-        std::printf("module alone: %.3f s CPU for %d s\n", alone, kSeconds);
-        std::printf("kit mix with beeps: %.3f s CPU for %d s\n", kit, kSeconds);
-        std::printf("ratio: %.2fx (target at most 1.3x)\n", kit / alone);
+    if (argc > 2 && std::strcmp(argv[2], "latency") == 0) {
+        Latency();
     } else {
-        // The kit's own output is open; put the measuring mixer in its place.
-        pc::AudioClose();
-        latencyRate = kRate;
-        if (!pc::AudioOpen({kRate, 2, 16}, LatencyMixer)) {
-            std::printf("no audio device: latency not measured\n");
-            pc::Exit(0);
-        }
-        std::printf("output buffer: %.1f ms\n", pc::AudioBufferMs());
-        double worst = 0, sum = 0;
-        const int runs = 20;
-        for (int i = 0; i < runs; ++i) {
-            usleep(37000 + 3000 * i);  // at any point of a block
-            beepHeard = 0;
-            pc::AudioLock();
-            device->DeviceSetInstrument(0, handle);
-            device->DevicePlaySound(0, 9000);
-            beepAsked = SteadySeconds();
-            pc::AudioUnlock();
-            while (beepHeard == 0) usleep(500);
-            // The block leaves the output once the one before it has played.
-            const double ms = (beepHeard - beepAsked) * 1000 + pc::AudioBufferMs();
-            worst = std::max(worst, ms);
-            sum += ms;
-        }
-        std::printf(
-            "beep start to its first sample out: mean %.1f ms, worst %.1f ms "
-            "(target at most 25 ms)\n",
-            sum / runs, worst);
+        Mixing(argc > 2 && std::strcmp(argv[2], "recorded") == 0);
     }
-    pc::Exit(0);
 }

@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
-# The stand-in PC's figures in the main menu (its fire draws one frame a retrace wait):
-#  - headless speed: virtual time over wall time for one minute of the menu (two runs that
-#    differ only by that minute, so start-up and the intro drop out);
-#  - the sdl host under Xvfb at the default window size, 30 s from the window's opening:
-#    CPU share of one core, frames presented a second, timer ticks a second, peak RSS.
-# Targets: headless >= 200x, sdl <= 5 % CPU, ticks 18.2065 within 0.5 %, <= 64 MB.
+# Headless speed in the main menu (its fire draws one frame a retrace wait): virtual time
+# over wall time for one minute of the menu, from two runs that differ only by that minute
+# (so start-up and the intro drop out), the median of five such pairs. Also the headless
+# run's peak memory. Target: at least 200 times real time.
 # Argument: the build folder. Figures come from KVRA_STATS.
 set -u
 build=$1
@@ -27,26 +25,12 @@ menu() {  # $1: ms of menu; writes stats to $2
     KVRA_HOST=headless KVRA_KEYS=script KVRA_STATS="$2" "$game/kvra" >/dev/null 2>err ||
         { echo "platform bench: the headless run failed"; cat err; exit 1; }
 }
-best_without=1e9 best_with=1e9
-for run in 1 2 3; do
+minutes=()
+for run in 1 2 3 4 5; do
     menu 0 without && menu 60000 with
-    w0=$(stat wall-ms without) w1=$(stat wall-ms with)
-    best_without=$(awk -v a="$best_without" -v b="$w0" 'BEGIN { print (b < a ? b : a) }')
-    best_with=$(awk -v a="$best_with" -v b="$w1" 'BEGIN { print (b < a ? b : a) }')
+    minutes+=("$(awk -v a="$(stat wall-ms without)" -v b="$(stat wall-ms with)" \
+        'BEGIN { d = b - a; if (d <= 0) d = 0.001; print d }')")
 done
-awk -v a="$best_without" -v b="$best_with" 'BEGIN {
-    d = b - a; if (d <= 0) d = 0.001
-    printf "headless: one minute of the menu in %.1f ms of wall time: %.0f times real time (target >= 200)\n", d, 60000 / d }'
-
-if ! command -v xvfb-run >/dev/null; then
-    echo "sdl: skipped, xvfb-run is not installed"
-    exit 0
-fi
-KVRA_HOST=sdl KVRA_CLOSE_AFTER_MS=30000 KVRA_STATS="$dir/sdl" SDL_AUDIODRIVER=dummy \
-    xvfb-run -a -s "-screen 0 1280x1024x24" "$game/kvra" </dev/null >/dev/null 2>err ||
-    { echo "platform bench: the sdl run failed"; cat err; exit 1; }
-awk '{ v[$1] = $2 } END {
-    s = v["wall-ms"] / 1000
-    printf "sdl (Xvfb, default window, %.1f s run): CPU %.1f %% of one core (target <= 5), %.1f frames presented/s, %.4f ticks/s (18.2065 expected), peak RSS %.1f MB (target <= 64)\n",
-        s, 100 * v["cpu-ms"] / v["wall-ms"], v["frames-presented"] / s,
-        v["ticks"] / (v["machine-ms"] / 1000), v["max-rss-kb"] / 1024 }' "$dir/sdl"
+printf '%s\n' "${minutes[@]}" | sort -g | awk -v rss="$(stat max-rss-kb with)" '{ v[NR] = $1 } END {
+    printf "headless: one minute of the menu in %.1f ms of wall time (median of five; %.1f to %.1f): %.0f times real time (target >= 200); peak RSS %.1f MB\n",
+        v[3], v[1], v[5], 60000 / v[3], rss / 1024 }'

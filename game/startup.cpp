@@ -22,8 +22,10 @@ constexpr const char* kStartCredit = "Vapor Lynx & Kvarton esitt\x84\x84\r\n";
 constexpr const char* kNoConfig = "\x8E\x84nikortti tietojasi ei l\x94ydy - Aja SETUP.EXE!\r\n";
 constexpr const char* kNoMemory = "\r\nEi ole tarpeeksi perusmuistia pelin ajamiseen!\r\n";
 
-// A missing record file is created empty; what it holds is checked later.
+// A missing record file is created empty; what it holds is checked later. What an
+// interrupted save of it left behind goes first.
 void EnsureRecordFile(const char* name) {
+    pc::RemoveStaleTemporaries(name);
     pc::FileHandle handle;
     if (pc::FileOpen(name, pc::OpenMode::Read, handle) == 0) {
         pc::FileClose(handle);

@@ -12,10 +12,13 @@
 // tone changes while it sounds.
 #include "platform/audio.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <deque>
 #include <vector>
 
 #include "platform/audiosink.h"
@@ -30,6 +33,26 @@ constexpr AudioFormat kSpeakerFormat = {44100, 1, 16};
 
 // ---- The speaker ----------------------------------------------------------------------
 
+// A queue of fixed room, so that the audio thread, which renders the speaker, never
+// allocates. The caller keeps within the room.
+template <typename T, int N>
+struct Ring {
+    T items[N];
+    int head = 0, count = 0;
+
+    bool empty() const { return count == 0; }
+    bool full() const { return count == N; }
+    int size() const { return count; }
+    T& front() { return items[head]; }
+    T& back() { return items[(head + count - 1) % N]; }
+    const T& operator[](int i) const { return items[(head + i) % N]; }
+    void push_back(const T& item) { items[(head + count++) % N] = item; }
+    void pop_front() {
+        head = (head + 1) % N;
+        --count;
+    }
+};
+
 // A switching of the speaker at a time in frames of the stream.
 struct SpeakerEvent {
     double frame;
@@ -43,8 +66,13 @@ struct Edge {
 };
 
 struct Speaker {
-    std::deque<SpeakerEvent> events;
-    std::deque<Edge> edges;  // generated, not yet behind the frame being rendered
+    // Switchings not yet rendered: a device renders about every 12 ms, so that a program
+    // would have to switch the speaker about 20 times a millisecond to fill them.
+    static constexpr int kEventRoom = 256;
+    Ring<SpeakerEvent, kEventRoom> events;
+    // Generated, not yet behind the frame being rendered: a switching's edge or a tone's
+    // (a half period is longer than a frame), within a frame or two of it.
+    Ring<Edge, 2 * kEventRoom + 8> edges;
     double generatedTo = 0;  // edges are known up to this time
     unsigned hertz = 0;      // the tone now, 0 off
     double halfPeriod = 0;   // in frames
@@ -113,7 +141,8 @@ struct Speaker {
     int32_t Sample(double n) {
         Generate(n + 1);
         double value = base;
-        for (const Edge& edge : edges) {
+        for (int i = 0; i < edges.size(); ++i) {
+            const Edge& edge = edges[i];
             if (edge.frame >= n + 1) break;
             const double x = n - edge.frame;
             if (x >= 0) value += edge.height;
@@ -141,12 +170,40 @@ struct Output {
     AudioMixer mixer = nullptr;
     uint64_t framesDone = 0;
     Speaker speaker;
-    std::vector<int32_t> mix;
 };
 Output out;
 
 AudioSink* Sink() {
     return CurrentBackend().Audio();
+}
+
+// The mix is made a block at a time in a buffer of its own, so that rendering allocates
+// nothing (a device renders on its own thread, which must not wait for the allocator).
+constexpr int kMixBlockFrames = 1024;
+int32_t mixBlock[kMixBlockFrames * 2];
+
+// The one saturation of the whole mix, into 16-bit or 8-bit samples, whole blocks at a
+// time and without a branch. The SSE2 pack saturates eight sums to 16 bits in one step,
+// which the compiler does not find for itself.
+void Store16(uint8_t* bytes, const int32_t* mix, int samples) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= samples; i += 8) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mix + i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mix + i + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + 2 * i), _mm_packs_epi32(low, high));
+    }
+#endif
+    for (; i < samples; ++i) {
+        const int16_t v = int16_t(std::clamp(mix[i], -32768, 32767));
+        std::memcpy(bytes + 2 * i, &v, 2);
+    }
+}
+
+void Store8(uint8_t* bytes, const int32_t* mix, int samples) {
+    for (int i = 0; i < samples; ++i) {
+        bytes[i] = uint8_t((std::clamp(mix[i], -32768, 32767) >> 8) + 128);
+    }
 }
 
 // The stream begins at time 0 in the format of the first sound.
@@ -160,30 +217,44 @@ bool StartStream(const AudioFormat& format) {
     return out.started;
 }
 
+// A switching of the speaker at `frame`. With the queue full (thousands of switchings a
+// second) the last one queued takes the new tone instead.
+void QueueSwitching(double frame, unsigned hertz) {
+    if (out.speaker.events.full()) {
+        out.speaker.events.back().hertz = hertz;
+    } else {
+        out.speaker.events.push_back({frame, hertz});
+    }
+}
+
 }  // namespace
 
 void AudioRender(uint8_t* bytes, int frames) {
     const int channels = out.format.channels;
-    out.mix.assign(std::size_t(frames) * channels, 0);
-    if (out.mixer) out.mixer(out.mix.data(), frames, channels);
-    const bool speaker = !out.speaker.Silent() || !out.speaker.events.empty();
-    for (int f = 0; f < frames; ++f) {
-        const int32_t s = speaker ? out.speaker.Sample(double(out.framesDone + f)) : 0;
-        for (int c = 0; c < channels; ++c) {
-            int32_t v = out.mix[std::size_t(f) * channels + c] + s;
-            // The one saturation of the whole mix.
-            if (v > 32767) v = 32767;
-            if (v < -32768) v = -32768;
-            if (out.format.bits == 8) {
-                bytes[std::size_t(f) * channels + c] = uint8_t((v >> 8) + 128);
-            } else {
-                const int16_t w = int16_t(v);
-                std::memcpy(bytes + (std::size_t(f) * channels + c) * 2, &w, 2);
+    while (frames > 0) {
+        const int n = std::min(frames, kMixBlockFrames);
+        const int samples = n * channels;
+        std::fill_n(mixBlock, samples, 0);
+        if (out.mixer) out.mixer(mixBlock, n, channels);
+        if (out.speaker.Silent() && out.speaker.events.empty()) {
+            // Nothing to add: the speaker's time only moves on.
+            out.speaker.generatedTo = double(out.framesDone + n);
+        } else {
+            for (int f = 0; f < n; ++f) {
+                const int32_t s = out.speaker.Sample(double(out.framesDone + f));
+                for (int c = 0; c < channels; ++c) mixBlock[f * channels + c] += s;
             }
         }
+        if (out.format.bits == 8) {
+            Store8(bytes, mixBlock, samples);
+            bytes += samples;
+        } else {
+            Store16(bytes, mixBlock, samples);
+            bytes += 2 * samples;
+        }
+        out.framesDone += n;
+        frames -= n;
     }
-    if (!speaker) out.speaker.generatedTo = double(out.framesDone + frames);
-    out.framesDone += frames;
 }
 
 uint64_t AudioFramesRendered() {
@@ -246,7 +317,7 @@ void AudioSpeaker(unsigned hertz) {
     if (!out.speaker.events.empty() && frame < out.speaker.events.back().frame) {
         frame = out.speaker.events.back().frame;
     }
-    out.speaker.events.push_back({frame, hertz});
+    QueueSwitching(frame, hertz);
 }
 
 void AudioShutdown() {

@@ -41,8 +41,14 @@ class Backend {
     // True when the host's clock is itself the program's time (ProgramMicros): it moves only
     // inside waits, as the headless host's does.
     virtual bool ClockIsProgramTime() const { return false; }
-    // Frames shown on the host so far (for KVRA_STATS).
+    // Whether the display the program draws on is shown on the host now. The sdl host shows
+    // text mode on the terminal, so the text screen's palette and its retrace are seen by
+    // nobody there: a fade of it need not be waited for.
+    virtual bool DisplayShown() const { return true; }
+    // Frames shown on the host so far, and the wall-clock time (CLOCK_REALTIME, seconds) of
+    // the first, 0 before it (for KVRA_STATS).
     virtual uint64_t FramesPresented() const { return 0; }
+    virtual double FirstFrameClock() const { return 0; }
     // Where the audio output goes; nullptr for a host without one (the output is silent).
     virtual AudioSink* Audio() { return nullptr; }
 };
@@ -84,8 +90,10 @@ bool BreakCheck();
 
 namespace pc {
 // The backends, made at Boot by KVRA_HOST. A maker returns nullptr when its host cannot be
-// had (no display, no terminal); Boot then says why and ends.
+// had (no display, no terminal); Boot then says why and ends. The web host is the only one
+// of the browser build, which has no other.
 std::unique_ptr<Backend> MakeSdlBackend();
 std::unique_ptr<Backend> MakeHeadlessBackend();
 std::unique_ptr<Backend> MakeTerminalBackend();
+std::unique_ptr<Backend> MakeWebBackend();
 }  // namespace pc

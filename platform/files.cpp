@@ -3,11 +3,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -15,6 +17,8 @@
 #include "platform/pc.h"
 
 namespace pc {
+
+FileSystemCalls fileSystemCalls = {&close, &opendir};
 
 namespace {
 
@@ -45,6 +49,21 @@ int OpenError(int error) {
     }
 }
 
+// A folder that cannot be listed: the current one gone, too many open files, no memory, a
+// read error, or no right to read it.
+int ListError(int error) {
+    switch (error) {
+        case ENOENT:
+            return kPathNotFound;
+        case ENOMEM:
+            return kNoMemory;
+        case EIO:
+            return kReadFault;
+        default:
+            return OpenError(error);
+    }
+}
+
 int WriteError(int error) {
     return error == EACCES || error == EPERM || error == EROFS || error == EBADF ? kAccessDenied
                                                                                  : kWriteFault;
@@ -58,23 +77,30 @@ bool PlainName(std::string_view name) {
 
 // The directory entry that `name` means: the exact spelling if it is there, else the first
 // (in byte order, so every run picks the same) that differs only in the case of letters.
-bool FindOnDisk(std::string_view name, std::string& onDisk) {
+// 0 when found, 2 when there is none, else the DOS code of the listing's failure (a file
+// that cannot be looked for is not a file that is missing).
+int FindOnDisk(std::string_view name, std::string& onDisk) {
     const std::string wanted(name);
     struct stat st;
     if (lstat(wanted.c_str(), &st) == 0) {
         onDisk = wanted;
-        return true;
+        return 0;
     }
-    DIR* dir = opendir(".");
-    if (!dir) return false;
+    DIR* dir = fileSystemCalls.openFolder(".");
+    if (!dir) return ListError(errno);
     bool found = false;
-    while (const dirent* entry = readdir(dir)) {
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(dir);
+        if (!entry) break;
         if (strcasecmp(entry->d_name, wanted.c_str()) != 0) continue;
         if (!found || onDisk > entry->d_name) onDisk = entry->d_name;
         found = true;
     }
+    const int listError = errno;
     closedir(dir);
-    return found;
+    if (listError != 0) return ListError(listError);
+    return found ? 0 : kFileNotFound;
 }
 
 int FreeSlot() {
@@ -93,9 +119,165 @@ void TraceFile(const char* word, const std::string& name) {
     Trace(std::string(word) + " " + name);
 }
 
+int WriteAll(int fd, const void* buffer, std::size_t count) {
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = write(fd, bytes + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return WriteError(errno);
+        if (n == 0) return kWriteFault;
+        done += std::size_t(n);
+    }
+    return 0;
+}
+
+// On Linux a close interrupted by a signal has closed the descriptor all the same, and a
+// retry could close another file's: EINTR is a close that is done.
+int CloseDescriptor(int fd) {
+    return fileSystemCalls.closeFile(fd) == 0 || errno == EINTR ? 0 : kWriteFault;
+}
+
+// ---- Record files ------------------------------------------------------------------------
+
+// Where a record's bytes live: the file its name means, followed through symbolic links (a
+// record linked to share it stays linked, and its target takes the new bytes), split into
+// the folder ("" for the current one, else ending in "/") and the file's own name.
+struct RecordPlace {
+    std::string folder, base;
+    bool exists = false;
+    struct stat st = {};
+    std::string Path() const { return folder + base; }
+};
+
+// The links of a chain the kernel itself would follow.
+constexpr int kMaxLinks = 40;
+
+int FindRecord(std::string_view name, RecordPlace& place) {
+    std::string path;
+    if (const int error = FindOnDisk(name, path); error == kFileNotFound) {
+        path = std::string(name);
+    } else if (error != 0) {
+        return error;
+    }
+    for (int links = 0;; ++links) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0) {
+            // No file yet: a new record, or the target a link names, made as it says.
+            if (errno != ENOENT) return OpenError(errno);
+            place.exists = false;
+            break;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            place.exists = true;
+            place.st = st;
+            break;
+        }
+        if (links == kMaxLinks) return kAccessDenied;  // a loop of links
+        char target[PATH_MAX];
+        const ssize_t n = readlink(path.c_str(), target, sizeof target);
+        if (n < 0) return OpenError(errno);
+        if (n == 0 || std::size_t(n) == sizeof target) return kPathNotFound;
+        const std::string linked(target, std::size_t(n));
+        // A relative target is relative to the folder of the link.
+        path = linked[0] == '/' ? linked : path.substr(0, path.rfind('/') + 1) + linked;
+    }
+    const std::size_t slash = path.rfind('/');
+    place.folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    place.base = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (place.base.empty() || place.base == "." || place.base == "..") return kAccessDenied;
+    return 0;
+}
+
+// A save's temporary file: ".NAME.N.tmp" in the record's folder, with the first N from 1
+// on that is free, created exclusively so that nothing left under such a name (a file, a
+// folder, a link) is written through or blocks the save. It is locked for as long as the
+// save runs, so that a start that clears away what interrupted saves left behind can tell
+// a temporary in use from a stale one. The older ".NAME.tmp" is also ours.
+constexpr int kTemporaryTries = 100;
+
+std::string TemporaryName(const RecordPlace& place, int n) {
+    return place.folder + "." + place.base + "." + std::to_string(n) + ".tmp";
+}
+
+bool IsOurTemporary(const std::string& entry, const std::string& base) {
+    const std::size_t prefix = base.size() + 2;  // ".NAME."
+    if (entry.size() < prefix + 3 || entry[0] != '.' || entry[prefix - 1] != '.' ||
+        strncasecmp(entry.c_str() + 1, base.c_str(), base.size()) != 0 ||
+        entry.compare(entry.size() - 4, 4, ".tmp") != 0) {
+        return false;
+    }
+    if (entry.size() == prefix + 3) return true;  // ".NAME.tmp"
+    for (std::size_t i = prefix; i + 4 < entry.size(); ++i) {
+        if (entry[i] < '0' || entry[i] > '9') return false;
+    }
+    return true;
+}
+
+// The same file as the open descriptor is still under the name.
+bool StillNamed(int fd, const std::string& name) {
+    struct stat opened, named;
+    return fstat(fd, &opened) == 0 && lstat(name.c_str(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// Makes and locks the temporary; `refused` when the folder does not let one be made (not
+// writable), the one case in which a record that can be written is written in place.
+int MakeTemporary(const RecordPlace& place, std::string& name, int& fd, bool& refused) {
+    refused = false;
+    for (int n = 1; n <= kTemporaryTries; ++n) {
+        name = TemporaryName(place, n);
+        fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                  place.exists ? 0600 : 0644);
+        if (fd < 0) {
+            if (errno == EEXIST || errno == EINTR) continue;
+            refused = errno == EACCES || errno == EPERM || errno == EROFS;
+            return errno == ENOENT ? kPathNotFound : OpenError(errno);
+        }
+        // A lock that cannot be had (a file system without them) does not stop the save.
+        flock(fd, LOCK_EX);
+        // A start that found the file before the lock took it away: make another.
+        if (!StillNamed(fd, name)) {
+            close(fd);
+            continue;
+        }
+        if (place.exists) {
+            // The new version keeps the old one's owner and permissions, so that a save by
+            // the superuser does not take the record away from its player (an owner that
+            // cannot be given stays as it is).
+            [[maybe_unused]] const int owned = fchown(fd, place.st.st_uid, place.st.st_gid);
+            fchmod(fd, place.st.st_mode & 07777);
+        }
+        return 0;
+    }
+    return kAccessDenied;
+}
+
+// A record in a folder that takes no new file, written where it is as the DOS program wrote
+// it: the new bytes over the old, the rest cut off, flushed.
+int WriteInPlace(const RecordPlace& place, const void* data, std::size_t size) {
+    const std::string path = place.Path();
+    const int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return OpenError(errno) == kWriteFault ? kWriteFault : kAccessDenied;
+    int result = WriteAll(fd, data, size);
+    if (result == 0 && ftruncate(fd, off_t(size)) != 0) result = kWriteFault;
+    if (result == 0 && fsync(fd) != 0) result = kWriteFault;
+    if (CloseDescriptor(fd) != 0 && result == 0) result = kWriteFault;
+    if (result == 0) TraceFile("rewrite", path);
+    return result;
+}
+
+void SyncFolder(const std::string& folder) {
+    const int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    fsync(dir);
+    close(dir);
+}
+
 }  // namespace
 
 void ResetFiles() {
+    fileSystemCalls = {&close, &opendir};
     for (int& fd : descriptors) {
         if (fd >= 0) close(fd);
         fd = -1;
@@ -105,7 +287,7 @@ void ResetFiles() {
 int FileOpen(std::string_view name, OpenMode mode, FileHandle& handle) {
     if (!PlainName(name)) return kPathNotFound;
     std::string onDisk;
-    if (!FindOnDisk(name, onDisk)) return kFileNotFound;
+    if (const int error = FindOnDisk(name, onDisk); error != 0) return error;
     const int slot = FreeSlot();
     if (slot < 0) return kTooManyFiles;
     // Not blocking: a named pipe under the name must not hang the open.
@@ -127,13 +309,18 @@ int FileOpen(std::string_view name, OpenMode mode, FileHandle& handle) {
 int FileCreate(std::string_view name, FileHandle& handle) {
     if (!PlainName(name)) return kPathNotFound;
     std::string onDisk;
-    if (!FindOnDisk(name, onDisk)) onDisk = std::string(name);
+    if (const int error = FindOnDisk(name, onDisk); error == kFileNotFound) {
+        onDisk = std::string(name);
+    } else if (error != 0) {
+        return error;
+    }
     const int slot = FreeSlot();
     if (slot < 0) return kTooManyFiles;
     struct stat st;
     if (stat(onDisk.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return kAccessDenied;
+    // A dangling link makes its target, as the link says; in a folder that is not there.
     const int fd = open(onDisk.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return OpenError(errno);
+    if (fd < 0) return errno == ENOENT ? kPathNotFound : OpenError(errno);
     descriptors[slot] = fd;
     handle = slot + kFirstHandle;
     TraceFile("create", onDisk);
@@ -158,16 +345,7 @@ int FileRead(FileHandle handle, void* buffer, std::size_t count, std::size_t& go
 int FileWrite(FileHandle handle, const void* buffer, std::size_t count) {
     const int fd = Descriptor(handle);
     if (fd < 0) return kNotOpen;
-    const auto* bytes = static_cast<const uint8_t*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = write(fd, bytes + done, count - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return WriteError(errno);
-        if (n == 0) return kWriteFault;
-        done += std::size_t(n);
-    }
-    return 0;
+    return WriteAll(fd, buffer, count);
 }
 
 int FileSize(FileHandle handle, uint32_t& size) {
@@ -183,59 +361,64 @@ int FileClose(FileHandle handle) {
     const int fd = Descriptor(handle);
     if (fd < 0) return kNotOpen;
     descriptors[handle - kFirstHandle] = -1;
-    return close(fd) == 0 || errno == EINTR ? 0 : kWriteFault;
+    return CloseDescriptor(fd);
 }
 
 int SaveRecordFile(std::string_view name, const void* data, std::size_t size) {
     if (!PlainName(name)) return kPathNotFound;
-    std::string target;
-    mode_t mode = 0644;
-    if (FindOnDisk(name, target)) {
-        struct stat st;
-        if (stat(target.c_str(), &st) == 0) {
-            if (!S_ISREG(st.st_mode)) return kAccessDenied;
-            mode = st.st_mode & 07777;
-            // A write-protected record stays as it is, as DOS refused to rewrite it.
-            if (access(target.c_str(), W_OK) != 0) return kAccessDenied;
-        }
-    } else {
-        target = std::string(name);
+    RecordPlace place;
+    if (const int error = FindRecord(name, place); error != 0) return error;
+    if (place.exists) {
+        if (!S_ISREG(place.st.st_mode)) return kAccessDenied;
+        // A write-protected record stays as it is, as DOS refused to rewrite it.
+        if (access(place.Path().c_str(), W_OK) != 0) return kAccessDenied;
     }
-    // A fixed name in the same folder: rename stays within one file system, and a temporary
-    // left behind by a crash is simply overwritten next time.
-    const std::string temporary = "." + target + ".tmp";
-    const int fd =
-        open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd < 0) return OpenError(errno) == kWriteFault ? kWriteFault : kAccessDenied;
-    fchmod(fd, mode);
-    int result = 0;
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    std::size_t done = 0;
-    while (result == 0 && done < size) {
-        const ssize_t n = write(fd, bytes + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            result = n < 0 ? WriteError(errno) : kWriteFault;
-        } else {
-            done += std::size_t(n);
-        }
+    std::string temporary;
+    int fd = -1;
+    bool refused = false;
+    if (const int error = MakeTemporary(place, temporary, fd, refused); error != 0) {
+        return refused && place.exists ? WriteInPlace(place, data, size) : error;
     }
+    // The lock stays with a second descriptor until the rename is done: the first one's
+    // close is the last word on the data and is checked before the rename.
+    const int lock = dup(fd);
+    int result = WriteAll(fd, data, size);
     if (result == 0 && fsync(fd) != 0) result = kWriteFault;
-    if (close(fd) != 0 && result == 0) result = kWriteFault;
+    if (CloseDescriptor(fd) != 0 && result == 0) result = kWriteFault;
+    const std::string target = place.Path();
     if (result == 0 && rename(temporary.c_str(), target.c_str()) != 0) {
         result = errno == ENOSPC || errno == EDQUOT || errno == EIO ? kWriteFault : kAccessDenied;
     }
-    if (result != 0) {
-        unlink(temporary.c_str());
-        return result;
-    }
+    if (result != 0) unlink(temporary.c_str());
+    if (lock >= 0) close(lock);
+    if (result != 0) return result;
     // The rename itself reaches the disk with the folder.
-    if (const int dir = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
+    SyncFolder(place.folder);
     Trace("rename " + temporary + " " + target);
     return 0;
+}
+
+void RemoveStaleTemporaries(std::string_view name) {
+    if (!PlainName(name)) return;
+    RecordPlace place;
+    if (FindRecord(name, place) != 0) return;
+    DIR* dir = fileSystemCalls.openFolder(place.folder.empty() ? "." : place.folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = readdir(dir)) {
+        if (!IsOurTemporary(entry->d_name, place.base)) continue;
+        const std::string path = place.folder + entry->d_name;
+        // Only a file of ours that no save holds; a folder or a link under such a name was
+        // never made by a save and is left alone.
+        const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st;
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(fd, path)) {
+            unlink(path.c_str());
+        }
+        close(fd);
+    }
+    closedir(dir);
 }
 
 }  // namespace pc

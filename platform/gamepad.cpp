@@ -175,7 +175,8 @@ uint64_t PadNextRepeat() {
 }
 
 void PadService() {
-    if (driver.repeatAt == kNever || Exiting()) return;
+    if (Exiting()) driver.repeatAt = kNever;  // nothing is typed any more
+    if (driver.repeatAt == kNever) return;
     const uint64_t now = NowMicros();
     if (now < driver.repeatAt) return;
     // One repeat however late the look: a host that stalled does not get a burst of them.

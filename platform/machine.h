@@ -1,9 +1,12 @@
 // The machine core's own seams between its sources (pc.cpp: power, exit, console, trace,
 // run-time library; video.cpp: memories, DAC, ports, retrace, mode set; timer.cpp: vectors,
-// ticks, waits, keyboard, speaker; files.cpp). Not for the programs, not for backends.
+// ticks, waits, keyboard, speaker; files.cpp: files and their system calls). Not for the
+// programs, not for backends.
 //
 // Owns nothing; the state lives in the source that declares it here. Used by: platform/.
 #pragma once
+
+#include <dirent.h>
 
 #include <cstdint>
 
@@ -58,7 +61,18 @@ void ResetVideo();
 void ResetTimer();
 void ResetFiles();
 
-// Figures for KVRA_STATS: retrace waits so far.
+// The file layer's system calls whose failures no test can bring about on demand: a close
+// interrupted after the data reached the disk, a folder listing refused. The real ones
+// unless a unit test puts failing ones in; ResetFiles puts the real ones back.
+struct FileSystemCalls {
+    int (*closeFile)(int descriptor);
+    DIR* (*openFolder)(const char* path);
+};
+extern FileSystemCalls fileSystemCalls;
+
+// Figures for KVRA_STATS: retrace waits so far, and those of them let pass without waiting
+// because the display was not shown on the host.
 uint64_t RetraceWaits();
+uint64_t UnseenRetraces();
 
 }  // namespace pc

@@ -115,12 +115,22 @@ void WriteStats() {
                          usage.ru_stime.tv_sec * 1e3 + usage.ru_stime.tv_usec / 1e3;
     std::fprintf(statsFile,
                  "machine-ms %.3f\nwall-ms %.3f\ncpu-ms %.3f\nticks %llu\nretrace-waits "
-                 "%llu\nframes-presented %llu\nmax-rss-kb %ld\n",
+                 "%llu\nretraces-unseen %llu\nframes-presented %llu\nmax-rss-kb %ld\n",
                  CurrentBackend().NowMicros() / 1e3, wallMs, cpuMs,
                  static_cast<unsigned long long>(TicksServiced()),
                  static_cast<unsigned long long>(RetraceWaits()),
+                 static_cast<unsigned long long>(UnseenRetraces()),
                  static_cast<unsigned long long>(CurrentBackend().FramesPresented()),
                  usage.ru_maxrss);
+    if (const double first = CurrentBackend().FirstFrameClock(); first > 0) {
+        // Against a clock read before the exec this gives the start-up time as a player
+        // waits it; from Boot it leaves out loading the program.
+        timespec real;
+        clock_gettime(CLOCK_REALTIME, &real);
+        const double sinceBoot = first - (real.tv_sec + real.tv_nsec / 1e9) + wallMs / 1e3;
+        std::fprintf(statsFile, "first-frame-ms %.3f\nfirst-frame-clock %.6f\n", sinceBoot * 1e3,
+                     first);
+    }
     std::fclose(statsFile);
     statsFile = nullptr;
 }
@@ -249,6 +259,10 @@ void Boot(Program program) {
     // A file size limit makes a write fail (a disk write error) instead of killing us.
     std::signal(SIGXFSZ, SIG_IGN);
 
+#ifdef __EMSCRIPTEN__
+    // In the browser the page is the host.
+    backend = MakeWebBackend();
+#else
     if (host == "sdl") {
         backend = MakeSdlBackend();
         if (!backend) FailBoot("no window can be opened here; KVRA_HOST=headless runs without one");
@@ -262,6 +276,7 @@ void Boot(Program program) {
     } else {
         FailBoot("KVRA_HOST must be sdl, terminal or headless, not " + host);
     }
+#endif
     // After the backend, whose input script may set the clock of a replayed run.
     if (const char* path = std::getenv("KVRA_RECORD"); path && *path) {
         std::string error;

@@ -45,6 +45,7 @@ bool HostClosing();
 
 // DOS error codes, as the file calls return them and the I/O error report names them.
 constexpr int kFileNotFound = 2, kPathNotFound = 3, kTooManyFiles = 4, kAccessDenied = 5;
+constexpr int kNoMemory = 8;      // not enough memory
 constexpr int kReadFault = 100;   // disk read error (also: a file that ends too early)
 constexpr int kWriteFault = 101;  // disk write error (also: a full disk)
 constexpr int kNotOpen = 103;     // file not open
@@ -144,18 +145,28 @@ void SetBreakCheck(bool on);
 // ---- Files in the current directory ------------------------------------------------------
 
 // Names are matched without regard to case. Every call returns a DOS error code, 0 for
-// success. A folder, an unreadable file or a dangling link cannot be opened.
+// success. A folder, an unreadable file or a dangling link cannot be opened. A folder that
+// cannot be listed to find a name's case gives the code of the listing's failure.
 using FileHandle = int;
 enum class OpenMode { Read, ReadWrite };
 int FileOpen(std::string_view name, OpenMode mode, FileHandle& handle);
-int FileCreate(std::string_view name, FileHandle& handle);  // truncates an existing file
+// Truncates an existing file; a dangling link makes its target (3 when the target's folder
+// is not there).
+int FileCreate(std::string_view name, FileHandle& handle);
 int FileRead(FileHandle handle, void* buffer, std::size_t count, std::size_t& got);
 int FileWrite(FileHandle handle, const void* buffer, std::size_t count);
 int FileSize(FileHandle handle, uint32_t& size);
 int FileClose(FileHandle handle);
-// Rewrites a record file atomically: a temporary file in the same folder, flushed, renamed
-// over the old one (the old file's case is kept). Nothing is changed on failure.
+// Rewrites a record file atomically: a temporary file of its own, made afresh in the
+// record's folder, flushed and renamed over the old one (the old file's case, owner and
+// permissions are kept). A record that is a symbolic link is saved through it: its target
+// is replaced in the target's folder, and a dangling link's target is made. Nothing is
+// changed on failure. Only when the folder takes no new file but the record itself can be
+// written is it written in place, flushed, as DOS did.
 int SaveRecordFile(std::string_view name, const void* data, std::size_t size);
+// Removes the temporary files that interrupted saves of the record left in its folder (only
+// our own, and none that a running save holds). Called once at the start of a program.
+void RemoveStaleTemporaries(std::string_view name);
 
 // ---- Run-time library --------------------------------------------------------------------
 

@@ -179,9 +179,12 @@ bool KeyWaiting() {
     return timer.pendingScan >= 0 || timer.keyCount > 0;
 }
 
-// Empty key tests in a row: FlushKeys makes 15 of them and must take no time, as on a PC;
-// a loop that goes on testing only waits for a key.
-constexpr int kFreeEmptyKeyTests = 15;
+// Empty key tests in a row with nothing else in between. A PC answered one in a few
+// microseconds, so a flush of the keyboard (15 tests), or several back to back as the game
+// makes between a tick and its next lamp, must take no time: a wait there would move the
+// game's events against its ticks. Only a run as long as a millisecond of a PC's testing
+// is a loop that waits for a key, and it waits instead of spinning.
+constexpr int kFreeEmptyKeyTests = 256;
 
 bool KeyPressed() {
     if (lastCall != LastCall::KeyTestEmpty) timer.emptyKeyTests = 0;

@@ -26,8 +26,16 @@ struct VideoState {
     bool readMode = false;
     uint8_t lastRetraceBit = 0;  // what the last read of 3DAh gave
     uint64_t retraceWaits = 0;
+    // Retrace waits let pass without waiting while the display is not shown on the host:
+    // since the last mode set, and in all.
+    int unseenRetraces = 0;
+    uint64_t unseenRetracesInAll = 0;
 };
 VideoState video;
+
+// A fade runs through 64 retraces; a loop that only waited for retraces would spin if none
+// were waited for, so past this many since the mode set they wait again.
+constexpr int kUnseenRetraceLimit = 70;
 
 constexpr uint64_t kFrameHz = 70;
 constexpr uint64_t kRetraceMicros = 1400;
@@ -224,6 +232,11 @@ void WaitRetrace() {
     lastCall = LastCall::Other;
     Service();
     ++video.retraceWaits;
+    if (!CurrentBackend().DisplayShown() && video.unseenRetraces < kUnseenRetraceLimit) {
+        ++video.unseenRetraces;
+        ++video.unseenRetracesInAll;
+        return;
+    }
     // The retrace is the tail of each frame, so inside or outside one the wait ends where
     // the current frame does.
     WaitFor(FrameEndMicros(NowMicros()), false);
@@ -232,10 +245,14 @@ void WaitRetrace() {
 uint64_t RetraceWaits() {
     return video.retraceWaits;
 }
+uint64_t UnseenRetraces() {
+    return video.unseenRetracesInAll;
+}
 
 void SetVideoMode(uint8_t mode) {
     lastCall = LastCall::Other;
     video.mode = mode;
+    video.unseenRetraces = 0;
     char event[16];
     std::snprintf(event, sizeof event, "mode %X", mode);
     Trace(event);

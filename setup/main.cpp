@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr const char* kConfigFile = "SOUNDS.CFG";
+
 // Console lines end in CR LF, as DOS writes them. The texts are code page 437 (84h is ä).
 void WriteLine(const char* text) {
     pc::ConsoleWrite(text);
@@ -21,6 +23,7 @@ void WriteLine(const char* text) {
 
 int main() {
     pc::Boot(pc::Program::Setup);
+    pc::RemoveStaleTemporaries(kConfigFile);  // what an interrupted save left behind
     KitReset();
     // The kit is only configured here, never started: no sound, no interrupt of its own.
     int error = KitSetDefaults();
@@ -31,7 +34,7 @@ int main() {
     pc::SetVideoMode(3);
     WriteLine("Kalvo \x84\x84nien asennus.");
     if (result == 1) {
-        error = KitSaveConfig("SOUNDS.CFG");
+        error = KitSaveConfig(kConfigFile);
         if (error != 0) KitError(error);
         WriteLine("Uudet asetukset tallennettu.");
     } else {

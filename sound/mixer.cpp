@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <new>
 #include <string>
 #include <vector>
@@ -32,9 +31,10 @@ struct Instrument {
 struct Channel {
     uint16_t instrument;  // 0: none
     bool playing;
-    uint64_t position;  // in samples, 32 bits of fraction
-    uint64_t step;      // samples per output frame, 32 bits of fraction
-    int16_t panning;    // -64 left .. 0 centre .. 64 right
+    uint64_t position;                // in samples, 32 bits of fraction
+    uint64_t step;                    // samples per output frame, 32 bits of fraction
+    int16_t panning;                  // -64 left .. 0 centre .. 64 right
+    const int16_t* kernel = nullptr;  // the resampling kernel for `step`
 };
 
 struct MixerState {
@@ -58,17 +58,25 @@ constexpr int kTaps = 16;
 constexpr int kPhases = 256;
 constexpr int kKernelShift = 14;
 
-using Kernel = std::vector<int16_t>;  // kPhases * kTaps
-
 // The kernel for a step of `step` samples an output frame: the band ends at 0.9 of the
-// sample's Nyquist frequency, or of the output's when the sample is faster than it.
-const Kernel& KernelFor(uint64_t step) {
-    static std::map<int, Kernel> kernels;
+// sample's Nyquist frequency, or of the output's when the sample is faster than it. Kernels
+// are kept by their cutoff in 1/256 (1 to 230) and never change once made; they are made on
+// the program's thread (the usual one before the output starts, another when a sample first
+// plays at a step that needs it), so that the mix on the audio thread only reads them.
+constexpr int kCutoffSteps = 231;
+std::vector<int16_t> kernels[kCutoffSteps];  // kPhases * kTaps each
+
+int CutoffKey(uint64_t step) {
     const double ratio = double(step) / 4294967296.0;
     const double cutoff = 0.9 / std::max(1.0, ratio);
-    const int key = int(std::lround(cutoff * 256));
-    Kernel& kernel = kernels[key];
-    if (!kernel.empty()) return kernel;
+    // A sample far faster than the output still keeps a band above nothing.
+    return std::clamp(int(std::lround(cutoff * 256)), 1, kCutoffSteps - 1);
+}
+
+const int16_t* KernelFor(uint64_t step) {
+    const int key = CutoffKey(step);
+    std::vector<int16_t>& kernel = kernels[key];
+    if (!kernel.empty()) return kernel.data();
     kernel.resize(kPhases * kTaps);
     const double fc = key / 256.0;
     for (int p = 0; p < kPhases; ++p) {
@@ -92,7 +100,7 @@ const Kernel& KernelFor(uint64_t step) {
         }
         kernel[std::size_t(p * kTaps + kTaps / 2 - 1)] += int16_t((1 << kKernelShift) - total);
     }
-    return kernel;
+    return kernel.data();
 }
 
 // Sample k of the instrument as the channel plays it: silence before the start and after a
@@ -120,6 +128,8 @@ int MixerStart(uint16_t mixRate, int channels, int bits, bool audible) {
     mixer.channels = channels;
     mixer.audible = audible;
     mixer.running = true;
+    // The kernel of every sample no faster than the output, ready before the output starts.
+    KernelFor(1ull << 32);
     if (audible) {
         // No audio device on the host is no failure: the game plays on, silent.
         pc::AudioOpen({mixRate, channels, bits}, MixerRender);
@@ -186,11 +196,14 @@ int MixerPlaySound(uint16_t channel, uint32_t rate) {
     Channel& target = mixer.channels_[channel];
     if (target.instrument == 0) return kKitInvalidHandle;
     if (rate == 0 || rate > 1000000) return kKitInvalidArguments;
+    const uint64_t step = (uint64_t(rate) << 32) / uint64_t(mixer.rate);
+    const int16_t* kernel = KernelFor(step);  // made here, outside the lock, if it is new
     {
         pc::AudioLockGuard lock;
         // A sample still sounding on the channel is cut off by the new one.
         target.position = 0;
-        target.step = (uint64_t(rate) << 32) / uint64_t(mixer.rate);
+        target.step = step;
+        target.kernel = kernel;
         target.playing = true;
     }
     pc::Trace("sample " + std::to_string(channel) + " " + std::to_string(rate));
@@ -248,15 +261,20 @@ int MixerRemoveInstrument(uint16_t handle) {
 }
 
 void MixerReset() {
-    pc::AudioLockGuard lock;
-    for (Channel& channel : mixer.channels_) channel = Channel{0, false, 0, 0, 0};
-    for (Instrument& instrument : mixer.instruments) {
-        delete[] instrument.data;
-        instrument = Instrument{};
+    std::vector<int8_t*> freed;
+    {
+        pc::AudioLockGuard lock;
+        for (Channel& channel : mixer.channels_) channel = Channel{0, false, 0, 0, 0};
+        for (Instrument& instrument : mixer.instruments) {
+            if (instrument.data) freed.push_back(instrument.data);
+            instrument = Instrument{};
+        }
+        mixer.open = 0;
+        mixer.masterVolume = 64;
+        mixer.amplification = 100;
     }
-    mixer.open = 0;
-    mixer.masterVolume = 64;
-    mixer.amplification = 100;
+    // Freed outside the lock, which the audio thread waits for.
+    for (int8_t* data : freed) delete[] data;
 }
 
 void MixerRender(int32_t* mix, int frames, int channels) {
@@ -265,7 +283,7 @@ void MixerRender(int32_t* mix, int frames, int channels) {
         Channel& channel = mixer.channels_[c];
         if (!channel.playing) continue;
         const Instrument& instrument = mixer.instruments[channel.instrument];
-        if (!instrument.data || instrument.length == 0) {
+        if (!instrument.data || instrument.length == 0 || !channel.kernel) {
             channel.playing = false;
             continue;
         }
@@ -278,7 +296,7 @@ void MixerRender(int32_t* mix, int frames, int channels) {
         const bool loops = instrument.loopEnd > instrument.loopStart;
         const uint64_t end = uint64_t(loops ? instrument.loopEnd : instrument.length) << 32;
         const uint64_t loopLength = uint64_t(instrument.loopEnd - instrument.loopStart) << 32;
-        const Kernel& kernel = KernelFor(channel.step);
+        const int16_t* kernel = channel.kernel;
         const int64_t last = int64_t(end >> 32);
         for (int f = 0; f < frames; ++f) {
             if (channel.position >= end) {
@@ -289,8 +307,7 @@ void MixerRender(int32_t* mix, int frames, int channels) {
                 channel.position -= loopLength * ((channel.position - end) / loopLength + 1);
             }
             const int64_t first = int64_t(channel.position >> 32) - (kTaps / 2 - 1);
-            const int16_t* taps =
-                &kernel[std::size_t(((channel.position >> 24) & (kPhases - 1)) * kTaps)];
+            const int16_t* taps = kernel + ((channel.position >> 24) & (kPhases - 1)) * kTaps;
             int32_t sum = 0;
             if (first >= 0 && first + kTaps <= last) {
                 const int8_t* at = instrument.data + first;

@@ -79,10 +79,23 @@ void StopPlaying() {
     KitModule* module = player.playing;
     {
         pc::AudioLockGuard lock;
-        xmp_end_player(module->context);
         player.playing = nullptr;
     }
+    // The mix no longer reads the song: its player ends outside the lock, which the audio
+    // thread waits for.
+    xmp_end_player(module->context);
     pc::Trace("module-stop " + module->fileName);
+}
+
+// Adds `count` samples scaled by `gain` (in 1/65536) into `mix`. At no more than unity
+// gain, the usual case, the product fits 32 bits and the loop vectorises; the result is the
+// same either way.
+void AddScaled(int32_t* __restrict mix, const int16_t* __restrict in, int count, int32_t gain) {
+    if (gain >= 0 && gain <= 65536) {
+        for (int i = 0; i < count; ++i) mix[i] += (int32_t(in[i]) * gain) >> 16;
+    } else {
+        for (int i = 0; i < count; ++i) mix[i] += int32_t((int64_t(in[i]) * gain) >> 16);
+    }
 }
 
 // The next block of libxmp's output once the one before is used up; false when the song
@@ -152,10 +165,12 @@ int ModulePlay(KitModule* module, uint16_t extraChannels, int channelsOpen, int 
     StopPlaying();
 
     player.rate = std::clamp(mixRate, XMP_MIN_SRATE, 48000);
+    // No song is in the mix now: the player starts outside the lock, and only the switch to
+    // it is made under it.
+    if (xmp_start_player(module->context, player.rate, 0) != 0) return kKitHardwareFailure;
+    ApplyPlayerSettings(module->context);
     {
         pc::AudioLockGuard lock;
-        if (xmp_start_player(module->context, player.rate, 0) != 0) return kKitHardwareFailure;
-        ApplyPlayerSettings(module->context);
         player.blockFrames = player.blockAt = 0;
         player.primed = false;
         player.fraction = 0;
@@ -173,10 +188,8 @@ void ModuleStop(KitModule* module) {
 void ModuleFree(KitModule* module) {
     ModuleStop(module);
     Unlink(module);
-    {
-        pc::AudioLockGuard lock;
-        xmp_release_module(module->context);
-    }
+    // Not in the mix (stopped above), so released without the lock.
+    xmp_release_module(module->context);
     xmp_free_context(module->context);
     pc::Trace("module-free " + module->fileName);
     delete module;
@@ -200,7 +213,7 @@ void ModulesRender(int32_t* mix, int frames, int channels, int32_t gain) {
             const int16_t* in = &player.block[2 * player.blockAt];
             int32_t* to = &mix[std::size_t(f) * channels];
             if (channels == 2) {
-                for (int i = 0; i < 2 * n; ++i) to[i] += int32_t((int64_t(in[i]) * gain) >> 16);
+                AddScaled(to, in, 2 * n, gain);
             } else {
                 for (int i = 0; i < n; ++i) {
                     to[i] += int32_t((int64_t(in[2 * i] + in[2 * i + 1]) * gain) >> 17);

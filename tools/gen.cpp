@@ -8,6 +8,7 @@
 #include "draw.h"
 #include "generator.h"
 #include "graphics/datafiles.h"
+#include "seeds.h"
 
 // The maker of each file, in the order of the table.
 using Maker = Bytes (*)();
@@ -50,6 +51,12 @@ int main(int argc, char** argv) {
         std::vector<std::string> only(argv + 3, argv + argc);
         if (WritePicturePngs(argv[2], only)) return 0;
         std::fprintf(stderr, "kvra_gen: cannot write the PNGs into %s\n", argv[2]);
+        return 1;
+    }
+    // kvra_gen --seeds FOLDER: the fuzz targets' seed inputs.
+    if (argc == 3 && std::string(argv[1]) == "--seeds") {
+        if (WriteSeedCorpora(argv[2])) return 0;
+        std::fprintf(stderr, "kvra_gen: cannot write the seeds into %s\n", argv[2]);
         return 1;
     }
     if (argc != 2) {

@@ -66,7 +66,9 @@ class HeadlessBackend : public Backend {
             RunScript();
             if (ended_) return;
             if (wakeOnKey && KeystrokesArrived() != keysBefore) return;
-            if (now_ >= micros) return;
+            // A read already waiting learns here that the script has just run out.
+            if (reading_) CheckKeysLeft();
+            if (ended_ || now_ >= micros) return;
             const uint64_t next = std::min(micros, NextScriptEvent());
             if (next >= limit_) {
                 Advance(limit_);
@@ -80,8 +82,11 @@ class HeadlessBackend : public Backend {
 
     void Poll() override {
         // A stall makes the next call late: applied when a call begins, not inside the wait
-        // of the call that met the command.
-        if (!inWait) ApplyStall();
+        // of the call that met the command. A new call is no longer the key read of before.
+        if (!inWait) {
+            ApplyStall();
+            reading_ = false;
+        }
         RunScript();
     }
 
@@ -98,18 +103,26 @@ class HeadlessBackend : public Backend {
     }
 
     void AwaitingKey(bool reading) override {
-        if (Exiting() || ended_) return;
-        RunScript();
-        if (cursor_ < commands_.size()) return;  // the script may still give keys
-        // With no rule standing nothing can give a key: a read ends the run at once. A rule
-        // might still fire from a palette effect, and a program that only tests for keys
-        // may be busy; both get a minute of virtual time.
-        const bool stuck = rules_.empty() ? reading || now_ >= scriptEnd_ + kIdleLimitMicros
-                                          : reading && now_ >= scriptEnd_ + kIdleLimitMicros;
-        if (stuck) End(125, "headless: input script exhausted");
+        reading_ = reading;
+        CheckKeysLeft();
     }
 
   private:
+    // Ends the run when the program looks for a key that the script can never give. Asked
+    // when a key test or read finds the buffer empty, and again inside a read's wait, since
+    // the script may run out while the program is already waiting.
+    void CheckKeysLeft() {
+        if (Exiting() || ended_) return;
+        RunScript();
+        if (cursor_ < commands_.size() || KeyWaiting()) return;  // keys may still come
+        // With no rule standing nothing can give a key: a read ends the run at once. A rule
+        // might still fire from a palette effect, and a program that only tests for keys
+        // may be busy; both get a minute of virtual time.
+        const bool idle = now_ >= scriptEnd_ + kIdleLimitMicros;
+        const bool stuck = rules_.empty() ? reading_ || idle : reading_ && idle;
+        if (stuck) End(125, "headless: input script exhausted");
+    }
+
     void Advance(uint64_t micros) {
         if (micros <= now_) return;
         now_ = micros;
@@ -149,7 +162,8 @@ class HeadlessBackend : public Backend {
     }
 
     uint64_t NextScriptEvent() const {
-        if (cursor_ >= commands_.size()) return kNever;
+        // A read waiting on a standing rule is given up a minute after the script's end.
+        if (cursor_ >= commands_.size()) return reading_ ? scriptEnd_ + kIdleLimitMicros : kNever;
         const Command& c = commands_[cursor_];
         if (c.op == Op::Wait) return waitEnd_;
         if (c.op == Op::At) return AtDue(c) ? now_ : std::max(now_ + 1, c.micros);
@@ -270,6 +284,7 @@ class HeadlessBackend : public Backend {
     uint64_t scriptEnd_ = 0;
     uint64_t exitingSince_ = kNever;
     bool ended_ = false;
+    bool reading_ = false;  // the program waits inside a key read
     std::unique_ptr<AudioSink> audio_;
 };
 

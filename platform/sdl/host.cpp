@@ -68,23 +68,41 @@ class SdlBackend : public Backend {
     void WaitUntil(uint64_t micros, bool wakeOnKey) override {
         const uint64_t keysBefore = KeystrokesArrived();
         const bool raw = !window_.IsOpen() && wakeOnKey && terminal_.Enter();
+        // Nothing changes the frame while the program waits: one look at it is enough, at
+        // its host frame, unless the window asks to be drawn again. A look is made up to half
+        // a host frame early or late, at a moment the program wakes anyway (the end of a
+        // retrace wait, mostly), rather than waking for it alone.
+        bool looked = false;
+        bool woken = false;  // by an event, maybe: then look at the host at once
         for (;;) {
-            PumpEvents();
+            // Keys and window events: at once after a wake by one, else every few ms (a
+            // look at the host costs a few calls into the X library); and when a held pad
+            // arrow repeats or the pad hook acts.
+            const uint64_t padDue = std::min(PadNextRepeat(), hook_.NextEventAt());
+            if (woken || NowMicros() >= std::min(lastPump_ + kPumpMicros, padDue)) PumpEvents();
+            woken = false;
             if (exitAsked_ || (wakeOnKey && KeystrokesArrived() != keysBefore)) break;
-            uint64_t now = NowMicros();
+            const uint64_t now = NowMicros();
             if (now >= micros) break;
-            // A held arrow of a pad repeats, and the pad hook acts, at their own times.
-            uint64_t wake = std::min({micros, PadNextRepeat(), hook_.NextEventAt()});
-            if (window_.Present(now)) wake = std::min(wake, window_.NextPresentAt());
-            now = NowMicros();
+            const bool look = window_.IsOpen() && (!looked || window_.RepaintPending());
+            const uint64_t next = window_.NextLookAt(), snap = window_.LookSnap();
+            if (look && now + snap >= next) {
+                window_.Look(now);
+                looked = true;
+                continue;
+            }
+            // A look due soon before the end of the wait is made after it, by the next call.
+            const uint64_t due = std::min(PadNextRepeat(), hook_.NextEventAt());
+            const uint64_t wake = std::min(look && next + snap < micros ? next : micros, due);
             if (wake <= now) continue;
             const uint64_t remain = wake - now;
-            if (window_.IsOpen() && remain >= 2000) {
-                // Sleeps until the time or the next window event, whichever comes first.
-                SDL_WaitEventTimeout(nullptr, int(remain / 1000) - 1);
+            if (window_.IsOpen() && wakeOnKey && remain >= 1000) {
+                // A key ends this wait: sleep until the time or the next window event.
+                woken = SDL_WaitEventTimeout(nullptr, int(remain / 1000)) != 0;
             } else if (raw) {
-                terminal_.Wait(remain);
+                woken = terminal_.Wait(remain);
             } else {
+                // Window events wait for the end of the sleep, a frame or a tick at most.
                 SleepMicros(remain);
             }
         }
@@ -92,8 +110,10 @@ class SdlBackend : public Backend {
     }
 
     void Poll() override {
-        PumpEvents();
-        if (window_.IsOpen()) window_.Present(NowMicros());
+        const uint64_t now = NowMicros();
+        // Keys and window events between waits too, as often.
+        if (now >= lastPump_ + kPumpMicros) PumpEvents();
+        if (window_.IsOpen() && now >= window_.NextLookAt()) window_.Look(now);
     }
 
     void ModeChanged(uint8_t mode) override {
@@ -120,7 +140,10 @@ class SdlBackend : public Backend {
         if (hook_.Active()) hook_.DacChanged(index, NowMicros());
     }
 
+    // Text mode is on the terminal: the window shows the display only while it is open.
+    bool DisplayShown() const override { return window_.IsOpen(); }
     uint64_t FramesPresented() const override { return window_.Presents(); }
+    double FirstFrameClock() const override { return window_.FirstFrameClock(); }
     AudioSink* Audio() override { return audio_.get(); }
 
   private:
@@ -133,9 +156,13 @@ class SdlBackend : public Backend {
             SDL_PushEvent(&quit);
         }
         if (!window_.IsOpen()) terminal_.Read();
+        // The pad hook's presses first, so that this look at the host brings them.
         if (hook_.Active()) hook_.Run(NowMicros());
+        // One look at the host, then the events it brought.
+        lastPump_ = NowMicros();
+        SDL_PumpEvents();
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
+        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
             if (pads_.Handle(e)) continue;
             switch (e.type) {
                 case SDL_QUIT:
@@ -151,7 +178,8 @@ class SdlBackend : public Backend {
                     } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                e.window.event == SDL_WINDOWEVENT_RESIZED ||
                                e.window.event == SDL_WINDOWEVENT_SHOWN ||
-                               e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                               e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                               e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
                         window_.Repaint();
                     }
                     break;
@@ -197,6 +225,8 @@ class SdlBackend : public Backend {
     PadHook hook_;
     std::unique_ptr<AudioSink> audio_ = MakeSdlAudioSink();
     bool exitAsked_ = false;
+    uint64_t lastPump_ = 0;
+    static constexpr uint64_t kPumpMicros = 4000;
     uint64_t closeAfter_ = 0;
     bool closeSent_ = false;
 };
@@ -204,7 +234,7 @@ class SdlBackend : public Backend {
 }  // namespace
 
 std::unique_ptr<Backend> MakeSdlBackend() {
-    // Our own SIGINT and SIGTERM handling runs the exit procedures.
+    // Our own SIGINT, SIGTERM and SIGHUP handling runs the exit procedures.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "No display for the game's window: %s\n", SDL_GetError());

@@ -143,8 +143,8 @@ void PadHook::DacChanged(uint8_t index, uint64_t now) {
 }
 
 void PadHook::Run(uint64_t now) {
-    if (Exiting()) return;
     next_ = ~uint64_t(0);
+    if (Exiting()) return;
     for (auto r = releases_.begin(); r != releases_.end();) {
         if (now >= r->at) {
             Set(r->input, false);

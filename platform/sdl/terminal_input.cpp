@@ -28,9 +28,9 @@ void TerminalInput::Leave() {
     raw_ = false;
 }
 
-void TerminalInput::Wait(uint64_t micros) {
+bool TerminalInput::Wait(uint64_t micros) {
     pollfd in = {STDIN_FILENO, POLLIN, 0};
-    poll(&in, 1, int((micros + 999) / 1000));
+    return poll(&in, 1, int((micros + 999) / 1000)) > 0;
 }
 
 void TerminalInput::Read() {

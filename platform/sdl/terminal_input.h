@@ -18,8 +18,8 @@ class TerminalInput {
     bool Enter();
     // Gives the terminal its settings back.
     void Leave();
-    // Sleeps up to `micros`, or until a byte arrives.
-    void Wait(uint64_t micros);
+    // Sleeps up to `micros`, or until a byte arrives (then true).
+    bool Wait(uint64_t micros);
     // The bytes that arrived, as keystrokes (LF as Enter, DEL as Backspace).
     void Read();
 

@@ -1,5 +1,6 @@
 #include "platform/sdl/window.h"
 
+#include <SDL_syswm.h>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,7 @@
 namespace pc {
 
 bool Window::Open(uint64_t now) {
-    dirty_ = true;
+    Repaint();
     if (window_) return true;
     // The largest whole multiple of 320x240 that fits the desktop with room to spare.
     int scale = 3;
@@ -69,6 +71,8 @@ bool Window::Open(uint64_t now) {
     }
     SDL_StartTextInput();
     openedAt_ = now;
+    nextLook_ = 0;  // the first frame at once
+    UpdateRealSize();
     Trace("window open");
     return true;
 }
@@ -110,10 +114,8 @@ bool Window::Fail(const char* what) {
 }
 
 void Window::Repaint() {
-    // The host may still be settling the new size for a few frames: send whole frames
-    // until it has.
-    dirty_ = true;
-    wholeFrames_ = kWholeFramesAfterResize;
+    repaint_ = true;
+    if (window_) UpdateRealSize();
 }
 
 void Window::ToggleFullScreen() {
@@ -122,29 +124,60 @@ void Window::ToggleFullScreen() {
     Repaint();
 }
 
-// The picture of the frame: nearest-neighbour to the largest whole multiple that fits
-// the 4:3 area, then smoothly to the area itself, so pixels stay sharp at any size.
-// True when a changed frame waits for its turn (the host frame has not passed yet).
-bool Window::Present(uint64_t now) {
-    if (!window_) return false;
+// SDL keeps the size it asked for: a full-screen switch that no window manager carries out
+// leaves the window as it was, while SDL takes it for the screen's size (and keeps its
+// surface at that). The size that counts is the one the window has.
+void Window::UpdateRealSize() {
+    SDL_GetWindowSizeInPixels(window_, &realW_, &realH_);
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) {
+            realW_ = attributes.width;
+            realH_ = attributes.height;
+        }
+    }
+#endif
+}
+
+void Window::Look(uint64_t now) {
+    if (!window_) return;
+    // On the host frames' beat; a look that came late sets the beat anew.
+    nextLook_ = std::max(nextLook_ + framePeriod_, now + framePeriod_ / 2);
+    const bool repaint = repaint_;
+    repaint_ = false;
+    if (repaint) blitter_.Invalidate();
+    const bool shown = software_ ? PresentToSurface(repaint) : PresentWithRenderer();
+    if (!shown) return;
+    if (presents_++ == 0) {
+        timespec real;
+        clock_gettime(CLOCK_REALTIME, &real);
+        firstFrameClock_ = double(real.tv_sec) + real.tv_nsec / 1e9;
+    }
+    Trace("present " + std::to_string(presents_));
+}
+
+const uint32_t* Window::Colours(const uint8_t* dac, const SDL_PixelFormat* format) {
+    if (coloursFormat_ != format->format || std::memcmp(dac, coloursDac_, 768) != 0) {
+        for (int i = 0; i < 256; ++i) {
+            colours_[i] = SDL_MapRGB(format, DacLevelTo8(dac[3 * i]), DacLevelTo8(dac[3 * i + 1]),
+                                     DacLevelTo8(dac[3 * i + 2]));
+        }
+        std::memcpy(coloursDac_, dac, 768);
+        coloursFormat_ = format->format;
+    }
+    return colours_;
+}
+
+// With a GPU: the frame into a texture, drawn sharp and then smooth by the renderer.
+bool Window::PresentWithRenderer() {
     const uint8_t* pixels = GraphicsMemory();
     const uint8_t* dac = DacTable();
-    if (!dirty_ && wholeFrames_ == 0 &&
-        std::memcmp(pixels, shownPixels_, sizeof shownPixels_) == 0 &&
-        std::memcmp(dac, shownDac_, sizeof shownDac_) == 0) {
-        return false;
-    }
-    if (now < lastPresent_ + framePeriod_) return true;
-    if (software_) {
-        PresentToSurface(pixels, dac);
-        lastPresent_ = now;
-        dirty_ = false;
-        ++presents_;
-        Trace("present " + std::to_string(presents_));
-        return false;
-    }
-    std::memcpy(shownPixels_, pixels, sizeof shownPixels_);
-    std::memcpy(shownDac_, dac, sizeof shownDac_);
+    FrameChanges changes;
+    blitter_.FindChanges(pixels, dac, changes);
+    if (changes.count == 0) return false;
     uint32_t colours[256];
     for (int i = 0; i < 256; ++i) {
         colours[i] = 0xFF000000u | uint32_t(DacLevelTo8(dac[3 * i])) << 16 |
@@ -163,10 +196,7 @@ bool Window::Present(uint64_t now) {
     int w, h;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     SDL_Rect area;
-    area.w = std::min(w, h * 4 / 3);
-    area.h = area.w * 3 / 4;
-    area.x = (w - area.w) / 2;
-    area.y = (h - area.h) / 2;
+    FitArea(w, h, area.x, area.y, area.w, area.h);
     const int scale = std::max(1, std::min(area.w / kWidth, area.h / kHeight));
     if (!target_ || targetScale_ != scale) {
         if (target_) SDL_DestroyTexture(target_);
@@ -186,47 +216,39 @@ bool Window::Present(uint64_t now) {
         SDL_RenderCopy(renderer_, screen_, nullptr, &area);
     }
     SDL_RenderPresent(renderer_);
-    lastPresent_ = now;
-    dirty_ = false;
-    ++presents_;
-    Trace("present " + std::to_string(presents_));
-    return false;
+    return true;
 }
 
-// The CPU path: only the output rows whose frame rows changed are drawn and sent.
-void Window::PresentToSurface(const uint8_t* pixels, const uint8_t* dac) {
+// The CPU path: only what changed is drawn and sent to the window.
+bool Window::PresentToSurface(bool repaint) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface || surface->format->BytesPerPixel != 4) return;
+    if (!surface || surface->format->BytesPerPixel != 4) return false;
     int ax, ay, aw, ah;
-    FitArea(surface->w, surface->h, ax, ay, aw, ah);
-    if (wholeFrames_ > 0) --wholeFrames_;
-    bool all = blitter_.Resize(ax, ay, aw, ah) || dirty_ || wholeFrames_ > 0 ||
-               surface != shownSurface_ || std::memcmp(dac, shownDac_, sizeof shownDac_) != 0;
-    bool changed[kHeight];
-    for (int y = 0; y < kHeight; ++y) {
-        changed[y] =
-            all || std::memcmp(pixels + y * kWidth, shownPixels_ + y * kWidth, kWidth) != 0;
-    }
-    std::memcpy(shownPixels_, pixels, sizeof shownPixels_);
-    std::memcpy(shownDac_, dac, sizeof shownDac_);
+    FitArea(std::min(surface->w, realW_), std::min(surface->h, realH_), ax, ay, aw, ah);
+    const bool all = blitter_.Resize(ax, ay, aw, ah) || repaint || surface != shownSurface_;
+    if (all) blitter_.Invalidate();
+    const uint8_t* pixels = GraphicsMemory();
+    const uint8_t* dac = DacTable();
+    FrameChanges changes;
+    blitter_.FindChanges(pixels, dac, changes);
+    if (changes.count == 0) return false;
     shownSurface_ = surface;
-    uint32_t colours[256];
-    for (int i = 0; i < 256; ++i) {
-        colours[i] = SDL_MapRGB(surface->format, DacLevelTo8(dac[3 * i]),
-                                DacLevelTo8(dac[3 * i + 1]), DacLevelTo8(dac[3 * i + 2]));
-    }
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    const uint32_t* colours = Colours(dac, surface->format);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     if (all) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    auto spans = blitter_.Draw(pixels, colours, changed, static_cast<uint8_t*>(surface->pixels),
-                               surface->pitch);
+    blitter_.Draw(pixels, colours, changes, static_cast<uint8_t*>(surface->pixels), surface->pitch);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (all) {
         SDL_UpdateWindowSurface(window_);
-        return;
+        return true;
     }
-    std::vector<SDL_Rect> rects;
-    for (auto [begin, end] : spans) rects.push_back({ax, ay + begin, aw, end - begin});
-    if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
+    rects_.clear();
+    for (const RowSpan& span : blitter_.Spans()) {
+        rects_.push_back({ax + blitter_.DrawnLeft(), ay + span.begin,
+                          blitter_.DrawnRight() - blitter_.DrawnLeft(), span.end - span.begin});
+    }
+    if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
+    return true;
 }
 
 void SaveScreenshot() {

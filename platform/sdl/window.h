@@ -1,9 +1,10 @@
 // The sdl host's window: mode 13h's 320x200 shown at 4:3 (each pixel 1.2 times as high as
 // wide), sharp: nearest-neighbour to the largest whole multiple that fits, then smoothly to
-// the window. It is drawn through an accelerated renderer, or on the CPU straight into the
-// window's surface where OpenGL itself would run on the CPU. A frame is presented from
-// graphics memory through the DAC at most once per host frame, only when it changed, and
-// never waiting for the display.
+// the window's real size (which, without a window manager, is not always the size SDL asked
+// for). It is drawn through an accelerated renderer, or on the CPU straight into the
+// window's surface where OpenGL itself would run on the CPU. The frame is looked at, from
+// graphics memory through the DAC, at most once per host frame, shown only when it changed,
+// and never waiting for the display.
 //
 // Owns: the SDL window, its renderer or surface path, the textures and the frame it last
 // showed. Used by: the sdl host (host.cpp).
@@ -12,6 +13,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/sdl/blit.h"
 
@@ -26,13 +28,20 @@ class Window {
     bool IsOpen() const { return window_ != nullptr; }
     uint64_t OpenedAt() const { return openedAt_; }
 
-    // Shows the frame when it changed and its host frame has come; true when a changed
-    // frame still waits for its turn (at NextPresentAt).
-    bool Present(uint64_t now);
-    uint64_t NextPresentAt() const { return lastPresent_ + framePeriod_; }
+    // Looks at the frame at `now` and shows it when it changed (whole after Repaint). The
+    // next look is due at NextLookAt(), on the beat of the host's frames; it may be made up
+    // to LookSnap() early or late where that saves a wake of its own.
+    void Look(uint64_t now);
+    uint64_t NextLookAt() const { return nextLook_; }
+    uint64_t LookSnap() const { return framePeriod_ / 2; }
+    // The window asked to be drawn whole again and has not been yet.
+    bool RepaintPending() const { return repaint_; }
     uint64_t Presents() const { return presents_; }
+    // The wall-clock time (CLOCK_REALTIME, seconds) of the first frame shown, 0 before it.
+    double FirstFrameClock() const { return firstFrameClock_; }
 
-    // The host showed, exposed or resized the window: whole frames until it has settled.
+    // The host showed, exposed, resized or moved the window: draw it whole at the size it
+    // really has now.
     void Repaint();
     // Alt+Enter: desktop full screen on and off.
     void ToggleFullScreen();
@@ -40,11 +49,13 @@ class Window {
   private:
     static constexpr int kWidth = 320, kHeight = 200;
     static constexpr int kLogicalHeight = 240;  // 4:3
-    static constexpr int kWholeFramesAfterResize = 30;
 
     bool Fail(const char* what);
     bool OpenGlIsEmulated();
-    void PresentToSurface(const uint8_t* pixels, const uint8_t* dac);
+    bool PresentWithRenderer();
+    bool PresentToSurface(bool repaint);
+    const uint32_t* Colours(const uint8_t* dac, const SDL_PixelFormat* format);
+    void UpdateRealSize();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -54,14 +65,18 @@ class Window {
     Blitter blitter_;
     SDL_Surface* shownSurface_ = nullptr;
     int targetScale_ = 0;
+    int realW_ = 0, realH_ = 0;  // the window's size as it really is
     uint64_t framePeriod_ = 1000000 / 60;
-    uint64_t lastPresent_ = 0;
+    uint64_t nextLook_ = 0;
     uint64_t presents_ = 0;
+    double firstFrameClock_ = 0;
     uint64_t openedAt_ = 0;
-    bool dirty_ = true;
-    int wholeFrames_ = 0;
-    uint8_t shownPixels_[kWidth * kHeight] = {};
-    uint8_t shownDac_[768] = {};
+    bool repaint_ = true;
+    // The DAC's colours as the surface's pixels, for the DAC and pixel format they were made of.
+    uint32_t colours_[256] = {};
+    uint8_t coloursDac_[768] = {};
+    uint32_t coloursFormat_ = 0;
+    std::vector<SDL_Rect> rects_;
 };
 
 // F12: the graphics screen as the next numbered screenshots/kvraNNNN.png in the game folder

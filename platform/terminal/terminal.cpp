@@ -95,11 +95,19 @@ bool EnterRaw() {
     return true;
 }
 
-// A hang-up ends the program like a request to terminate; a stop gives the terminal back
-// until the program continues; a crash gives it back before the default action.
-void OnHangUp(int) {
+// A hang-up gives the terminal back and is then the machine's to act on, as a request to
+// end (its exit code tells the hang-up); a stop gives the terminal back until the program
+// continues; a crash gives it back before the default action.
+struct sigaction machineHangUp = {};
+
+void OnHangUp(int signal) {
     RestoreTerminal();
-    std::raise(SIGTERM);
+    if (machineHangUp.sa_handler != SIG_DFL && machineHangUp.sa_handler != SIG_IGN) {
+        machineHangUp.sa_handler(signal);
+        return;
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
 }
 
 void OnStop(int) {
@@ -210,6 +218,7 @@ class TerminalBackend : public Backend {
         InstallHandler(SIGWINCH, &OnResize, 0);
         InstallHandler(SIGCONT, &OnContinue, 0);
         InstallHandler(SIGTSTP, &OnStop, 0);
+        sigaction(SIGHUP, nullptr, &machineHangUp);
         InstallHandler(SIGHUP, &OnHangUp, 0);
         for (int signal : {SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
             InstallHandler(signal, &OnCrash, SA_RESETHAND);

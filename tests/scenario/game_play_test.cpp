@@ -1,6 +1,8 @@
 // Whole games on the real binary: a perfect game by the lamps, a completed game keyed ahead
 // of them, lost games and their scores, the keys that count and those that do not, and the
 // slow-machine notice.
+#include <cmath>
+
 #include "tests/support/kvratest.h"
 
 using namespace kvratest;
@@ -67,6 +69,28 @@ TEST_F(Game, APerfectGameByTheLampsReaches150OnTheLastLampAndTheNextKeyIsWrong) 
     EXPECT_LT(lastLamp, 3400 + 45400);
     const long wrong = keys[enter + 151].ms - keys[enter].ms;
     EXPECT_GE(wrong, 60000);
+}
+
+TEST_F(Game, EveryStepFromTheFirstIsShownForItsTicks) {
+    ASSERT_EQ(Sequence().size(), 150u);
+    // Each lamp's standing rule keys it as it lights, and the game reads that key in the
+    // same pass: the key times are the lamps' times. A lamp lights on the tick that ends
+    // the step before it (the countdown's last tick for step 1), and step s lasts
+    // 10 - s / 15 ticks.
+    const double kTickMs = 65536000.0 / 1193182.0;
+    const auto keys = TimedEvents(perfect_, "key");
+    std::size_t enter = 0;
+    while (enter < keys.size() && keys[enter].text != "key 13") ++enter;
+    ASSERT_LT(enter + 150, keys.size());
+    for (int step = 1; step <= 150; ++step) {
+        const long ms = keys[enter + step].ms;
+        // The trace's whole milliseconds lie up to 1 ms before the tick's exact time.
+        const double sinceTick = std::fmod(ms + 1.0, kTickMs);
+        EXPECT_LE(sinceTick, 1.0) << "step " << step << " lit at " << ms;
+        if (step == 150) break;
+        const long shown = keys[enter + step + 1].ms - ms;
+        EXPECT_NEAR(shown, (10 - step / 15) * kTickMs, 1.0) << "step " << step;
+    }
 }
 
 TEST_F(Game, TheLastLampStaysLitPastTheWrapOfItsPassCount) {

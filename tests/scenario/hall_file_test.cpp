@@ -1,5 +1,8 @@
 // The hall of fame file KVRA.HI as the start-up finds it: what is used, what is replaced by
 // the default table, and when the cheat message is shown.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "tests/support/kvratest.h"
@@ -176,4 +179,81 @@ TEST(RecordFiles, ARecordThatCannotBeWrittenEndsTheStartWithTheIOErrorReport) {
         EXPECT_EQ(result.out, kStart + c.report);
         EXPECT_TRUE(result.Events("mode").empty());  // still in text mode
     }
+}
+
+TEST(RecordFiles, ALinkedRecordIsKeptThroughItsLinkAndADanglingOneMakesItsTarget) {
+    namespace fs = std::filesystem;
+    std::vector<Place> sharedPlaces = DefaultPlaces();
+    sharedPlaces[0] = {"SHARED", 90};
+    const std::vector<uint8_t> sharedTable = HallFile(sharedPlaces);
+    struct Case {
+        const char* what;
+        const char* target;  // of the link KVRA.HI, from the game folder
+        bool folder, table;  // the target's folder is there; the target is a table
+        int exitCode;
+        std::string out;
+    } const kCases[] = {
+        {"to a shared table", "shared/table", true, true, 0, kStart + kQuitLines},
+        {"dangling, into a folder that is there", "shared/table", true, false, 0,
+         kStart + kQuitLines},
+        {"dangling, into a folder that is not", "gone/table", false, false, 3,
+         kStart + "Runtime error 3 at SaveHallOfFame.\r\n"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        GameDir dir;
+        if (c.folder) fs::create_directory(dir.File("shared"));
+        if (c.table) dir.Write(c.target, sharedTable);
+        fs::create_symlink(c.target, dir.File("KVRA.HI"));
+        auto result = StartAndQuit(dir);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(fs::read_symlink(dir.File("KVRA.HI")), c.target);
+        // A shared table is used as it stands; a missing one is made empty, then the
+        // default table is written there.
+        if (c.folder) {
+            EXPECT_EQ(dir.Read(c.target), c.table ? sharedTable : Default());
+        }
+    }
+}
+
+TEST(RecordFiles, InAReadOnlyFolderANewEntryIsSavedInPlace) {
+    // The DOS program wrote the table where it was; no temporary file can be made here.
+    GameDir dir;
+    dir.Write("KVRA.HI", Default());
+    dir.WriteText("KEYS", "ASDF");
+    const kvratest::User user = kvratest::UnprivilegedUser();
+    for (const char* name : {"KVRA.HI", "KEYS"}) {
+        ASSERT_EQ(chown(dir.File(name).c_str(), user.uid, user.gid), 0);
+    }
+    ASSERT_EQ(chmod(dir.Path().c_str(), 0555), 0);
+    // About ten lamps by the lamps, then the same letter twice: a score for the table.
+    const std::string script = kMenuReady + kStartGame + PlayByTheLamps() +
+                               "wait 9000\nrules-off\nkey a\nwait 100\nkey a\nwait 12000\n"
+                               "type ro\nkey Enter\nwait 500\nkey Space\n" +
+                               kBackInMenu + kQuit;
+    auto result = kvratest::RunUnprivileged(dir, "kvra", script, kClock);
+    chmod(dir.Path().c_str(), 0755);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    int entered = 0;
+    for (const Place& p : ReadPlaces(dir.Read("KVRA.HI"))) entered += p.name == "RO";
+    EXPECT_EQ(entered, 1);
+    EXPECT_EQ(result.Events("rewrite"), std::vector<std::string>{"rewrite KVRA.HI"});
+    EXPECT_TRUE(result.Events("rename").empty());
+}
+
+TEST(RecordFiles, TheStartRemovesWhatInterruptedSavesLeftBehind) {
+    GameDir dir;
+    std::filesystem::create_directory(dir.File(".KVRA.HI.1.tmp"));  // not ours: it stays
+    dir.WriteText(".KVRA.HI.2.tmp", "left by a killed save");
+    dir.WriteText(".KEYS.3.tmp", "left by a killed save");
+    dir.WriteText(".KEYS.tmp", "left by an older version");
+    auto result = StartAndQuit(dir);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    for (const char* name : {".KVRA.HI.2.tmp", ".KEYS.3.tmp", ".KEYS.tmp"}) {
+        EXPECT_FALSE(dir.Exists(name)) << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File(".KVRA.HI.1.tmp")));
+    // The start's save of the default table takes the first name that is free.
+    EXPECT_EQ(result.Events("rename").front(), "rename .KVRA.HI.2.tmp KVRA.HI");
 }

@@ -196,15 +196,53 @@ TEST(Setup, AFailedSaveEndsThroughTheKitsError) {
     EXPECT_EQ(dir.Read("SOUNDS.CFG/keep"), std::vector<uint8_t>{'x'});
 }
 
-TEST(Setup, AFailedSaveInAWriteProtectedFolderKeepsTheOldFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "write protection does not hold for root";
-    GameDir dir(false, {1, 2, 3});
-    ASSERT_EQ(chmod(dir.Path().c_str(), 0555), 0);
-    RunResult result = kvratest::Run(dir, "setup", Script({"Down", "Enter"}));
-    chmod(dir.Path().c_str(), 0755);
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, kTitleLine + "KALVO Error: Unable to write file\r\n");
-    EXPECT_EQ(dir.Read("SOUNDS.CFG"), (std::vector<uint8_t>{1, 2, 3}));
+TEST(Setup, InAReadOnlyFolderOnlyAWritableFileIsSavedAndThenInPlace) {
+    // No temporary file can be made there: a SOUNDS.CFG that the user may write is written
+    // where it is, as DOS did; one write-protected, or none at all, cannot be saved.
+    const std::vector<std::string> keys = {"Down", "Enter"};
+    GameDir reference = EmptyDir();
+    ASSERT_EQ(kvratest::Run(reference, "setup", Script(keys)).out, kSaved);
+    const std::vector<uint8_t> chosen = reference.Read("SOUNDS.CFG");
+    const std::vector<uint8_t> old = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    const User user = UnprivilegedUser();
+    struct Case {
+        const char* what;
+        mode_t mode;  // 0: no file
+        std::string out;
+        std::vector<uint8_t> after;
+    } const kCases[] = {
+        {"writable", 0644, kSaved, chosen},
+        {"write-protected", 0444, kTitleLine + "KALVO Error: Unable to write file\r\n", old},
+        {"none", 0, kTitleLine + "KALVO Error: Unable to write file\r\n", {}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        GameDir dir = EmptyDir();
+        if (c.mode != 0) {
+            dir.Write("SOUNDS.CFG", old);
+            ASSERT_EQ(chown(dir.File("SOUNDS.CFG").c_str(), user.uid, user.gid), 0);
+            ASSERT_EQ(chmod(dir.File("SOUNDS.CFG").c_str(), c.mode), 0);
+        }
+        ASSERT_EQ(chmod(dir.Path().c_str(), 0555), 0);
+        RunResult result = kvratest::RunUnprivileged(dir, "setup", Script(keys));
+        chmod(dir.Path().c_str(), 0755);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(dir.Read("SOUNDS.CFG"), c.after);
+        EXPECT_EQ(dir.Exists("SOUNDS.CFG"), c.mode != 0);
+        EXPECT_EQ(result.Events("rewrite").size(), c.out == kSaved ? 1u : 0u);
+        EXPECT_TRUE(result.Events("rename").empty());
+    }
+}
+
+TEST(Setup, TheStartRemovesWhatAnInterruptedSaveLeftBehind) {
+    GameDir dir = EmptyDir();
+    dir.WriteText(".SOUNDS.CFG.1.tmp", "left by a killed save");
+    dir.WriteText(".SOUNDS.CFG.tmp", "left by an older version");
+    RunResult result = kvratest::Run(dir, "setup", Script({"Esc"}));
+    EXPECT_EQ(result.out, kNotSaved);
+    EXPECT_FALSE(dir.Exists(".SOUNDS.CFG.1.tmp"));
+    EXPECT_FALSE(dir.Exists(".SOUNDS.CFG.tmp"));
 }
 
 // ---- The screen of the first list ---------------------------------------------------------

@@ -372,3 +372,13 @@ TEST(SoundSilent, WithoutExpandedMemoryTheNoticeThenASilentGame) {
     EXPECT_TRUE(Timed(result, {"module-", "sample"}).empty());
     EXPECT_EQ(Timed(result, {"open SND", "open SONG"}).size(), 6u);  // the start-up's checks only
 }
+
+TEST(SoundSilent, ANoticeWaitingForAKeyEndsTheRunWhenTheScriptRunsOut) {
+    // The notice's read begins while the script still waits; when the wait ends, no key
+    // can come, and the run ends then, not an hour later at the time limit.
+    GameDir dir(true, kCard);
+    auto result = Play(dir, "wait 3000\n", {{"KVRA_EMS", "0"}});
+    EXPECT_EQ(result.exitCode, 125) << result.err;
+    EXPECT_EQ(result.err, "headless: input script exhausted\n");
+    EXPECT_EQ(Timed(result, {"exit"}).back().ms, 3000);
+}

@@ -159,6 +159,13 @@ TEST(Quit, WritesTheTitleTheCreditAndAnEmptyLineAndRestoresTheMachine) {
     EXPECT_EQ(lines[findLast("mode ")], "mode 3");
     EXPECT_GT(findLast("mode "), find("mode 13"));
     EXPECT_EQ(lines.back(), "exit 0");
+    // The text screen's fade before the switch takes its 64 frames of virtual time headless
+    // (the sdl host, which shows text mode on the terminal, does not wait for it).
+    const auto hookedAt = kvratest::Times(result, "vector 1C program");
+    const auto switchedAt = kvratest::Times(result, "mode 13");
+    ASSERT_EQ(hookedAt.size(), 1u);
+    ASSERT_EQ(switchedAt.size(), 1u);
+    EXPECT_EQ(switchedAt[0] - hookedAt[0], 64 * 1000 / 70);
 }
 
 TEST(StartUp, AConsoleThatCannotBeWrittenEndsWithTheIOErrorReportsCode) {

@@ -67,22 +67,26 @@ cmp -s before after || fail "terminal settings changed: $(cat before) -> $(cat a
 [ ! -e SOUNDS.CFG ] || fail "a cancelled run wrote SOUNDS.CFG"
 tmux -L "$socket" kill-session -t "$session"
 
-# ---- Run 2: ended from outside by SIGTERM --------------------------------------------------
-session=signal
-tmux -L "$socket" new-session -d -s "$session" -x 100 -y 30 \
-    "cd '$work' && stty -g > before2 && ./setup; echo \"EXIT=\$?\" > rc2; stty -g > after2; exec sleep 60"
-await "KALVO Sound System v1.0 configuration"
-tty=$(pane '#{pane_tty}')
-stty -a < "$tty" | grep -q -- "-icanon" || fail "the terminal is not read raw"
-setup_pid=$(ps -o pid= --ppid "$(pane '#{pane_pid}')" | tr -d ' ')
-[ -n "$setup_pid" ] || fail "no setup process under the pane"
-kill -TERM "$setup_pid"
-for _ in $(seq 200); do [ -f rc2 ] && break; sleep 0.1; done
-[ -f rc2 ] || fail "setup did not end on SIGTERM"
-[ "$(cat rc2)" = "EXIT=143" ] || fail "exit status after SIGTERM: $(cat rc2)"
-sleep 0.2
-[ "$(pane '#{alternate_on}')" = 0 ] || fail "the alternate screen was left on after SIGTERM"
-[ "$(pane '#{cursor_flag}')" = 1 ] || fail "the cursor was left hidden after SIGTERM"
-cmp -s before2 after2 || fail "terminal settings not restored after SIGTERM"
+# ---- Runs 2 and 3: ended from outside by SIGTERM and by SIGHUP (128 + the signal) --------
+for run in "TERM 143" "HUP 129"; do
+    signal=${run% *} status=${run#* }
+    session=signal-$signal
+    tmux -L "$socket" new-session -d -s "$session" -x 100 -y 30 \
+        "cd '$work' && stty -g > before-$signal && ./setup; echo \"EXIT=\$?\" > rc-$signal; stty -g > after-$signal; exec sleep 60"
+    await "KALVO Sound System v1.0 configuration"
+    tty=$(pane '#{pane_tty}')
+    stty -a < "$tty" | grep -q -- "-icanon" || fail "the terminal is not read raw"
+    setup_pid=$(ps -o pid= --ppid "$(pane '#{pane_pid}')" | tr -d ' ')
+    [ -n "$setup_pid" ] || fail "no setup process under the pane"
+    kill -"$signal" "$setup_pid"
+    for _ in $(seq 200); do [ -f "rc-$signal" ] && break; sleep 0.1; done
+    [ -f "rc-$signal" ] || fail "setup did not end on SIG$signal"
+    [ "$(cat "rc-$signal")" = "EXIT=$status" ] || fail "exit status after SIG$signal: $(cat "rc-$signal")"
+    sleep 0.2
+    [ "$(pane '#{alternate_on}')" = 0 ] || fail "the alternate screen was left on after SIG$signal"
+    [ "$(pane '#{cursor_flag}')" = 1 ] || fail "the cursor was left hidden after SIG$signal"
+    cmp -s "before-$signal" "after-$signal" || fail "terminal settings not restored after SIG$signal"
+    tmux -L "$socket" kill-session -t "$session"
+done
 
-echo "setup on the terminal: dialog, small terminal, Esc and SIGTERM all fine"
+echo "setup on the terminal: dialog, small terminal, Esc, SIGTERM and SIGHUP all fine"

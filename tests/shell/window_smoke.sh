@@ -15,7 +15,7 @@ done
 printf '\x04\x00\x01\x00\xff\xff\xff\xff\xff\xff\x44\xac\x00\x00' > "$dir/SOUNDS.CFG"
 
 cd "$dir"
-KVRA_HOST=sdl KVRA_CLOSE_AFTER_MS=2000 KVRA_TRACE="$dir/trace" SDL_AUDIODRIVER=dummy \
+KVRA_HOST=sdl KVRA_CLOSE_AFTER_MS=2000 KVRA_TRACE="$dir/trace" KVRA_STATS="$dir/stats" SDL_AUDIODRIVER=dummy \
     timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" "$game/kvra" </dev/null >"$dir/out" 2>"$dir/err"
 status=$?
 
@@ -33,4 +33,7 @@ presents=$(grep -c ' present ' "$dir/trace")
 grep -q ' window close$' "$dir/trace" || fail "the window was not closed"
 tail -1 "$dir/trace" | grep -q ' exit 0$' || fail "the trace does not end with exit 0"
 grep -q 'Kalvo Valley Reactor Alert' "$dir/out" || fail "no title on standard output"
+# The text screen's fade at start-up is on the terminal, where nobody sees it: its 64 retrace
+# waits are not waited for.
+grep -qx 'retraces-unseen 64' "$dir/stats" || fail "the start-up fade was waited for: $(grep retraces "$dir/stats")"
 echo "window smoke: window opened, $presents frames presented, closed with exit code 0"

@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <stb/stb_image.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -95,15 +97,42 @@ std::vector<std::string> RunResult::Events(const std::string& event) const {
     return found;
 }
 
-RunResult Run(const GameDir& dir, const std::string& program, const std::string& script,
-              const Env& env) {
+User UnprivilegedUser() {
+    if (geteuid() != 0) return {unsigned(getuid()), unsigned(getgid())};
+    const passwd* nobody = getpwnam("nobody");
+    if (!nobody) throw std::runtime_error("no user nobody for the unprivileged runs");
+    return {unsigned(nobody->pw_uid), unsigned(nobody->pw_gid)};
+}
+
+namespace {
+
+// Runs the binary in the folder; `as` is a user to switch to through setpriv.
+RunResult RunProgram(const GameDir& dir, const std::string& binary, const std::string& script,
+                     const Env& env, const User* as) {
     const std::string scriptPath = dir.Path() + "/.script";
     const std::string tracePath = dir.Path() + "/.trace";
     const std::string outPath = dir.Path() + "/.stdout";
     const std::string errPath = dir.Path() + "/.stderr";
     dir.WriteText(".script", script);
     std::remove(tracePath.c_str());
-    const std::string binary = std::string(KVRA_GAME_DIR) + "/" + program;
+    std::string leakSuppressions;
+    if (as) {
+        dir.WriteText(".trace", "");
+        if (chown(tracePath.c_str(), as->uid, as->gid) != 0) {
+            throw std::runtime_error("cannot give the trace file to the unprivileged user");
+        }
+        // The sanitizer build's list of leaks to ignore, where that user can read it.
+        const char* options = std::getenv("LSAN_OPTIONS");
+        const std::string lsan = options ? options : "";
+        const std::size_t at = lsan.find("suppressions=");
+        if (at != std::string::npos) {
+            const std::size_t from = at + 13, to = lsan.find(':', from);
+            const std::string file = lsan.substr(from, to == std::string::npos ? to : to - from);
+            fs::copy_file(file, dir.File(".lsan.supp"), fs::copy_options::overwrite_existing);
+            leakSuppressions = lsan.substr(0, from) + dir.File(".lsan.supp") +
+                               (to == std::string::npos ? "" : lsan.substr(to));
+        }
+    }
 
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
@@ -133,7 +162,15 @@ RunResult Run(const GameDir& dir, const std::string& program, const std::string&
         dup2(out, 1);
         dup2(err, 2);
         alarm(300);  // a hung run fails the test instead of the whole suite
-        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+        if (as && geteuid() == 0) {
+            if (!leakSuppressions.empty()) setenv("LSAN_OPTIONS", leakSuppressions.c_str(), 1);
+            const std::string uid = "--reuid=" + std::to_string(as->uid);
+            const std::string gid = "--regid=" + std::to_string(as->gid);
+            execlp("setpriv", "setpriv", uid.c_str(), gid.c_str(), "--clear-groups", "--",
+                   binary.c_str(), static_cast<char*>(nullptr));
+        } else {
+            execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+        }
         _exit(127);
     }
     int status = 0;
@@ -144,6 +181,24 @@ RunResult Run(const GameDir& dir, const std::string& program, const std::string&
     result.err = ReadAll(errPath);
     result.trace = ReadAll(tracePath);
     return result;
+}
+
+}  // namespace
+
+RunResult Run(const GameDir& dir, const std::string& program, const std::string& script,
+              const Env& env) {
+    return RunProgram(dir, std::string(KVRA_GAME_DIR) + "/" + program, script, env, nullptr);
+}
+
+RunResult RunUnprivileged(const GameDir& dir, const std::string& program, const std::string& script,
+                          const Env& env) {
+    const User user = UnprivilegedUser();
+    const std::string binary = dir.File("." + program);
+    fs::copy_file(fs::path(KVRA_GAME_DIR) / program, binary, fs::copy_options::overwrite_existing);
+    // The user may enter and list the folder; whether it may write there is the test's.
+    struct stat st;
+    if (stat(dir.Path().c_str(), &st) == 0) chmod(dir.Path().c_str(), (st.st_mode & 07777) | 0055);
+    return RunProgram(dir, binary, script, env, &user);
 }
 
 std::string Hex(const std::vector<uint8_t>& bytes) {

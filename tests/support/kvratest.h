@@ -75,6 +75,18 @@ using Env = std::vector<std::pair<std::string, std::string>>;
 RunResult Run(const GameDir& dir, const std::string& program, const std::string& script,
               const Env& env = {});
 
+// The user of unprivileged runs: nobody when the tests run as the superuser (for whom no
+// write protection holds), else the tests' own user.
+struct User {
+    unsigned uid, gid;
+};
+User UnprivilegedUser();
+// Run, as that user (through setpriv when the tests run as the superuser). The program is
+// copied into the folder first, as the build folder may be closed to that user, and the
+// trace file is made there for it beforehand, as the folder may be read-only to it.
+RunResult RunUnprivileged(const GameDir& dir, const std::string& program, const std::string& script,
+                          const Env& env = {});
+
 std::string Hex(const std::vector<uint8_t>& bytes);
 
 // The virtual times (ms) of the trace lines that read exactly "event args".

@@ -1,11 +1,17 @@
 // DOS files in the current folder: names without regard to case, what cannot be opened,
-// handles, and the atomic rewrite of record files.
+// handles, the atomic rewrite of record files through links and past what interrupted
+// saves left, failures of the file system, and the removal of stale temporaries.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
+#include <map>
 
+#include "platform/machine.h"
 #include "tests/support/kvratest.h"
 
 using namespace kvratest;
@@ -113,8 +119,9 @@ TEST_F(Files, RecordSaveReplacesTheFileWholeAndKeepsItsCase) {
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     ASSERT_EQ(pc::SaveRecordFile("KEYS", "RGBY", 4), 0);  // none there yet
     EXPECT_EQ(Names(), (std::vector<std::string>{"KEYS", "kvra.hi"}));
-    EXPECT_EQ(Events(folder.Trace(), "rename"),
-              (std::vector<std::string>{"rename .kvra.hi.tmp kvra.hi", "rename .KEYS.tmp KEYS"}));
+    EXPECT_EQ(
+        Events(folder.Trace(), "rename"),
+        (std::vector<std::string>{"rename .kvra.hi.1.tmp kvra.hi", "rename .KEYS.1.tmp KEYS"}));
 }
 
 TEST_F(Files, AFailedRecordSaveChangesNothing) {
@@ -146,4 +153,215 @@ TEST_F(Files, AFailedRecordSaveChangesNothing) {
         EXPECT_EQ(ReadFile("KVRA.HI"), "old table");
     }
     EXPECT_TRUE(Events(folder.Trace(), "rename").empty());
+}
+
+namespace {
+
+// What a folder holds, every entry under it by its path: "=BYTES" a file, "->TARGET" a
+// link (a target inside the folder written from "@"), "/" a folder.
+using Tree = std::map<std::string, std::string>;
+
+Tree TreeOf(const std::string& root) {
+    Tree tree;
+    for (auto& e : fs::recursive_directory_iterator(root)) {
+        const std::string path = e.path().lexically_relative(root);
+        if (e.is_symlink()) {
+            std::string target = fs::read_symlink(e.path());
+            if (target.rfind(root + "/", 0) == 0) target = "@" + target.substr(root.size());
+            tree[path] = "->" + target;
+        } else if (e.is_directory()) {
+            tree[path] = "/";
+        } else {
+            tree[path] = "=" + ReadFile(e.path());
+        }
+    }
+    return tree;
+}
+
+std::string Show(const Tree& tree) {
+    std::string s;
+    for (const auto& [path, what] : tree) s += path + " " + what + "\n";
+    return s;
+}
+
+}  // namespace
+
+TEST_F(Files, RecordSavesThroughLinksAndPastStaleTemporaries) {
+    struct Case {
+        const char* what;
+        void (*arrange)();
+        const char* name;
+        int error;
+        Tree after;  // the whole scratch folder: no temporary stays behind
+    };
+    const Case kCases[] = {
+        {"a linked record is saved through its link, its target replaced where it is",
+         [] {
+             fs::create_directory("shared");
+             WriteFile("shared/table", "old");
+             fs::create_symlink("shared/table", "KVRA.HI");
+         },
+         "kvra.hi",
+         0,
+         {{"KVRA.HI", "->shared/table"}, {"shared", "/"}, {"shared/table", "=new"}}},
+        {"a chain of links, one of them absolute and one relative to its own folder",
+         [] {
+             fs::create_directories("a/b");
+             WriteFile("a/t", "old");
+             fs::create_symlink("../t", "a/b/l");
+             fs::create_symlink(fs::absolute("a/b/l"), "chain");
+             fs::create_symlink("chain", "KVRA.HI");
+         },
+         "KVRA.HI",
+         0,
+         {{"KVRA.HI", "->chain"},
+          {"chain", "->@/a/b/l"},
+          {"a", "/"},
+          {"a/b", "/"},
+          {"a/b/l", "->../t"},
+          {"a/t", "=new"}}},
+        {"a dangling link makes its target as the link says",
+         [] {
+             fs::create_directory("shared");
+             fs::create_symlink("shared/keys", "KEYS");
+         },
+         "KEYS",
+         0,
+         {{"KEYS", "->shared/keys"}, {"shared", "/"}, {"shared/keys", "=new"}}},
+        {"a dangling link into a folder that is not there",
+         [] { fs::create_symlink("gone/keys", "KEYS"); },
+         "KEYS",
+         3,
+         {{"KEYS", "->gone/keys"}}},
+        {"a loop of links",
+         [] {
+             fs::create_symlink("other", "KEYS");
+             fs::create_symlink("KEYS", "other");
+         },
+         "keys",
+         5,
+         {{"KEYS", "->other"}, {"other", "->KEYS"}}},
+        {"a folder, a link and a file left under temporaries' names block nothing",
+         [] {
+             WriteFile("KVRA.HI", "old");
+             fs::create_directory(".KVRA.HI.1.tmp");
+             WriteFile("victim", "keep");
+             fs::create_symlink("victim", ".KVRA.HI.2.tmp");
+             WriteFile(".KVRA.HI.3.tmp", "stale");
+             WriteFile(".KVRA.HI.tmp", "older");
+         },
+         "KVRA.HI",
+         0,
+         {{"KVRA.HI", "=new"},
+          {".KVRA.HI.1.tmp", "/"},
+          {".KVRA.HI.2.tmp", "->victim"},
+          {".KVRA.HI.3.tmp", "=stale"},
+          {".KVRA.HI.tmp", "=older"},
+          {"victim", "=keep"}}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Folder scratch;
+        c.arrange();
+        EXPECT_EQ(pc::SaveRecordFile(c.name, "new", 3), c.error);
+        EXPECT_EQ(Show(TreeOf(scratch.Path())), Show(c.after));
+    }
+}
+
+namespace {
+
+int listError = 0;
+DIR* RefusedListing(const char*) {
+    errno = listError;
+    return nullptr;
+}
+int InterruptedClose(int fd) {
+    close(fd);
+    errno = EINTR;
+    return -1;
+}
+int FailedClose(int fd) {
+    close(fd);
+    errno = EIO;
+    return -1;
+}
+
+}  // namespace
+
+TEST_F(Files, AnInterruptedCloseIsDoneAndAFailedOneKeepsTheOldRecord) {
+    struct {
+        int (*close)(int);
+        int error;
+        const char* after;
+    } const kCases[] = {{&InterruptedClose, 0, "new table"}, {&FailedClose, 101, "old table"}};
+    for (const auto& c : kCases) {
+        WriteFile("KVRA.HI", "old table");
+        pc::fileSystemCalls.closeFile = c.close;
+        EXPECT_EQ(pc::SaveRecordFile("KVRA.HI", "new table", 9), c.error);
+        pc::FileHandle handle;
+        ASSERT_EQ(pc::FileOpen("KVRA.HI", pc::OpenMode::Read, handle), 0);
+        EXPECT_EQ(pc::FileClose(handle), c.error);
+        pc::fileSystemCalls.closeFile = &close;
+        EXPECT_EQ(ReadFile("KVRA.HI"), c.after);
+        EXPECT_EQ(Names(), std::vector<std::string>{"KVRA.HI"});
+    }
+}
+
+TEST_F(Files, AFolderThatCannotBeListedGivesTheMatchingCodeNotFileNotFound) {
+    WriteFile("KVRA.HI", "table");
+    struct {
+        int errnoValue, error;
+    } const kCases[] = {{EMFILE, 4}, {ENFILE, 4}, {EACCES, 5},
+                        {ENOMEM, 8}, {EIO, 100},  {ENOSPC, 101}};
+    pc::fileSystemCalls.openFolder = &RefusedListing;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(strerror(c.errnoValue));
+        listError = c.errnoValue;
+        pc::FileHandle handle;
+        // The exact spelling needs no listing; another case does.
+        EXPECT_EQ(pc::FileOpen("KVRA.HI", pc::OpenMode::Read, handle), 0);
+        EXPECT_EQ(pc::FileClose(handle), 0);
+        EXPECT_EQ(pc::FileOpen("kvra.hi", pc::OpenMode::Read, handle), c.error);
+        EXPECT_EQ(pc::FileCreate("kvra.hi", handle), c.error);
+        EXPECT_EQ(pc::SaveRecordFile("kvra.hi", "x", 1), c.error);
+    }
+    pc::fileSystemCalls.openFolder = &opendir;
+    EXPECT_EQ(Names(), std::vector<std::string>{"KVRA.HI"});
+    EXPECT_EQ(ReadFile("KVRA.HI"), "table");
+}
+
+TEST_F(Files, TheStartRemovesOnlyOurOwnStaleTemporaries) {
+    fs::create_directory("shared");
+    fs::create_symlink("shared/table", "KVRA.HI");
+    WriteFile("shared/table", "table");
+    WriteFile(".KEYS.1.tmp", "another record's");
+    struct {
+        const char* path;
+        bool removed;
+    } const kEntries[] = {
+        {"shared/.table.1.tmp", true},    // left by a killed save of the linked record
+        {"shared/.table.12.tmp", true},   //
+        {"shared/.table.tmp", true},      // by an older version of the program
+        {"shared/.TABLE.4.tmp", true},    // the record's name in another case
+        {"shared/.table.7.tmp", false},   // held by a save that is running
+        {"shared/.table.x.tmp", false},   // not a name we make
+        {"shared/table.1.tmp", false},    //
+        {"shared/.table.1.tmp~", false},  //
+        {".KVRA.HI.1.tmp", false},        // not in the record's folder
+    };
+    for (const auto& e : kEntries) WriteFile(e.path, "stale");
+    fs::create_directory("shared/.table.2.tmp");             // a folder is not ours
+    fs::create_symlink("../victim", "shared/.table.3.tmp");  // nor is a link
+    WriteFile("victim", "keep");
+    const int held = open("shared/.table.7.tmp", O_RDONLY);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+    pc::RemoveStaleTemporaries("kvra.hi");
+    close(held);
+    for (const auto& e : kEntries) EXPECT_NE(fs::exists(e.path), e.removed) << e.path;
+    EXPECT_TRUE(fs::is_directory("shared/.table.2.tmp"));
+    EXPECT_TRUE(fs::is_symlink("shared/.table.3.tmp"));
+    EXPECT_EQ(ReadFile("victim"), "keep");
+    EXPECT_EQ(ReadFile("shared/table"), "table");
+    EXPECT_EQ(ReadFile(".KEYS.1.tmp"), "another record's");
 }

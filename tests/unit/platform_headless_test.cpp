@@ -205,6 +205,33 @@ TEST(HeadlessExit, TheThreeStatusesRunTheExitProceduresFirst) {
                 "line 1: unknown command");
 }
 
+TEST(HeadlessExit, AReadAlreadyWaitingEndsWhenTheScriptRunsOut) {
+    // The read begins while the script still waits; when its last command ends, the run
+    // ends then (125), not at the time limit (124). A standing rule gives it a minute.
+    struct {
+        const char* script;
+        unsigned long endMs;
+    } const kCases[] = {
+        {"wait 500\n", 500},
+        {"key x\nwait 700\n", 700},
+        {"on-dac 5 1 2 3 key y\nwait 500\n", 60500},
+    };
+    for (const auto& c : kCases) {
+        Folder folder;
+        EXPECT_EXIT(
+            {
+                BootHeadless(c.script, "7200000");
+                for (;;) pc::ReadKey();
+            },
+            ::testing::ExitedWithCode(125), "^headless: input script exhausted\n$")
+            << c.script;
+        const std::string trace = folder.Trace();
+        const std::string last = trace.substr(trace.rfind('\n', trace.size() - 2) + 1);
+        EXPECT_EQ(std::stoul(last), c.endMs) << c.script;
+        EXPECT_EQ(last.substr(last.find(' ')), " exit 125\n") << c.script;
+    }
+}
+
 class Headless : public ::testing::Test {
   protected:
     Folder folder;
@@ -320,11 +347,13 @@ TEST_F(Headless, ScreenDumpsShowGraphicsThroughTheDacAndTheTextScreen) {
     stbi_image_free(png);
 }
 
-TEST_F(Headless, AFlushOfFifteenKeyTestsTakesNoTimeButALoopOfThemDoes) {
+TEST_F(Headless, FlushesOfTheKeyboardTakeNoTimeButALoopOfKeyTestsDoes) {
     BootHeadless("wait 10000\n");
-    for (int i = 0; i < 15; ++i) EXPECT_FALSE(pc::KeyPressed());
+    // Two flushes and a key test, as the game makes between the countdown's last tick and
+    // its first lamp, and many more: as on a PC, no time passes.
+    for (int i = 0; i < 256; ++i) EXPECT_FALSE(pc::KeyPressed());
     EXPECT_EQ(pc::NowMicros(), 0u);
-    // A sixteenth test in a row is a loop waiting for a key: time moves on.
+    // A longer run is a loop waiting for a key: time moves on, a millisecond a test.
     EXPECT_FALSE(pc::KeyPressed());
     EXPECT_GT(pc::NowMicros(), 0u);
     EXPECT_LE(pc::NowMicros(), 1000u);

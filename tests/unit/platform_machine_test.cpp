@@ -276,14 +276,18 @@ TEST(MachineExit, ExitProceduresRunLastInFirstOutOnceEachOnEveryWayOut) {
         ::testing::ExitedWithCode(101), "^first;$");
     EXPECT_EQ(ReadFile("out"), "Runtime error 101 at 0000:1234.\r\n");
 
-    // A signal is acted on at the next platform call, through the exit procedures.
-    EXPECT_EXIT(
-        {
-            BootHeadless("");
-            pc::AddExitProc(&FirstProc);
-            raise(SIGTERM);
-            pc::Delay(1);
-            std::fputs("not reached", stderr);
-        },
-        ::testing::ExitedWithCode(128 + SIGTERM), "^first;$");
+    // A signal is acted on at the next platform call, through the exit procedures, and
+    // the exit code tells which it was.
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        EXPECT_EXIT(
+            {
+                BootHeadless("");
+                pc::AddExitProc(&FirstProc);
+                raise(signal);
+                pc::Delay(1);
+                std::fputs("not reached", stderr);
+            },
+            ::testing::ExitedWithCode(128 + signal), "^first;$")
+            << strsignal(signal);
+    }
 }

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The game's window as a player runs it: the sdl host under Xvfb (no window manager), a Sound
+# Blaster 16 configured so the menu's music plays (on SDL's dummy audio driver, which runs
+# the callback at the device's pace), and the main menu's fire.
+#
+# For each size: a fresh Xvfb screen, the game started and left until the menu's song has
+# started, two seconds to settle, then 20 s measured in the steady menu:
+#  - CPU of the game and of the X server, each as a share of one core: utime + stime of all
+#    their threads from /proc/PID/stat, read before and after;
+#  - frames presented a second: the trace's present lines counted before and after;
+#  - over the whole run (KVRA_STATS): timer ticks a second and peak memory.
+# Sizes: 1x (a 640x480 screen: the window opens at 320x240), 3x (1280x1024: 960x720, the
+# default window of most desktops) and a 3840x2160 screen with the window resized to fill
+# it (xdotool; without a window manager the window takes the size asked for).
+# Targets: game + X at most 1.5 % at 3x, at most 6 % at 3840x2160.
+#
+# Start-up: exec to the first frame presented (KVRA_STATS first-frame-clock against the
+# shell's clock read just before the exec), median of five starts at 3x.
+# Argument: the build folder.
+set -u
+build=$(cd "${1:?usage: window.sh BUILD}" && pwd)
+game=$build/game
+for tool in Xvfb xdotool; do
+    command -v $tool >/dev/null || { echo "window bench: skipped, $tool is not installed"; exit 0; }
+done
+source "$(dirname "$0")/../scripts/xvfb.sh"
+card_game_folder "$game" window-bench || { echo "window bench: no data files in $game"; exit 1; }
+
+ticks() {  # utime + stime of process $1, in clock ticks
+    awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat" 2>/dev/null || echo 0
+}
+presents() { grep -c ' present ' trace 2>/dev/null || echo 0; }
+
+start_game() {
+    rm -f trace stats
+    KVRA_HOST=sdl SDL_AUDIODRIVER=dummy KVRA_TRACE=trace KVRA_STATS=stats \
+        "$game/kvra" </dev/null >/dev/null 2>err &
+    gpid=$!
+}
+
+stop_game() {
+    kill -TERM "$gpid" 2>/dev/null
+    wait "$gpid" 2>/dev/null
+    gpid=
+}
+
+measure() {  # $1 name, $2 screen size, $3 window size to set (empty: as it opens)
+    start_xvfb "$2" || { echo "window bench: Xvfb did not start"; exit 1; }
+    start_game
+    for _ in $(seq 300); do
+        grep -q 'module-start SONG.1' trace 2>/dev/null && break
+        sleep 0.1
+    done
+    grep -q 'module-start SONG.1' trace 2>/dev/null ||
+        { echo "window bench: the menu's song never started"; cat err; exit 1; }
+    if [ -n "$3" ]; then
+        local w
+        w=$(xdotool search --name 'Kalvo Valley Reactor Alert' | head -1)
+        xdotool windowmove "$w" 0 0 windowsize "$w" ${3%x*} ${3#*x}
+    fi
+    sleep 2
+    local g0 x0 p0 t0 g1 x1 p1 t1
+    g0=$(ticks "$gpid") x0=$(ticks "$xvfb_pid") p0=$(presents) t0=$EPOCHREALTIME
+    sleep 20
+    g1=$(ticks "$gpid") x1=$(ticks "$xvfb_pid") p1=$(presents) t1=$EPOCHREALTIME
+    local size
+    size=$(xdotool search --name 'Kalvo Valley Reactor Alert' getwindowgeometry | awk '/Geometry/ { print $2 }' | head -1)
+    stop_game
+    stop_xvfb
+    awk -v n="$1" -v s="$size" -v g="$((g1 - g0))" -v x="$((x1 - x0))" -v p="$((p1 - p0))" \
+        -v t0="$t0" -v t1="$t1" 'BEGIN {
+        t = t1 - t0
+        printf "menu %s (window %s): game %.2f %% + X server %.2f %% = %.2f %% of one core, %.1f frames presented/s\n",
+            n, s, g / t, x / t, (g + x) / t, p / t }'
+    awk '{ v[$1] = $2 } END {
+        printf "  whole run: %.4f timer ticks/s (18.2065 expected), peak RSS %.1f MB (target <= 64)\n",
+            v["ticks"] / (v["machine-ms"] / 1000), v["max-rss-kb"] / 1024 }' stats
+}
+
+measure "1x" 640x480 ""
+measure "3x" 1280x1024 ""
+measure "3840x2160" 3840x2160 3840x2160
+echo "  (targets: at most 1.5 % at 3x, at most 6 % at 3840x2160; 20 s of the steady menu with music)"
+
+# Start-up: exec to the first frame presented, five starts.
+start_xvfb 1280x1024 || { echo "window bench: Xvfb did not start"; exit 1; }
+firsts=()
+for run in 1 2 3 4 5; do
+    rm -f trace stats
+    t0=$EPOCHREALTIME
+    (exec env KVRA_HOST=sdl SDL_AUDIODRIVER=dummy KVRA_STATS=stats KVRA_CLOSE_AFTER_MS=300 \
+        "$game/kvra" </dev/null >/dev/null 2>err)
+    first=$(awk '$1 == "first-frame-clock" { print $2 }' stats 2>/dev/null)
+    [ -n "$first" ] || { echo "start-up: no first-frame-clock in the statistics"; break; }
+    firsts+=("$(awk -v a="$t0" -v b="$first" 'BEGIN { printf "%.1f", (b - a) * 1000 }')")
+done
+stop_xvfb
+if [ ${#firsts[@]} -eq 5 ]; then
+    printf '%s\n' "${firsts[@]}" | sort -n | awk '{ v[NR] = $1 } END {
+        printf "start-up: exec to the first frame presented: median %.1f ms (min %.1f, max %.1f) of five starts (target at most 50)\n",
+            v[3], v[1], v[5] }'
+fi

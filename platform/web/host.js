@@ -1,0 +1,234 @@
+// The page's side of the web host, the functions that page.h declares: the canvas that shows
+// mode 13h, the keyboard that gives DOS key codes, and the sleep in which the browser has its
+// turn. Linked into the program as an emscripten library; the page around it is page.js.
+//
+// The picture: the 320x200 frame is drawn nearest-neighbour at the largest whole multiple
+// that fits the 4:3 area (the canvas's own pixels), and the browser scales that smoothly to
+// the area itself, so pixels stay sharp at any size, as in the window.
+//
+// Keys: a key that types a character sends it in the host's layout, with Shift and Caps
+// Lock as the browser applied them, and the PC scan code of its place; the keys that type
+// nothing send their DOS codes. Held keys repeat as the host's own typematic repeats them,
+// and the modifiers come with every event, so nothing stays held here when the page loses
+// the focus. F5, F11, F12 and Ctrl+R stay the browser's.
+
+mergeInto(LibraryManager.library, {
+    $KvraPage__deps: ['$callUserCallback'],
+    $KvraPage: {
+        canvas: null,
+        context: null,
+        frame: null,  // the last picture, 320x200, for redrawing at another size
+        frameContext: null,
+        keys: [],            // kind, code, scan for each keystroke not yet taken
+        frameWanted: false,  // a display frame has been asked for
+        frameDue: false,     // it has come
+        waker: null,         // ends the current sleep
+        timer: 0,
+        firstFrame: true,
+
+        // clang-format off
+        // PC keyboard scan codes (set 1) of the keys that type characters, by their place.
+        scans: {
+            KeyA: 30, KeyB: 48, KeyC: 46, KeyD: 32, KeyE: 18, KeyF: 33, KeyG: 34, KeyH: 35,
+            KeyI: 23, KeyJ: 36, KeyK: 37, KeyL: 38, KeyM: 50, KeyN: 49, KeyO: 24, KeyP: 25,
+            KeyQ: 16, KeyR: 19, KeyS: 31, KeyT: 20, KeyU: 22, KeyV: 47, KeyW: 17, KeyX: 45,
+            KeyY: 21, KeyZ: 44, Digit1: 2, Digit2: 3, Digit3: 4, Digit4: 5, Digit5: 6, Digit6: 7,
+            Digit7: 8, Digit8: 9, Digit9: 10, Digit0: 11, Minus: 12, Equal: 13, BracketLeft: 26,
+            BracketRight: 27, Semicolon: 39, Quote: 40, Backquote: 41, Backslash: 43, Comma: 51,
+            Period: 52, Slash: 53, Space: 57, IntlBackslash: 86,
+        },
+        // The keys that type nothing: character code and scan code; 0 is an extended key.
+        controls: {
+            Enter: [13, 28], Escape: [27, 1], Backspace: [8, 14], Tab: [9, 15],
+            ArrowUp: [0, 72], ArrowDown: [0, 80], ArrowLeft: [0, 75], ArrowRight: [0, 77],
+            Home: [0, 71], End: [0, 79], PageUp: [0, 73], PageDown: [0, 81], Insert: [0, 82],
+            Delete: [0, 83], F1: [0, 59], F2: [0, 60], F3: [0, 61], F4: [0, 62], F6: [0, 64],
+            F7: [0, 65], F8: [0, 66], F9: [0, 67], F10: [0, 68],
+        },
+        // clang-format on
+
+        start: function() {
+            var page = KvraPage;
+            page.canvas = document.getElementById('canvas');
+            page.context = page.canvas.getContext('2d', {alpha: false});
+            page.frame = document.createElement('canvas');
+            page.frame.width = 320;
+            page.frame.height = 200;
+            page.frameContext = page.frame.getContext('2d', {alpha: false});
+            window.addEventListener('keydown', page.onKeyDown, true);
+            window.addEventListener('resize', page.fit);
+            document.addEventListener('fullscreenchange', page.fit);
+            if (typeof ResizeObserver != 'undefined') {
+                new ResizeObserver(page.fit).observe(page.canvas.parentElement);
+            }
+            var button = document.getElementById('full');
+            if (button) {
+                // The button never keeps the focus, so Space and Enter stay the game's.
+                button.addEventListener('mousedown', function(e) { e.preventDefault(); });
+                button.addEventListener('click', page.toggleFullscreen);
+            }
+            page.fit();
+        },
+
+        // The canvas in the 4:3 area of its box: its own size a whole multiple of 320x200 in
+        // device pixels, its shown size the area itself.
+        fit: function() {
+            var page = KvraPage;
+            var box = page.canvas.parentElement.getBoundingClientRect();
+            var ratio = window.devicePixelRatio || 1;
+            var w = Math.floor(box.width * ratio), h = Math.floor(box.height * ratio);
+            var areaW = Math.max(1, Math.min(w, Math.floor(h * 4 / 3)));
+            var areaH = Math.max(1, Math.floor(areaW * 3 / 4));
+            var scale = Math.max(1, Math.min(Math.floor(areaW / 320), Math.floor(areaH / 200)));
+            if (page.canvas.width != 320 * scale || page.canvas.height != 200 * scale) {
+                page.canvas.width = 320 * scale;
+                page.canvas.height = 200 * scale;
+                page.draw();
+            }
+            page.canvas.style.width = areaW / ratio + 'px';
+            page.canvas.style.height = areaH / ratio + 'px';
+        },
+
+        // Rows `first` to `end` of the last picture onto the canvas (all when not given).
+        draw: function(first, end) {
+            var page = KvraPage;
+            if (first === undefined) first = 0, end = 200;
+            var scale = page.canvas.width / 320;
+            page.context.imageSmoothingEnabled = false;
+            page.context.drawImage(
+                page.frame, 0, first, 320, end - first, 0, first * scale, page.canvas.width,
+                (end - first) * scale);
+        },
+
+        toggleFullscreen: function() {
+            if (document.fullscreenElement) {
+                document.exitFullscreen();
+            } else {
+                var box = KvraPage.canvas.parentElement;
+                if (box.requestFullscreen) box.requestFullscreen();
+            }
+        },
+
+        push: function(kind, code, scan) {
+            var page = KvraPage;
+            page.keys.push(kind, code, scan);
+            // At most a few seconds of typing ahead: the BIOS buffer holds 15 keys anyway.
+            if (page.keys.length > 3 * 64) page.keys.splice(0, 3);
+            page.wake();
+        },
+
+        onKeyDown: function(e) {
+            var page = KvraPage;
+            if (e.isComposing) return;
+            if (e.altKey && e.key == 'Enter') {
+                if (!e.repeat) page.toggleFullscreen();
+                e.preventDefault();
+                return;
+            }
+            if (e.key == 'F5' || e.key == 'F11' || e.key == 'F12') return;
+            if (e.ctrlKey && (e.key == 'r' || e.key == 'R')) return;
+            var altGraph = e.getModifierState && e.getModifierState('AltGraph');
+            var ctrl = e.ctrlKey && !altGraph, alt = e.altKey && !altGraph;
+            var scan = page.scans[e.code] || 0;
+            var control = page.controls[e.key];
+            var chars = Array.from(e.key);
+            if (ctrl && (e.key == 'Pause' || e.key == 'Cancel')) {
+                page.push(2, 0, 0);  // Ctrl+Break
+            } else if (ctrl && (e.key == 'c' || e.key == 'C')) {
+                page.push(3, 0, 0);  // Ctrl+C
+            } else if (control) {
+                page.push(0, control[0], control[1]);
+            } else if (ctrl && /^[a-zA-Z]$/.test(e.key)) {
+                page.push(0, e.key.toLowerCase().charCodeAt(0) - 96, scan);  // Ctrl+letter: 1..26
+            } else if (alt && scan) {
+                page.push(0, 0, scan);  // Alt+key: an extended key of its scan code
+            } else if (chars.length == 1 && !ctrl && !alt) {
+                page.push(1, chars[0].codePointAt(0), scan);
+            } else {
+                return;  // Shift, dead keys and the like: nothing for the game
+            }
+            e.preventDefault();
+        },
+
+        // The machine sleeps until `ms` have passed, a key arrives or the display frame asked
+        // for comes; it looks again at the time itself.
+        sleep: function(ms, wakeUp) {
+            var page = KvraPage;
+            page.waker = wakeUp;
+            page.timer = setTimeout(page.wake, Math.max(0, ms));
+        },
+
+        wake: function() {
+            var page = KvraPage;
+            var waker = page.waker;
+            if (!waker) return;
+            page.waker = null;
+            clearTimeout(page.timer);
+            // As the browser's own callbacks into the program run: the end of the program (its
+            // exit unwinds the stack) is no error of the page.
+            callUserCallback(waker);
+        },
+
+        onFrame: function() {
+            var page = KvraPage;
+            page.frameWanted = false;
+            page.frameDue = true;
+            page.wake();
+        },
+    },
+
+    kvra_page_start__deps: ['$KvraPage'],
+    kvra_page_start: function() { KvraPage.start(); },
+
+    kvra_page_show_screen__deps: ['$KvraPage'],
+    kvra_page_show_screen: function(graphics) {
+        document.body.classList.toggle('graphics', !!graphics);
+        // The BIOS mode set clears the text screen.
+        if (!graphics) document.getElementById('text').textContent = '';
+        KvraPage.fit();
+    },
+
+    kvra_page_present__deps: ['$KvraPage'],
+    kvra_page_present: function(rgba, first, end) {
+        var page = KvraPage;
+        var pixels =
+            new Uint8ClampedArray(HEAPU8.buffer, rgba + first * 320 * 4, (end - first) * 320 * 4);
+        page.frameContext.putImageData(new ImageData(pixels, 320, end - first), 0, first);
+        page.draw(first, end);
+        if (page.firstFrame) {
+            page.firstFrame = false;
+            document.body.dataset.firstFrameMs = performance.now().toFixed(1);
+            var status = document.getElementById('status');
+            if (status) status.textContent = '';
+        }
+    },
+
+    kvra_page_want_frame__deps: ['$KvraPage'],
+    kvra_page_want_frame: function() {
+        var page = KvraPage;
+        if (page.frameWanted || page.frameDue) return;
+        page.frameWanted = true;
+        requestAnimationFrame(page.onFrame);
+    },
+
+    kvra_page_frame_due__deps: ['$KvraPage'],
+    kvra_page_frame_due: function() {
+        var page = KvraPage;
+        if (!page.frameDue) return 0;
+        page.frameDue = false;
+        return 1;
+    },
+
+    kvra_page_take_keys__deps: ['$KvraPage'],
+    kvra_page_take_keys: function(keys, max) {
+        var page = KvraPage;
+        var count = Math.min(max, page.keys.length / 3);
+        for (var i = 0; i < 3 * count; ++i) HEAP32[(keys >> 2) + i] = page.keys[i];
+        page.keys.splice(0, 3 * count);
+        return count;
+    },
+
+    kvra_page_sleep__deps: ['$KvraPage', '$Asyncify'],
+    kvra_page_sleep: function(
+        ms) { return Asyncify.handleSleep(function(wakeUp) { KvraPage.sleep(ms, wakeUp); }); },
+});

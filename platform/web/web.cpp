@@ -1,0 +1,178 @@
+// The web host: the machine in a browser page, built as WebAssembly. The canvas shows mode
+// 13h (text mode goes to the page's text panel, as the window host leaves it to the
+// terminal); the page's keys fill the BIOS buffer in DOS codes; the clock is the page's
+// real time. The machine's waits give the browser its turn through the page's sleep, so the
+// programs keep their loops as the DOS programs wrote them. Frames are presented inside the
+// machine's calls, at most once per display frame of the page and only when the picture or
+// the DAC changed.
+//
+// The game folder is the current directory, /kvra: the record files live there and reach
+// the browser's storage whenever a save flushes them (the page's store, page.js); the data
+// files that came with the page are in /data and are linked into the folder here.
+#include <dirent.h>
+#include <emscripten.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/cp437.h"
+#include "platform/machine.h"
+#include "platform/pc.h"
+#include "platform/screenshot.h"
+#include "platform/web/page.h"
+
+namespace pc {
+
+namespace {
+
+constexpr int kWidth = 320, kHeight = 200;
+
+// What the page's key queue holds, three values a keystroke: the kind, then two codes.
+enum KeyKind : int32_t {
+    kDosKey = 0,     // a character code and a scan code, as the BIOS stores them
+    kText = 1,       // a Unicode character typed in the host's layout, and its scan code
+    kCtrlBreak = 2,  // Ctrl+Break
+    kCtrlC = 3,      // Ctrl+C
+};
+
+// The data files came with the page in /data; the game finds them in its own folder.
+void LinkDataFiles() {
+    DIR* dir = opendir("/data");
+    if (!dir) return;
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        struct stat st;
+        if (lstat(entry->d_name, &st) == 0) continue;
+        symlink((std::string("/data/") + entry->d_name).c_str(), entry->d_name);
+    }
+    closedir(dir);
+}
+
+class WebBackend : public Backend {
+  public:
+    WebBackend() : start_(emscripten_get_now()) {}
+
+    uint64_t NowMicros() override { return uint64_t((emscripten_get_now() - start_) * 1000.0); }
+
+    void WaitUntil(uint64_t micros, bool wakeOnKey) override {
+        const uint64_t keysBefore = KeystrokesArrived();
+        for (;;) {
+            TakeKeys();
+            if (exitAsked_ || (wakeOnKey && KeystrokesArrived() != keysBefore)) break;
+            const uint64_t now = NowMicros();
+            if (now >= micros) break;
+            Present();
+            kvra_page_sleep((micros - now) / 1000.0);
+        }
+    }
+
+    void Poll() override {
+        TakeKeys();
+        Present();
+    }
+
+    void ModeChanged(uint8_t mode) override {
+        graphics_ = mode == 0x13;
+        shown_ = false;
+        kvra_page_show_screen(graphics_);
+    }
+
+    void Shutdown() override {}
+
+    uint64_t FramesPresented() const override { return presents_; }
+
+  private:
+    void TakeKeys() {
+        int32_t keys[3 * 16];
+        int count;
+        do {
+            count = kvra_page_take_keys(keys, 16);
+            for (int i = 0; i < count; ++i) Key(keys[3 * i], keys[3 * i + 1], keys[3 * i + 2]);
+        } while (count == 16);
+    }
+
+    void Key(int32_t kind, int32_t code, int32_t scan) {
+        if (Exiting()) return;
+        switch (kind) {
+            case kDosKey:
+                PushKeystroke(uint8_t(code), uint8_t(scan));
+                break;
+            case kText:
+                if (const int c = Cp437FromUnicode(uint32_t(code)); c > 0) {
+                    PushKeystroke(uint8_t(c), uint8_t(scan));
+                }
+                break;
+            case kCtrlBreak:
+            case kCtrlC:
+                // While the break check is on these end the program, as on the console;
+                // while it is off Ctrl+C is the key code 3 and Ctrl+Break nothing.
+                if (BreakCheck()) {
+                    RequestExit(130);
+                    exitAsked_ = true;
+                } else if (kind == kCtrlC) {
+                    PushKeystroke(3, 46);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+
+    // The picture goes to the page at its next display frame, when it differs from the one
+    // shown: converted through the DAC only then, so a still screen costs a comparison, and
+    // only the band of rows that changed when the DAC did not (the menu's fire is a quarter
+    // of the screen).
+    void Present() {
+        if (!graphics_) return;
+        const uint8_t* pixels = GraphicsMemory();
+        const uint8_t* dac = DacTable();
+        const bool all = !shown_ || std::memcmp(dac, shownDac_, sizeof shownDac_) != 0;
+        int first = 0, end = kHeight;
+        if (!all) {
+            auto same = [&](int y) {
+                return std::memcmp(pixels + y * kWidth, shownPixels_ + y * kWidth, kWidth) == 0;
+            };
+            while (first < kHeight && same(first)) ++first;
+            if (first == kHeight) return;
+            while (same(end - 1)) --end;
+        }
+        if (!kvra_page_frame_due()) {
+            kvra_page_want_frame();
+            return;
+        }
+        std::memcpy(shownPixels_, pixels, sizeof shownPixels_);
+        std::memcpy(shownDac_, dac, sizeof shownDac_);
+        shown_ = true;
+        uint32_t colours[256];
+        for (int i = 0; i < 256; ++i) {
+            // RGBA in memory order, as the canvas takes it.
+            colours[i] = 0xFF000000u | uint32_t(DacLevelTo8(dac[3 * i + 2])) << 16 |
+                         uint32_t(DacLevelTo8(dac[3 * i + 1])) << 8 | DacLevelTo8(dac[3 * i]);
+        }
+        for (int i = first * kWidth; i < end * kWidth; ++i) rgba_[i] = colours[pixels[i]];
+        kvra_page_present(reinterpret_cast<const uint8_t*>(rgba_), first, end);
+        ++presents_;
+    }
+
+    double start_;
+    bool graphics_ = false;
+    bool shown_ = false;
+    bool exitAsked_ = false;
+    uint64_t presents_ = 0;
+    uint8_t shownPixels_[kWidth * kHeight] = {};
+    uint8_t shownDac_[768] = {};
+    uint32_t rgba_[kWidth * kHeight] = {};
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeWebBackend() {
+    LinkDataFiles();
+    kvra_page_start();
+    return std::make_unique<WebBackend>();
+}
+
+}  // namespace pc

@@ -1,0 +1,299 @@
+// The game's page in Debian's Chromium, headless: it loads without a console error, keeps a
+// first visit's SOUNDS.CFG, shows the same menu as the native game, goes to full screen and
+// back, plays a game by the lamps on the canvas with keyboard keys, runs without storage,
+// keeps a hall of fame score across a reload, and quits to the text screen. The steps
+// share one browser profile, in order, as a player's visits would.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import {after, before, describe, it} from 'node:test';
+
+import * as web from './support.mjs';
+
+const MENU_KEYS_TO_QUIT = 'key Down\nkey Down\nkey Right\nkey Enter\n';
+const MENU_READY = 'until-dac 16 0 0 63 30000\nwait 200\n';
+
+// Six pictures of a screen, a sixth of a second apart, in the native game.
+function shots(prefix) {
+    let script = '';
+    for (let i = 0; i < 6; ++i) script += `shot ${prefix}${i}.png\nwait 170\n`;
+    return script;
+}
+
+async function nativePictures(browser, script, prefix, files) {
+    const dir = web.runNative(script, files);
+    try {
+        const pictures = [];
+        for (let i = 0; i < 6; ++i) {
+            pictures.push(await web.decodePng(browser, path.join(dir, `${prefix}${i}.png`)));
+        }
+        return pictures;
+    } finally {
+        fs.rmSync(dir, {recursive: true, force: true});
+    }
+}
+
+// Waits until the page's picture is the native one on every still pixel, leaving out the
+// pixels where either shows a colour of something that moves (`moving`).
+async function waitForSame(page, pictures, what, moving) {
+    const still = web.stillPixels(pictures);
+    const count = still.reduce((a, b) => a + b, 0);
+    assert.ok(count > 48000, `${what}: only ${count} still pixels in the native pictures`);
+    let best = Infinity;
+    try {
+        await web.waitForScreen(page, screen => {
+            best = Math.min(best, web.differences(screen, pictures[0], still, moving));
+            return best == 0;
+        }, what);
+    } catch (error) {
+        throw new Error(`${error.message}: at best ${best} of ${count} still pixels differ`);
+    }
+}
+
+// Which lamp is lit (0 red, 1 green, 2 blue, 3 yellow; -1 none): a lit lamp's first palette
+// entry is full intensity, a colour the board shows nowhere else but in the score box and the
+// countdown's digits.
+const LIT = ['255,0,0', '0,255,0', '0,0,255', '255,255,0'];
+function litLamp(screen) {
+    const counts = web.colourCounts(
+        screen, (x, y) => (x >= 3 && x <= 41 && y >= 32 && y <= 44) || (y >= 66 && y <= 74));
+    const lit = LIT.map(colour => counts.get(colour) || 0);
+    const best = lit.indexOf(Math.max(...lit));
+    return lit[best] > 0 ? best : -1;
+}
+
+// The name prompt after a game: bright green text with its dark shade on black, nothing else.
+function namePrompt(screen) {
+    const counts = web.colourCounts(screen);
+    const green = counts.get('0,255,0') || 0;
+    return green > 100 && green + (counts.get('0,81,0') || 0) + (counts.get('0,0,0') || 0) == 64000;
+}
+
+// The greys of the hall of fame's stars: 6-bit levels 7, 9, ... 35.
+const STAR_LEVELS = new Set(Array.from({length: 15}, (_, i) => {
+    const v = 2 * (i + 1) + 5;
+    return (v << 2) | (v >> 4);
+}));
+function starShade(r, g, b) { return r == g && g == b && STAR_LEVELS.has(r); }
+
+function hallEntry(file, place) {
+    const at = 25 * (place - 1);
+    return {
+        name: file.subarray(at + 1, at + 1 + file[at]).toString('latin1'),
+        score: file.readUInt16LE(at + 21),
+        check: file.readUInt16LE(at + 23),
+    };
+}
+
+describe('the page in Chromium', () => {
+    let browser, served, page, menu;
+    before(async () => {
+        served = await web.serve();
+        browser = await web.launch();
+    });
+    after(async () => {
+        if (browser) await browser.close();
+        if (served) served.server.close();
+    });
+
+    it('loads, writes the no-sound choice on a first visit and shows the native menu', async () => {
+        menu =
+            await nativePictures(browser, MENU_READY + shots('menu') + MENU_KEYS_TO_QUIT, 'menu');
+        page = await web.openPage(browser, served.url);
+        await waitForSame(page, menu, 'the menu');
+        assert.deepEqual(page.problems, []);
+        assert.deepEqual(await web.storedRecord(page, 'SOUNDS.CFG'), Buffer.from(web.NO_SOUND));
+        // The canvas: a whole multiple of 320x200, shown at 4:3 in its box.
+        const fit = await page.evaluate(() => {
+            const canvas = document.getElementById('canvas');
+            const box = canvas.parentElement.getBoundingClientRect();
+            const shown = canvas.getBoundingClientRect();
+            return {
+                width: canvas.width,
+                height: canvas.height,
+                shownW: shown.width,
+                shownH: shown.height,
+                boxW: box.width,
+                boxH: box.height
+            };
+        });
+        assert.equal(fit.width % 320, 0);
+        assert.equal(fit.height, fit.width / 320 * 200);
+        assert.ok(Math.abs(fit.shownW / fit.shownH - 4 / 3) < 0.01, JSON.stringify(fit));
+        assert.ok(
+            fit.shownW <= fit.boxW + 0.5 && fit.shownH <= fit.boxH + 0.5, JSON.stringify(fit));
+        const scale = fit.width / 320;
+        assert.ok(320 * scale <= fit.shownW && 200 * scale <= fit.shownH, JSON.stringify(fit));
+        assert.ok(
+            320 * (scale + 1) > fit.shownW || 200 * (scale + 1) > fit.shownH,
+            'the largest whole multiple that fits: ' + JSON.stringify(fit));
+        // Alt+Enter puts the screen in full screen and takes it out again; the game sees no key.
+        const fullscreen = () =>
+            page.evaluate(() => document.fullscreenElement ? document.fullscreenElement.id : null);
+        for (const expected of ['screen', null]) {
+            await page.keyboard.down('Alt');
+            await page.keyboard.press('Enter');
+            await page.keyboard.up('Alt');
+            await page.waitForFunction(
+                id => (document.fullscreenElement ? document.fullscreenElement.id : null) === id,
+                {timeout: 5000}, expected);
+            assert.equal(await fullscreen(), expected);
+        }
+    });
+
+    it('plays the first lamps of a game on the keys and enters the hall of fame', async () => {
+        await web.sleep(300);  // the menu throws away keys until its fire runs
+        await page.keyboard.press('Enter');
+        // The countdown's 9 (its body at (65, 66), in the score's green) shows the board.
+        await web.waitForScreen(
+            page,
+            s => s[3 * (66 * 320 + 65)] == 0 && s[3 * (66 * 320 + 65) + 1] == 255 &&
+                s[3 * (66 * 320 + 65) + 2] == 0,
+            'the countdown');
+        // The keys a to f by the lamps as they light, one key a step; a step's lamp is told by
+        // its colour, and two steps in a row never share one.
+        const letters = ['a', 's', 'd', 'f'];
+        const steps = 5;
+        let last = -1;
+        for (let keyed = 0; keyed < steps;) {
+            const lamp = litLamp(await web.waitForScreen(
+                page, s => litLamp(s) != last && litLamp(s) >= 0, `the lamp of step ${keyed + 1}`));
+            await page.keyboard.press(letters[lamp]);
+            last = lamp;
+            ++keyed;
+        }
+        // The same colour again is wrong, whatever the next step is: the game ends with 5.
+        await page.keyboard.press(letters[last]);
+        await web.waitForScreen(page, namePrompt, 'the name prompt', 30000);
+        await page.keyboard.type('WEB');
+        await page.keyboard.press('Enter');
+        // Saved means stored: the browser's storage has the new table.
+        let file = null;
+        const end = Date.now() + 10000;
+        while (Date.now() < end) {
+            file = await web.storedRecord(page, 'KVRA.HI');
+            if (file && file.length == 250 && hallEntry(file, 9).name == 'WEB') break;
+            await web.sleep(100);
+        }
+        assert.ok(file, 'KVRA.HI is in the storage');
+        assert.equal(file.length, 250);
+        assert.deepEqual(hallEntry(file, 9), {name: 'WEB', score: 5, check: 5 + 'W'.charCodeAt(0)});
+        assert.deepEqual(hallEntry(file, 10), {name: 'TIETOKONE', score: 4, check: 88});
+        assert.deepEqual(page.problems, []);
+    });
+
+    it('runs without storage and says that it keeps no records', async () => {
+        const context = await browser.createBrowserContext();
+        try {
+            const bare = await context.newPage();
+            await bare.setViewport({width: 800, height: 600});
+            // A browser that gives this page no IndexedDB at all.
+            await bare.evaluateOnNewDocument(() => {
+                Object.defineProperty(window, 'indexedDB', {value: undefined});
+            });
+            bare.problems = [];
+            bare.on('console', m => m.type() == 'error' && bare.problems.push(m.text()));
+            bare.on('pageerror', e => bare.problems.push(e.message));
+            await bare.goto(served.url);
+            await waitForSame(bare, menu, 'the menu without storage');
+            assert.match(await bare.$eval('#notice', n => n.textContent), /keeps no records/);
+            assert.deepEqual(bare.problems, []);
+        } finally {
+            await context.close();
+        }
+    });
+
+    it('starts the sound kit for a configured card and plays on, silent', async () => {
+        // A Sound Blaster 16 at 220h, IRQ 5, DMA 1, 22050 Hz, 16-bit stereo, as setup saves it.
+        const card =
+            [0x03, 0x00, 0x05, 0x00, 0x20, 0x02, 0x05, 0x00, 0x01, 0x00, 0x22, 0x56, 0x0A, 0x00];
+        // The sound settings offer the card (its line green, not red) only when the kit has it.
+        const settings = await nativePictures(
+            browser,
+            MENU_READY + 'key Right\nkey Enter\nwait 500\n' + shots('sound') +
+                'key Esc\nuntil-dac 40 0 0 63 5000\nwait 300\nkey Down\nkey Down\nkey Enter\n',
+            'sound', {'SOUNDS.CFG': Buffer.from(card)});
+        const context = await browser.createBrowserContext();
+        try {
+            const carded = await web.openPage(context, served.url);
+            await waitForSame(carded, menu, 'the menu');
+            await web.storeRecord(carded, 'SOUNDS.CFG', card);
+            await carded.reload();
+            // The menu comes only after the kit has started and the module library has loaded the
+            // four songs; a failure would end the program with the kit's error in text mode.
+            await waitForSame(carded, menu, 'the menu with a sound card');
+            await web.sleep(300);
+            await carded.keyboard.press('ArrowRight');
+            await carded.keyboard.press('Enter');
+            await waitForSame(carded, settings, 'the sound settings with the card');
+            assert.deepEqual(carded.problems, []);
+        } finally {
+            await context.close();
+        }
+    });
+
+    it('takes the letters of the host\'s keyboard layout and stores the keys', async () => {
+        const context = await browser.createBrowserContext();
+        try {
+            const other = await web.openPage(context, served.url);
+            await waitForSame(other, menu, 'the menu');
+            await web.sleep(300);
+            for (const key of ['ArrowDown', 'ArrowRight', 'Enter']) {  // item 4, the keys
+                await other.keyboard.press(key);
+                await web.sleep(100);
+            }
+            await web.sleep(500);
+            // An AZERTY keyboard: the keys in the places of Q, W, E and R type a, z, e and r.
+            const cdp = await other.createCDPSession();
+            for (const [key, code] of [
+                     ['a', 'KeyQ'], ['z', 'KeyW'], ['e', 'KeyE'], ['r', 'KeyR']]) {
+                await cdp.send('Input.dispatchKeyEvent', {type: 'keyDown', key, code, text: key});
+                await cdp.send('Input.dispatchKeyEvent', {type: 'keyUp', key, code});
+                await web.sleep(150);
+            }
+            let keys = null;
+            for (const end = Date.now() + 10000; Date.now() < end; await web.sleep(100)) {
+                keys = await web.storedRecord(other, 'KEYS');
+                if (keys && keys.toString('latin1') == 'AZER') break;
+            }
+            assert.equal(keys && keys.toString('latin1'), 'AZER');
+            assert.deepEqual(other.problems, []);
+        } finally {
+            await context.close();
+        }
+    });
+
+    it('shows the stored hall of fame again after a reload', async () => {
+        const stored = await web.storedRecord(page, 'KVRA.HI');
+        const hall = await nativePictures(
+            browser,
+            MENU_READY +
+                'key Down\nkey Down\nkey Down\nkey Enter\nuntil-pixel 53 42 1 5000\nwait 300\n' +
+                shots('hall') + 'key Space\nuntil-dac 32 0 0 63 5000\nwait 300\n' +
+                'key Up\nkey Right\nkey Enter\n',
+            'hall', {'KVRA.HI': stored});
+        await page.reload();
+        await waitForSame(page, menu, 'the menu after the reload');
+        await web.sleep(300);
+        for (const key of ['ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter']) {
+            await page.keyboard.press(key);
+            await web.sleep(100);
+        }
+        await waitForSame(page, hall, 'the hall of fame', starShade);
+        assert.deepEqual(await web.storedRecord(page, 'KVRA.HI'), stored);
+        // Out of the table and quitting from the menu: the text screen's closing lines, exit 0.
+        await page.keyboard.press('Space');
+        await web.sleep(1000);
+        for (const key of ['ArrowUp', 'ArrowRight', 'Enter']) {
+            await page.keyboard.press(key);
+            await web.sleep(300);
+        }
+        await page.waitForFunction(
+            () => document.body.dataset.exitCode !== undefined, {timeout: 10000});
+        assert.equal(await page.evaluate(() => document.body.dataset.exitCode), '0');
+        assert.equal(
+            await page.$eval('#text', text => text.textContent),
+            'Kalvo Valley Reactor Alert\nKiitos pelaamisesta! - Vapor Lynx & Kvarton\n\n');
+        assert.deepEqual(page.problems, []);
+    });
+});

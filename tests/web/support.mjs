@@ -1,0 +1,261 @@
+// What the browser tests and the web bench share: the page served on loopback, Debian's
+// Chromium driven headless, the canvas read back as the 320x200 picture it shows, and the
+// native game run headless for the picture of the same moment.
+//
+// Environment: KVRA_WEB_SITE (the page, build/web) and KVRA_GAME_DIR (the native game folder,
+// build/game).
+import {spawnSync} from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+if (!process.env.KVRA_WEB_SITE || !process.env.KVRA_GAME_DIR) {
+    throw new Error('KVRA_WEB_SITE and KVRA_GAME_DIR must be set');
+}
+export const site = path.resolve(process.env.KVRA_WEB_SITE);
+export const gameDir = path.resolve(process.env.KVRA_GAME_DIR);
+
+export const DATA_FILES = [
+    'PICT.1', 'PICT.2', 'PICT.3', 'PICT.5', 'PICT.6', 'PICT.7', 'PICT.8', 'SND.1', 'SND.2',
+    'SONG.1', 'SONG.2', 'SONG.3', 'SONG.4'
+];
+export const NO_SOUND =
+    [0x04, 0x00, 0x01, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x44, 0xAC, 0x00, 0x00];
+const TYPES = {
+    '.html': 'text/html; charset=utf-8',
+    '.js': 'text/javascript',
+    '.wasm': 'application/wasm',
+    '.data': 'application/octet-stream'
+};
+
+export const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
+
+// The page's folder on 127.0.0.1, on a port of its own. Only files of the folder are served.
+export async function serve(root = site) {
+    const server = http.createServer((request, response) => {
+        const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+        const file = path.join(root, name.endsWith('/') ? name + 'index.html' : name);
+        if (!file.startsWith(path.resolve(root) + path.sep)) {
+            response.writeHead(403).end();
+            return;
+        }
+        fs.readFile(file, (error, bytes) => {
+            if (error) {
+                response.writeHead(404).end();
+                return;
+            }
+            response.writeHead(
+                200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'});
+            response.end(bytes);
+        });
+    });
+    await new Promise(resolve => server.listen(0, '127.0.0.1', resolve));
+    return {server, url: `http://127.0.0.1:${server.address().port}/`};
+}
+
+// Debian's Chromium, headless, with a profile of its own and nothing that reaches out.
+export async function launch() {
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kvra-chromium-'));
+    const args = [
+        '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+        '--disable-background-networking', '--disable-component-update', '--disable-sync',
+        `--user-data-dir=${profile}`
+    ];
+    if (process.getuid && process.getuid() == 0) args.push('--no-sandbox');
+    const browser = await puppeteer.launch(
+        {executablePath: '/usr/bin/chromium', headless: true, args, defaultViewport: null});
+    const close = browser.close.bind(browser);
+    browser.close = async () => {
+        await close();
+        fs.rmSync(profile, {recursive: true, force: true});
+    };
+    return browser;
+}
+
+// A page of the game with its console watched: every error it logs, every uncaught
+// exception and every failed request is kept in `problems`. `browser` may also be one of its
+// contexts.
+export async function openPage(browser, url, {width = 960, height = 760} = {}) {
+    const page = await browser.newPage();
+    await page.setViewport({width, height});
+    page.problems = [];
+    page.on('console', message => {
+        if (message.type() == 'error') page.problems.push('console: ' + message.text());
+    });
+    page.on('pageerror', error => page.problems.push('exception: ' + error.message));
+    page.on('requestfailed', request => page.problems.push('request failed: ' + request.url()));
+    page.on('response', response => {
+        if (response.status() >= 400)
+            page.problems.push(`HTTP ${response.status()}: ${response.url()}`);
+    });
+    await page.goto(url);
+    return page;
+}
+
+// The canvas as the 320x200 picture it shows: one RGB triple a pixel, read at the centre of
+// each pixel's square (the canvas is a whole multiple of 320x200). null in text mode.
+export async function readScreen(page) {
+    const base64 = await page.evaluate(() => {
+        const canvas = document.getElementById('canvas');
+        if (!document.body.classList.contains('graphics')) return null;
+        const scale = canvas.width / 320;
+        const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        let text = '';
+        for (let y = 0; y < 200; ++y) {
+            for (let x = 0; x < 320; ++x) {
+                const i =
+                    ((y * scale + (scale >> 1)) * canvas.width + x * scale + (scale >> 1)) * 4;
+                text += String.fromCharCode(data[i], data[i + 1], data[i + 2]);
+            }
+        }
+        return btoa(text);
+    });
+    return base64 === null ? null : Buffer.from(base64, 'base64');
+}
+
+// How many pixels of the picture have each colour, as 'r,g,b' keys.
+export function colourCounts(screen, skip = () => false) {
+    const counts = new Map();
+    for (let i = 0; i < 64000; ++i) {
+        if (skip(i % 320, Math.floor(i / 320))) continue;
+        const key = `${screen[3 * i]},${screen[3 * i + 1]},${screen[3 * i + 2]}`;
+        counts.set(key, (counts.get(key) || 0) + 1);
+    }
+    return counts;
+}
+
+// Polls the page's picture until `test` holds for it; returns that picture.
+export async function waitForScreen(page, test, what, timeoutMs = 30000) {
+    const end = Date.now() + timeoutMs;
+    for (;;) {
+        const screen = await readScreen(page);
+        if (screen && test(screen)) return screen;
+        if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+        await sleep(50);
+    }
+}
+
+// Runs the native game headless in a folder of its own with the data files, the no-sound
+// SOUNDS.CFG and `files`, on the input script; returns the folder.
+export function runNative(script, files = {}) {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kvra-native-'));
+    for (const name of DATA_FILES) fs.symlinkSync(path.join(gameDir, name), path.join(dir, name));
+    fs.writeFileSync(path.join(dir, 'SOUNDS.CFG'), Buffer.from(NO_SOUND));
+    for (const [name, bytes] of Object.entries(files))
+        fs.writeFileSync(path.join(dir, name), bytes);
+    fs.writeFileSync(path.join(dir, 'script'), script);
+    const run = spawnSync(path.join(gameDir, 'kvra'), [], {
+        cwd: dir,
+        encoding: 'utf8',
+        timeout: 60000,
+        env: {...process.env, KVRA_HOST: 'headless', KVRA_KEYS: 'script'},
+    });
+    if (run.status !== 0) {
+        throw new Error(`the native run ended with ${run.status}: ${run.error || run.stderr}`);
+    }
+    return dir;
+}
+
+// A PNG of the native game decoded by the browser into the same form as readScreen's.
+export async function decodePng(browser, file) {
+    const page = await browser.newPage();
+    try {
+        const base64 = await page.evaluate(async png => {
+            const image = new Image();
+            image.src = 'data:image/png;base64,' + png;
+            await image.decode();
+            const canvas = document.createElement('canvas');
+            canvas.width = 320;
+            canvas.height = 200;
+            const context = canvas.getContext('2d');
+            context.drawImage(image, 0, 0);
+            const data = context.getImageData(0, 0, 320, 200).data;
+            let text = '';
+            for (let i = 0; i < 64000; ++i)
+                text += String.fromCharCode(data[4 * i], data[4 * i + 1], data[4 * i + 2]);
+            return btoa(text);
+        }, fs.readFileSync(file).toString('base64'));
+        return Buffer.from(base64, 'base64');
+    } finally {
+        await page.close();
+    }
+}
+
+// The still part of a moving screen: the pixels that are the same in every one of the
+// native pictures (the menu's fire and the hall of fame's stars move, nothing else does).
+export function stillPixels(pictures) {
+    const still = new Uint8Array(64000);
+    for (let i = 0; i < 64000; ++i) {
+        still[i] =
+            pictures.every(
+                p => p[3 * i] == pictures[0][3 * i] && p[3 * i + 1] == pictures[0][3 * i + 1] &&
+                    p[3 * i + 2] == pictures[0][3 * i + 2]) ?
+            1 :
+            0;
+    }
+    return still;
+}
+
+// The pixels, among the still ones, where the page's picture differs from the native one;
+// a pixel where either shows a colour for which `moving(r, g, b)` holds is left out.
+export function differences(screen, native, still, moving = () => false) {
+    let count = 0;
+    for (let i = 0; i < 64000; ++i) {
+        if (!still[i]) continue;
+        if (moving(screen[3 * i], screen[3 * i + 1], screen[3 * i + 2]) ||
+            moving(native[3 * i], native[3 * i + 1], native[3 * i + 2])) {
+            continue;
+        }
+        if (screen[3 * i] != native[3 * i] || screen[3 * i + 1] != native[3 * i + 1] ||
+            screen[3 * i + 2] != native[3 * i + 2]) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+// The record file `name` as the browser's storage holds it (IDBFS's database of the game
+// folder), or null.
+export async function storedRecord(page, name) {
+    const bytes = await page.evaluate(
+        name => new Promise((resolve, reject) => {
+            const open = indexedDB.open('/kvra');
+            open.onerror = () => reject(open.error);
+            open.onsuccess = () => {
+                const db = open.result;
+                if (!db.objectStoreNames.contains('FILE_DATA')) return resolve(null);
+                const get =
+                    db.transaction('FILE_DATA').objectStore('FILE_DATA').get('/kvra/' + name);
+                get.onsuccess = () => resolve(get.result ? Array.from(get.result.contents) : null);
+                get.onerror = () => reject(get.error);
+            };
+        }),
+        name);
+    return bytes === null ? null : Buffer.from(bytes);
+}
+
+// Puts `bytes` into the browser's storage as the record file `name`, as IDBFS keeps a file
+// (the page must have opened its storage once).
+export async function storeRecord(page, name, bytes) {
+    await page.evaluate(
+        (name, bytes) => new Promise((resolve, reject) => {
+            const open = indexedDB.open('/kvra');
+            open.onerror = () => reject(open.error);
+            open.onsuccess = () => {
+                const put = open.result.transaction('FILE_DATA', 'readwrite')
+                                .objectStore('FILE_DATA')
+                                .put(
+                                    {
+                                        timestamp: new Date(),
+                                        mode: 0o100644,
+                                        contents: new Uint8Array(bytes)
+                                    },
+                                    '/kvra/' + name);
+                put.onsuccess = () => resolve();
+                put.onerror = () => reject(put.error);
+            };
+        }),
+        name, bytes);
+}
