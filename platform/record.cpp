@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/backend.h"
 #include "platform/headless/script.h"
 
 namespace pc {
@@ -97,6 +98,9 @@ bool OpenRecord(const char* path, const char* program, const TimeOfDay& start, s
     std::snprintf(clock, sizeof clock, "clock %02u:%02u:%02u.%02u", start.hour, start.minute,
                   start.second, start.hundredths);
     Line(clock);
+    // The text screen not shown on this host (the window's host has it on the terminal):
+    // its retraces were not waited for, and the replay must do so too.
+    if (!CurrentBackend().DisplayShown()) Line("text-hidden");
     return true;
 }
 

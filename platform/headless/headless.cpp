@@ -45,7 +45,9 @@ class HeadlessBackend : public Backend {
     HeadlessBackend(std::vector<Command> commands, uint64_t limitMicros)
         : commands_(std::move(commands)),
           limit_(limitMicros),
-          audio_(MakeWavAudioSink(std::getenv("KVRA_AUDIO"))) {}
+          audio_(MakeWavAudioSink(std::getenv("KVRA_AUDIO"))) {
+        for (const Command& c : commands_) textHidden_ = textHidden_ || c.op == Op::TextHidden;
+    }
 
     uint64_t NowMicros() override { return now_; }
 
@@ -93,6 +95,9 @@ class HeadlessBackend : public Backend {
     void ModeChanged(uint8_t) override {}
     void Shutdown() override {}
     bool ClockIsProgramTime() const override { return true; }
+    // A run recorded where the text screen was on the terminal (`text-hidden`) had its
+    // retraces in text mode not waited for: so here too.
+    bool DisplayShown() const override { return !textHidden_ || VideoMode() == 0x13; }
     AudioSink* Audio() override { return audio_.get(); }
 
     void DacChanged(uint8_t index) override {
@@ -206,8 +211,9 @@ class HeadlessBackend : public Backend {
                 case Op::Unplug:
                     PadRelease(0);
                     break;
-                case Op::Clock:  // set at the start (MakeHeadlessBackend)
-                case Op::Plug:   // the script's pad is always there
+                case Op::Clock:       // set at the start (MakeHeadlessBackend)
+                case Op::TextHidden:  // taken at the start (the constructor)
+                case Op::Plug:        // the script's pad is always there
                     break;
                 case Op::Close:
                 case Op::Signal:
@@ -275,6 +281,7 @@ class HeadlessBackend : public Backend {
 
     std::vector<Command> commands_;
     std::vector<Command> rules_;
+    bool textHidden_ = false;
     std::size_t cursor_ = 0;
     bool started_ = false;  // the command at the cursor has begun (its wait end is set)
     uint64_t waitEnd_ = 0;

@@ -236,12 +236,14 @@ bool Parse(std::string_view text, std::vector<Command>& commands, std::string& e
             c.op = Op::OnDac;
             c.index = int(n[0]), c.red = int(n[1]), c.green = int(n[2]), c.blue = int(n[3]);
             commands.push_back(c);
-        } else if (op == "rules-off" || op == "close" || op == "plug" || op == "unplug") {
+        } else if (op == "rules-off" || op == "close" || op == "plug" || op == "unplug" ||
+                   op == "text-hidden") {
             if (!args(0, 0)) return fail(std::string(op) + " takes nothing");
             c.op = op == "rules-off" ? Op::RulesOff
                    : op == "close"   ? Op::Close
                    : op == "plug"    ? Op::Plug
-                                     : Op::Unplug;
+                   : op == "unplug"  ? Op::Unplug
+                                     : Op::TextHidden;
             commands.push_back(c);
         } else if (op == "at") {
             static constexpr long long kLooks[][2] = {{0, 1000000000}};

@@ -26,6 +26,7 @@ enum class Op {
     ShotText,
     At,
     Clock,
+    TextHidden,
     Close,
     Signal,
     Pad,

@@ -19,7 +19,7 @@ if [ -z "${KVRA_TEST_DISPLAY:-}" ]; then
 fi
 
 top=$(mktemp -d /tmp/kvra-pad-XXXXXX)
-trap 'rm -rf "$top"' EXIT
+[ -n "${KVRA_KEEP:-}" ] || trap 'rm -rf "$top"' EXIT
 fail() {
     echo "window pad: $*"
     for f in "$top"/*/err; do [ -s "$f" ] && { echo "--- $f"; cat "$f"; }; done
