@@ -70,13 +70,15 @@ TEST(HeadlessScript, ParsesEveryCommandAndNamesTheBadLine) {
                           "pad Start\n"
                           "on-dac 1 2 3 4 pad b\n"
                           "plug\n"
-                          "unplug\n",
+                          "unplug\n"
+                          "text-hidden\n",
                           commands, error))
         << error;
-    const Op kOps[] = {Op::Wait,       Op::Key,   Op::Key,      Op::Key,   Op::Key,    Op::UntilDac,
-                       Op::UntilPixel, Op::OnDac, Op::RulesOff, Op::Stall, Op::Shot,   Op::ShotText,
-                       Op::Clock,      Op::At,    Op::At,       Op::Close, Op::Signal, Op::Pad,
-                       Op::OnDac,      Op::Plug,  Op::Unplug};
+    const Op kOps[] = {Op::Wait,     Op::Key,        Op::Key,   Op::Key,      Op::Key,
+                       Op::UntilDac, Op::UntilPixel, Op::OnDac, Op::RulesOff, Op::Stall,
+                       Op::Shot,     Op::ShotText,   Op::Clock, Op::At,       Op::At,
+                       Op::Close,    Op::Signal,     Op::Pad,   Op::OnDac,    Op::Plug,
+                       Op::Unplug,   Op::TextHidden};
     ASSERT_EQ(commands.size(), std::size(kOps));
     for (std::size_t i = 0; i < commands.size(); ++i) EXPECT_EQ(commands[i].op, kOps[i]) << i;
     EXPECT_EQ(commands[0].ms, 200u);
