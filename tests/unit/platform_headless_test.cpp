@@ -269,6 +269,16 @@ TEST_F(Headless, AtWaitsForItsMomentAndTheKeyTestsMadeThere) {
     EXPECT_EQ(pc::NowMicros(), 20000u);
 }
 
+TEST_F(Headless, ARunRecordedWithTheTextScreenHiddenDoesNotWaitForItsRetraces) {
+    BootHeadless("text-hidden\nwait 100000\n");
+    pc::WaitRetrace();
+    pc::WaitRetrace();
+    EXPECT_EQ(pc::NowMicros(), 0u);  // text mode: not shown, not waited for
+    pc::SetVideoMode(0x13);
+    pc::WaitRetrace();
+    EXPECT_EQ(pc::NowMicros(), 14286u);  // the end of the first frame
+}
+
 TEST_F(Headless, UntilsAndStandingRulesFollowTheScreen) {
     BootHeadless(
         "until-dac 5 1 2 3 1000\nkey x\n"
