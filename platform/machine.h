@@ -28,8 +28,9 @@ void Service();
 void ActOnExitRequest();
 // Waits until the clock reaches `micros` (or, with `wakeOnKey`, a keystroke arrives),
 // calling the timer handler for each tick on the way. `programMicros` is where the wait
-// ends in the program's time (see ProgramMicros): the same as `micros` for a wait for a
-// moment of the clock (a tick, a retrace), earlier for a delay that began late.
+// ends in the program's time (see ProgramMicros): `micros` itself for a wait for a moment
+// of the clock (a tick, a retrace, a delay's end), or a moment of its own for a wait whose
+// length is the host's (the key test's millisecond).
 constexpr uint64_t kSameAsHost = ~uint64_t(0);
 void WaitFor(uint64_t micros, bool wakeOnKey, uint64_t programMicros = kSameAsHost);
 // The program's time: the machine clock as a run whose computing took no time would have

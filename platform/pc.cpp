@@ -47,9 +47,9 @@ bool colourSent = false;
 uint32_t randSeed = 0;
 TimeOfDay clockStart = {12, 0, 0, 0};
 
-// SIGINT, SIGTERM and SIGHUP are the host asking the program to end, like the window's
-// close button: they always run the exit procedures, whatever the break check says, because
-// a program that cannot be stopped from outside is worse than one that can (the break check
+// SIGINT, SIGTERM and SIGHUP are the host asking the program to end, like the window's close
+// button: they always run the exit procedures, whatever the break check says, because a
+// program that cannot be stopped from outside is worse than one that can (the break check
 // is about Ctrl+C and Ctrl+Break typed to the program; a terminal that is read raw delivers
 // those as keys, not as signals). The handler only notes the signal; the next platform call
 // acts on it, on the program's own thread. A second signal before that ends at once.

@@ -148,8 +148,7 @@ void Delay(unsigned milliseconds) {
     // Counted from the program's time, like a timer that counts from where the last wait
     // ended: the time taken to get here is not added on top, so a loop of delays keeps its
     // pace on a host with latency, and a replay (whose computing takes no time) keeps step.
-    const uint64_t end = ProgramMicros() + uint64_t(milliseconds) * 1000;
-    WaitFor(end, false, end);
+    WaitFor(ProgramMicros() + uint64_t(milliseconds) * 1000, false);
 }
 
 void Halt() {
