@@ -45,7 +45,7 @@ struct PadDriver {
     PadInput repeatInput = PadInput::Count;
     uint64_t repeatAt = kNever;
     bool spelling = false;
-    uint8_t letter = 0;              // the letter under the cursor, 0 for none
+    uint8_t letter = 0;              // the letter being spelled, 0 for none
     uint64_t keysAfterSpelling = 0;  // the keystroke count after the driver's last one
 };
 PadDriver driver;

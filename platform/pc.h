@@ -121,8 +121,9 @@ void Halt();
 // buttons carry on the common layout: B red, A green, X blue, Y yellow (0: nothing).
 void SetPadKeys(const uint8_t characters[4]);
 // While spelling is on, the pad spells a line of text instead: up and down change the
-// letter under the cursor (A to Z and a blank, typed as Backspace and the new letter), right
-// or A goes on to the next letter, left or B rubs out the last one; Start and Back as ever.
+// letter being spelled, the last on the line (A to Z and a blank, typed as Backspace and the
+// new letter), right or A goes on to the next letter, left or B rubs out the last one;
+// Start and Back as ever.
 void SetPadSpelling(bool on);
 
 // ---- Delays and the PC speaker -----------------------------------------------------------
