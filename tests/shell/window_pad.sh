@@ -19,6 +19,7 @@ if [ -z "${KVRA_TEST_DISPLAY:-}" ]; then
 fi
 
 top=$(mktemp -d /tmp/kvra-pad-XXXXXX)
+# KVRA_KEEP=1 keeps the runs' folders for a look.
 [ -n "${KVRA_KEEP:-}" ] || trap 'rm -rf "$top"' EXIT
 fail() {
     echo "window pad: $*"
