@@ -7,15 +7,17 @@
 // host event instead of spinning.
 //
 // This is the backend's core: the clock, the waits and the event pump. The window
-// (window.h), the keyboard (keyboard.h), the terminal's keys in text mode
-// (terminal_input.h) and the audio device (audio_device.h) are modules of their own.
+// (window.h), the keyboard (keyboard.h), the game pads (gamepads.h), the terminal's keys in
+// text mode (terminal_input.h) and the audio device (audio_device.h) are modules of their
+// own.
 //
 // Closing the setup program's window answers every question of the dialog with Esc, so it
 // ends without saving; closing the game's ends it in order, as quitting does.
 //
-// Test hook: KVRA_CLOSE_AFTER_MS=N closes the window N ms after it opened, as its close
-// button does.
+// Test hooks: KVRA_CLOSE_AFTER_MS=N closes the window N ms after it opened, as its close
+// button does; KVRA_PAD_SCRIPT=FILE works a virtual game pad by a script (pad_hook.h).
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -27,11 +29,14 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/gamepad.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "platform/quiet.h"
 #include "platform/sdl/audio_device.h"
+#include "platform/sdl/gamepads.h"
 #include "platform/sdl/keyboard.h"
+#include "platform/sdl/pad_hook.h"
 #include "platform/sdl/terminal_input.h"
 #include "platform/sdl/window.h"
 
@@ -66,6 +71,11 @@ class SdlBackend : public Backend {
 
     uint64_t NowMicros() override { return MonotonicMicros() - start_; }
 
+    bool LoadPadHook(std::string& error) {
+        const char* path = std::getenv("KVRA_PAD_SCRIPT");
+        return !path || !*path || hook_.Load(path, error);
+    }
+
     void WaitUntil(uint64_t micros, bool wakeOnKey) override {
         const uint64_t keysBefore = KeystrokesArrived();
         const bool raw = !window_.IsOpen() && wakeOnKey && terminal_.Enter();
@@ -79,9 +89,12 @@ class SdlBackend : public Backend {
         uint64_t blinkTurn = UINT64_MAX;
         for (;;) {
             // Keys and window events: at once after a wake by one, else every few ms (a
-            // look at the host costs a few calls into the X library). A closed setup window
-            // answers at once.
-            if (woken || closing_ || NowMicros() >= lastPump_ + kPumpMicros) PumpEvents();
+            // look at the host costs a few calls into the X library); and when a held pad
+            // arrow repeats or the pad hook acts. A closed setup window answers at once.
+            const uint64_t padDue = std::min(PadNextRepeat(), hook_.NextEventAt());
+            if (woken || closing_ || NowMicros() >= std::min(lastPump_ + kPumpMicros, padDue)) {
+                PumpEvents();
+            }
             woken = false;
             if (exitAsked_ || (wakeOnKey && KeystrokesArrived() != keysBefore)) break;
             const uint64_t now = NowMicros();
@@ -96,7 +109,9 @@ class SdlBackend : public Backend {
                 continue;
             }
             // A look due soon before the end of the wait is made after it, by the next call.
-            uint64_t wake = look && next + snap < micros ? next : std::min(micros, blinkTurn);
+            const uint64_t due = std::min(PadNextRepeat(), hook_.NextEventAt());
+            uint64_t wake =
+                std::min(look && next + snap < micros ? next : std::min(micros, blinkTurn), due);
             if (closing_) wake = std::min(wake, closedAt_ + kCloseGraceMicros);
             if (wake <= now) continue;
             const uint64_t remain = wake - now;
@@ -141,6 +156,10 @@ class SdlBackend : public Backend {
         SDL_Quit();
     }
 
+    void DacChanged(uint8_t index) override {
+        if (hook_.Active()) hook_.DacChanged(index, NowMicros());
+    }
+
     // Text mode is on the terminal: the window shows the display only while it is open.
     bool DisplayShown() const override { return window_.IsOpen(); }
     uint64_t FramesPresented() const override { return window_.Presents(); }
@@ -162,18 +181,23 @@ class SdlBackend : public Backend {
             SDL_PushEvent(&quit);
         }
         if (!window_.IsOpen()) terminal_.Read();
+        // The pad hook's presses first, so that this look at the host brings them.
+        if (hook_.Active()) hook_.Run(NowMicros());
         // One look at the host, then the events it brought.
         lastPump_ = NowMicros();
         SDL_PumpEvents();
         SDL_Event e;
         while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+            if (pads_.Handle(e)) continue;
             switch (e.type) {
                 case SDL_QUIT:
                     Closed();
                     break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                        // Keys and buttons held now will not be seen let go.
                         keyboard_.Release();
+                        pads_.Release();
                     } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                e.window.event == SDL_WINDOWEVENT_RESIZED ||
                                e.window.event == SDL_WINDOWEVENT_SHOWN ||
@@ -195,6 +219,7 @@ class SdlBackend : public Backend {
                     break;
             }
         }
+        PadService();
     }
 
     // The close button. The game ends in order, as quitting does. The setup program's
@@ -202,7 +227,7 @@ class SdlBackend : public Backend {
     // does, SOUNDS.CFG untouched; should it not have ended after a while, it ends anyway.
     void Closed() {
         if (!textWindow_ || (closing_ && NowMicros() >= closedAt_ + kCloseGraceMicros)) {
-            RequestExit(0);
+            RequestClose();
             exitAsked_ = true;
         } else if (!closing_) {
             closing_ = true;
@@ -235,6 +260,8 @@ class SdlBackend : public Backend {
     uint64_t closedAt_ = 0;
     Keyboard keyboard_;
     TerminalInput terminal_;
+    Gamepads pads_;
+    PadHook hook_;
     std::unique_ptr<AudioSink> audio_ = MakeSdlAudioSink();
     bool exitAsked_ = false;
     uint64_t lastPump_ = 0;
@@ -265,7 +292,16 @@ std::unique_ptr<Backend> MakeSdlBackend(Program program, std::string& why) {
         why = std::string(" (SDL found only its ") + driver + " video driver, which shows nothing)";
         return nullptr;
     }
-    return std::make_unique<SdlBackend>(program);
+    // Game pads are welcome, not needed: without the subsystem the game plays without them.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    auto backend = std::make_unique<SdlBackend>(program);
+    std::string error;
+    if (!backend->LoadPadHook(error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        SDL_Quit();
+        _exit(123);
+    }
+    return backend;
 }
 
 }  // namespace pc

@@ -1,9 +1,12 @@
 #include "platform/sdl/window.h"
 
 #include <SDL_syswm.h>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -324,18 +327,41 @@ bool Window::PresentToSurface(bool repaint) {
 }
 
 void Window::SaveScreenshot() {
-    char name[32];
-    for (int n = 1; n < 10000; ++n) {
-        std::snprintf(name, sizeof name, "kvra%04d.png", n);
-        if (access(name, F_OK) != 0) break;
+    constexpr const char* kFolder = "screenshots";
+    if (mkdir(kFolder, 0777) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "cannot make the folder %s for screenshots: %s\n", kFolder,
+                     std::strerror(errno));
+        return;
     }
+    // One more than the highest number there, so that the names keep the order the
+    // pictures were taken in even when some were deleted.
+    DIR* folder = opendir(kFolder);
+    if (!folder) {
+        std::fprintf(stderr, "cannot read the folder %s: %s\n", kFolder, std::strerror(errno));
+        return;
+    }
+    long highest = 0;
+    while (const dirent* entry = readdir(folder)) {
+        const std::string name = entry->d_name;
+        const std::size_t digits = name.size() - 8;  // "kvra" and ".png" around the number
+        if (name.size() < 9 || name.compare(0, 4, "kvra") != 0 ||
+            name.compare(name.size() - 4, 4, ".png") != 0 ||
+            name.find_first_not_of("0123456789", 4) != 4 + digits || digits > 9) {
+            continue;
+        }
+        highest = std::max(highest, std::stol(name.substr(4, digits)));
+    }
+    closedir(folder);
+    char path[64];
+    std::snprintf(path, sizeof path, "%s/kvra%04ld.png", kFolder, highest + 1);
     const bool written = text_
-                             ? WritePicturePng(name, Frame(lookedAt_), FrameWidth(), FrameHeight())
-                             : WriteScreenPng(name);
+                             ? WritePicturePng(path, Frame(lookedAt_), FrameWidth(), FrameHeight())
+                             : WriteScreenPng(path);
     if (written) {
-        Trace(std::string("shot ") + name);
+        Trace(std::string("shot ") + path);
+        std::fprintf(stderr, "Screenshot saved: %s\n", path);
     } else {
-        std::fprintf(stderr, "cannot write the screenshot %s\n", name);
+        std::fprintf(stderr, "cannot write the screenshot %s\n", path);
     }
 }
 

@@ -57,7 +57,9 @@ class Window {
     // When the text screen next changes by itself: the turn of the cursor's blink phase
     // (every 16 frames of 70 a second). Never for the game's window.
     uint64_t NextBlinkTurn(uint64_t now) const;
-    // F12: the screen as the next free kvraNNNN.png in the current folder.
+    // F12: the screen (the text screen for setup) as the next numbered
+    // screenshots/kvraNNNN.png in the game folder (the current one), its name said on
+    // standard error.
     void SaveScreenshot();
 
   private:
