@@ -2,7 +2,7 @@
 # the start files of a record, and the comparison of a window run with its headless replay.
 
 # A fresh game folder in $1 with the data files of the game folder $2 and a Sound Blaster 16
-# (so that the songs show in the trace).
+# (so that the songs show in the trace); the window settings are kept in it.
 window_game_dir() {
     local dir=$1 game=$2 f
     mkdir -p "$dir"
@@ -11,6 +11,8 @@ window_game_dir() {
         cp "$game/$f" "$dir/" || return 1
     done
     printf '\x03\x00\x05\x00\x20\x02\x05\x00\x01\x00\x22\x56\x0a\x00' >"$dir/SOUNDS.CFG"
+    # The game window's remembered size stays in the folder, out of the user's config.
+    export XDG_CONFIG_HOME=$dir/.config
 }
 
 # KVRA.HI of ten nobodies A to J with no points: any score earns place 1.
