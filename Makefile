@@ -1,23 +1,32 @@
-# Kalvo Valley Reactor Alert: set-up, build, play, test and benchmarks.
+# Kalvo Valley Reactor Alert: set-up, build, play, test, install, package and benchmarks.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
+PREFIX     ?= /usr/local
+DESTDIR    ?=
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(CI),-DKVRA_WERROR=ON)
+# The programs and everything they install; the tests are not among them.
+GAME_TARGETS = kvra setup gamedata icons
 
-.PHONY: all deps build play test test-fast test-asan bench fuzz web serve clean
+# CMake's build runs make inside make: without this every step says which folder it is in.
+MAKEFLAGS += --no-print-directory
+
+.PHONY: all deps build play test test-fast test-asan install uninstall deb bench fuzz web serve clean
 
 all: build
 
 deps:
-	@bash scripts/deps.sh
+	@bash scripts/deps.sh test $(BUILD)
 
+# Everything, the tests included.
 build: deps
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
+	@bash scripts/build.sh $(BUILD) $(JOBS) "$(CMAKE_FLAGS)"
 
-play: build
+play:
+	@bash scripts/deps.sh play $(BUILD)
+	@bash scripts/build.sh $(BUILD) $(JOBS) "$(CMAKE_FLAGS)" $(GAME_TARGETS)
 	@bash scripts/play.sh $(BUILD)/game
 
 test: build
@@ -25,7 +34,26 @@ test: build
 
 # The suite once, without the sanitizer build.
 test-fast: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@bash scripts/test.sh $(BUILD) "" "" $(JOBS) "$(CMAKE_FLAGS)"
+
+install:
+	@bash scripts/deps.sh play $(BUILD)
+	@bash scripts/build.sh $(BUILD) $(JOBS) "$(CMAKE_FLAGS) -DCMAKE_INSTALL_PREFIX=$(PREFIX)" $(GAME_TARGETS)
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" >$(BUILD)/install.log || \
+		{ cat $(BUILD)/install.log; echo "Installing failed."; exit 1; }
+	@echo "Installed into $(DESTDIR)$(PREFIX); start the game with $(PREFIX)/bin/kvra"
+
+uninstall:
+	@bash scripts/build.sh $(BUILD) $(JOBS) "$(CMAKE_FLAGS) -DCMAKE_INSTALL_PREFIX=$(PREFIX)" $(GAME_TARGETS)
+	@bash scripts/uninstall.sh $(BUILD) "$(PREFIX)" "$(DESTDIR)"
+
+# The Debian package, built for /usr in a folder of its own.
+deb:
+	@bash scripts/deps.sh deb $(BUILD)-deb
+	@bash scripts/build.sh $(BUILD)-deb $(JOBS) "-DCMAKE_BUILD_TYPE=Release -DKVRA_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr" $(GAME_TARGETS)
+	@cd $(BUILD)-deb && cpack -G DEB >cpack.log 2>&1 || \
+		{ tail -n 20 cpack.log; echo "Making the package failed; the log is $(BUILD)-deb/cpack.log"; exit 1; }
+	@echo "Made $$(ls $(BUILD)-deb/kvra_*.deb)"
 
 # Each fuzz target for FUZZ_SECONDS seconds, one after the other, keeping what it finds.
 fuzz: deps
@@ -37,7 +65,7 @@ bench: build
 
 # The game in the browser: $(BUILD)/web, and a server for it on localhost.
 web: build
-	@bash scripts/deps.sh web
+	@bash scripts/deps.sh web $(BUILD)
 	@bash scripts/web.sh $(BUILD) $(JOBS)
 
 serve: web
@@ -45,4 +73,4 @@ serve: web
 	@cd $(BUILD)/web && python3 -m http.server 8000 --bind 127.0.0.1
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BUILD)-deb

@@ -11,11 +11,14 @@ for tool in Xvfb xdotool; do
     command -v $tool >/dev/null || { echo "latency: skipped, $tool is not installed"; exit 0; }
 done
 source "$(dirname "$0")/../scripts/xvfb.sh"
-trap stop_xvfb EXIT
+# The game window's remembered size stays out of the user's config.
+config=$(mktemp -d "${TMPDIR:-/tmp}/kvra-bench-config-XXXXXX")
+export XDG_CONFIG_HOME=$config
+trap 'stop_xvfb; rm -rf "$config"' EXIT
 start_xvfb 1280x1024 || { echo "latency: Xvfb did not start"; exit 1; }
 out=$("$build/bench/bench_audio_mix" "$build/game" latency 2>&1)
 if echo "$out" | grep -q "no audio device"; then
     echo "(no audio device on this host: latency measured on SDL's dummy audio driver)"
     out=$(SDL_AUDIODRIVER=dummy "$build/bench/bench_audio_mix" "$build/game" latency 2>&1)
 fi
-echo "$out" | grep -v "^no audio output"
+echo "$out" | grep -v "^kvra: no sound device"

@@ -29,6 +29,29 @@ constexpr PlaceWord kPlaceWords[10] = {
     {"YHDEKSANNEKSI", 192}, {"KYMMENENNEKSI", 0},
 };
 
+// The entry being made: the place and the score it earns, and the name typed so far.
+struct NewEntry {
+    int place;
+    uint16_t score;
+    std::string name;
+};
+NewEntry entry;
+
+// The table with the new entry in it, saved.
+void StoreEntry() {
+    InsertHallEntry(entry.place, entry.name.empty() ? " " : entry.name, entry.score);
+    SetHallCheckWords();
+    SaveHallOfFame();
+}
+
+// Chained in front of the exit procedures while the name is asked: closing the window, or
+// the session ending, is a way out the DOS program never had, and it must not lose a result
+// the player has earned. The entry is taken with the name typed so far, as Enter takes it,
+// and saved before the other procedures take the machine down.
+void StoreEntryOnClose() {
+    if (pc::HostClosing()) StoreEntry();
+}
+
 void DrawNameGlyph(uint8_t colour, int16_t width, char letter) {
     Pen.colour = colour;
     Pen.x = static_cast<int16_t>(kNameX + width);
@@ -79,9 +102,12 @@ std::string AskPlayerName(int place) {
     Pen.y = 30;
     DrawText("KIRJOITA  NIMESI\\", Screen());
 
-    std::string name;
+    std::string& name = entry.name;
+    name.clear();
     int16_t width = 0;
     FlushKeys();
+    // A pad spells the name letter by letter (the keyboard types as ever).
+    pc::SetPadSpelling(true);
     for (;;) {
         uint8_t code = pc::ReadKey();
         if (code >= 'a' && code <= 'z') code = static_cast<uint8_t>(code - 32);
@@ -118,17 +144,18 @@ std::string AskPlayerName(int place) {
         }
         // Every other code, an extended key's zero included, changes nothing.
     }
+    pc::SetPadSpelling(false);
     return name.empty() ? std::string(" ") : name;
 }
 
 void EnterHallOfFame() {
-    const uint16_t score = HallOfFame[9].score;
-    const int place = HallPlace(score);
+    entry.score = HallOfFame[9].score;
+    entry.place = HallPlace(entry.score);
     ClearScreen(0);
-    const std::string name = AskPlayerName(place);
-    InsertHallEntry(place, name, score);
-    SetHallCheckWords();
-    SaveHallOfFame();
+    pc::AddExitProc(StoreEntryOnClose);
+    AskPlayerName(entry.place);
+    pc::RemoveExitProc(StoreEntryOnClose);
+    StoreEntry();
     ShowHallOfFame();
     if (SoundMode == kSoundCard) StopSong(HallSong);
 }

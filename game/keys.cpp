@@ -16,6 +16,12 @@ bool IsCapital(uint8_t code) {
     return code >= 'A' && code <= 'Z';
 }
 
+// The pad driver types the lamp keys with the pad's coloured buttons: told whenever they
+// change, as a DOS game set up a joystick-to-keyboard driver with the keys it should type.
+void TellPad() {
+    pc::SetPadKeys(KeyLetters);
+}
+
 void SaveKeys() {
     // Rewritten atomically, so that a crash or a full disk keeps the old letters.
     int error = pc::SaveRecordFile(kKeysFile, KeyLetters, 4);
@@ -58,10 +64,12 @@ void LoadKeyLetters() {
         return;
     }
     for (int i = 0; i < 4; ++i) KeyLetters[i] = letters[i];
+    TellPad();
 }
 
 void WriteDefaultKeys() {
     for (int i = 0; i < 4; ++i) KeyLetters[i] = kDefaultKeys[i];
+    TellPad();
     SaveKeys();
 }
 
@@ -124,6 +132,7 @@ void KeySetup() {
 
         DrawLetter(9, static_cast<int16_t>(10 * i + 40), KeyLetters[i - 1]);
         KeyLetters[i - 1] = code;
+        TellPad();
         DrawLetter(colour, static_cast<int16_t>(10 * i + 40), code);
     }
 

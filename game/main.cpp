@@ -2,8 +2,8 @@
 #include "game/startup.h"
 #include "platform/pc.h"
 
-int main() {
-    pc::Boot(pc::Program::Game);
+int main(int argc, char** argv) {
+    pc::Boot(pc::Program::Game, argc, argv);
     RunGame();
     // The main menu never returns; if it did, the program would end as an orderly end does.
     pc::Exit(0);

@@ -6,7 +6,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+
+#include "platform/pc.h"
 
 namespace pc {
 
@@ -36,6 +39,9 @@ class Backend {
     // go on without one (ReadKey), else it only tests (KeyPressed, Halt). Lets a scripted
     // host end a run whose input is used up.
     virtual void AwaitingKey(bool /*reading*/) {}
+    // True when the host's clock is itself the program's time (ProgramMicros): it moves only
+    // inside waits, as the headless host's does.
+    virtual bool ClockIsProgramTime() const { return false; }
     // Whether the display the program draws on is shown on the host now. The sdl host shows
     // text mode on the terminal, so the text screen's palette and its retrace are seen by
     // nobody there: a fade of it need not be waited for.
@@ -68,6 +74,13 @@ void CursorPosition(uint8_t& column, uint8_t& row);
 // procedures run first. For the window's close button, signals and the headless limits;
 // a backend returns from WaitUntil soon after asking. The first request wins.
 void RequestExit(int code);
+// The window's close button: an orderly end (exit code 0) at the next platform call, during
+// which HostClosing() is true. The first request wins.
+void RequestClose();
+// The time of day at the start of the run, from a replayed run's input script; and the
+// form both it and KVRA_CLOCK give it in, HH:MM:SS.CC (false when the text is not that).
+void SetStartClock(const TimeOfDay& start);
+bool ParseClock(const char* text, TimeOfDay& time);
 // True from the moment the exit procedures start: a backend then stops acting on input.
 bool Exiting();
 // The console's break check (SetBreakCheck): while on, Ctrl+C or Ctrl+Break at the host's
@@ -78,9 +91,10 @@ bool BreakCheck();
 
 namespace pc {
 // The backends, made at Boot by KVRA_HOST. A maker returns nullptr when its host cannot be
-// had (no display, no terminal); Boot then says why and ends. The web host is the only one
-// of the browser build, which has no other.
-std::unique_ptr<Backend> MakeSdlBackend();
+// had (no display, no terminal); Boot then says why and ends. The sdl maker may add to that
+// why in `why`, a parenthesis beginning with a space. The web host is the only one of the
+// browser build, which has no other.
+std::unique_ptr<Backend> MakeSdlBackend(Program program, std::string& why);
 std::unique_ptr<Backend> MakeHeadlessBackend();
 std::unique_ptr<Backend> MakeTerminalBackend();
 std::unique_ptr<Backend> MakeWebBackend();

@@ -27,8 +27,24 @@ void Service();
 // Ends the program when a backend or a signal asked for it (not while already ending).
 void ActOnExitRequest();
 // Waits until the clock reaches `micros` (or, with `wakeOnKey`, a keystroke arrives),
-// calling the timer handler for each tick on the way.
-void WaitFor(uint64_t micros, bool wakeOnKey);
+// calling the timer handler for each tick on the way. `programMicros` is where the wait
+// ends in the program's time (see ProgramMicros): `micros` itself for a wait for a moment
+// of the clock (a tick, a retrace, a delay's end), or a moment of its own for a wait whose
+// length is the host's (the key test's millisecond).
+constexpr uint64_t kSameAsHost = ~uint64_t(0);
+void WaitFor(uint64_t micros, bool wakeOnKey, uint64_t programMicros = kSameAsHost);
+// The program's time: the machine clock as a run whose computing took no time would have
+// it here, that is where the last wait ended (at its end, or at the keystroke that woke it).
+// The headless host's clock is that run, so there the two are the same; a host on real time
+// runs a little ahead of it. A replayed run meets its keystrokes, and reads the time of day,
+// at the program's time.
+uint64_t ProgramMicros();
+// The program's time of something that arrives from the host now (a keystroke, a request
+// to end): inside a wait, the clock held within that wait; between waits, where the last
+// one ended. Between waits the program's time stands still, so what arrives there is placed
+// by the key tests that found nothing since the last wait (0 inside a wait).
+uint64_t ArrivalMicros();
+int KeyLooksSinceWait();
 // Time of the next tick that will reach the handler.
 uint64_t NextTickMicros();
 // Ticks given to the handler since Boot.

@@ -18,20 +18,23 @@
 #include "platform/audio.h"
 #include "platform/backend.h"
 #include "platform/cp437.h"
+#include "platform/gamepad.h"
 #include "platform/machine.h"
+#include "platform/options.h"
+#include "platform/record.h"
 
 namespace pc {
 
 namespace {
 
 std::unique_ptr<Backend> backend;
-bool headless = false;
 const char* programName = "kvra";
 
 std::vector<ExitProc> exitProcs;
 bool exiting = false;
 bool finished = false;
 int requestedExit = -1;
+bool hostClosing = false;
 volatile std::sig_atomic_t pendingSignal = 0;
 bool breakCheck = true;
 
@@ -75,19 +78,21 @@ class NoBackend : public Backend {
 };
 NoBackend noBackend;
 
-bool ParseClock(const char* text, TimeOfDay& t) {
-    unsigned h, m, s, c;
-    char end;
-    if (std::sscanf(text, "%u:%u:%u.%u%c", &h, &m, &s, &c, &end) != 4) return false;
-    if (h > 23 || m > 59 || s > 59 || c > 99) return false;
-    t = {uint8_t(h), uint8_t(m), uint8_t(s), uint8_t(c)};
-    return true;
+TimeOfDay WallClock() {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local;
+    localtime_r(&now.tv_sec, &local);
+    return {uint8_t(local.tm_hour), uint8_t(local.tm_min), uint8_t(local.tm_sec),
+            uint8_t(now.tv_nsec / 10000000)};
 }
 
-[[noreturn]] void FailBoot(const std::string& message) {
+// A host that cannot start: 123 for the headless contract's failures (a bad script, a bad
+// variable), 1 where there is nothing to show the program on.
+[[noreturn]] void FailBoot(const std::string& message, int code = 123) {
     std::fprintf(stderr, "%s: %s\n", programName, message.c_str());
     std::fflush(stderr);
-    _exit(123);
+    _exit(code);
 }
 
 void RunExitProcs() {
@@ -147,6 +152,7 @@ void WriteStats() {
         std::fclose(traceFile);
         traceFile = nullptr;
     }
+    CloseRecord();
     if (colourSent) std::fputs("\x1b[0m", stdout);
     std::fflush(stdout);
     std::fflush(stderr);
@@ -203,8 +209,9 @@ uint64_t NowMicros() {
 // Set once a console write has failed, so that the error report does not report itself.
 static bool consoleFailed = false;
 
-void Boot(Program program) {
+void Boot(Program program, int argc, char** argv) {
     programName = program == Program::Game ? "kvra" : "setup";
+    TakeCommandLine(program, argc, argv);
     // A closed pipe on standard output is an error the console reports, not a silent end.
     std::signal(SIGPIPE, SIG_IGN);
     consoleFailed = false;
@@ -214,6 +221,7 @@ void Boot(Program program) {
     exitProcs.clear();
     exiting = finished = false;
     requestedExit = -1;
+    hostClosing = false;
     pendingSignal = 0;
     breakCheck = true;
     textColour = 7;
@@ -221,6 +229,7 @@ void Boot(Program program) {
     ResetVideo();
     ResetTimer();
     ResetFiles();
+    ResetPad();
 
     if (traceFile) std::fclose(traceFile);
     traceFile = nullptr;
@@ -235,7 +244,13 @@ void Boot(Program program) {
         statsFile = std::fopen(path, "w");
         if (!statsFile) FailBoot(std::string("cannot write the statistics file ") + path);
     }
-    clockStart = {12, 0, 0, 0};
+    // The host: the one KVRA_HOST names, else (empty) what is there, chosen below.
+    const char* chosen = std::getenv("KVRA_HOST");
+    const std::string host = chosen && *chosen ? chosen : "";
+    const bool headless = host == "headless";
+    // The machine's time of day runs on from the moment it was switched on, as the BIOS
+    // count did from the clock it read at boot; headless it starts at a fixed time.
+    clockStart = headless ? TimeOfDay{12, 0, 0, 0} : WallClock();
     if (const char* text = std::getenv("KVRA_CLOCK"); text && *text) {
         if (!ParseClock(text, clockStart)) FailBoot("KVRA_CLOCK must be HH:MM:SS.CC");
     }
@@ -253,29 +268,59 @@ void Boot(Program program) {
     // In the browser the page is the host.
     backend = MakeWebBackend();
 #else
-    std::string host = program == Program::Game ? "sdl" : "terminal";
-    if (const char* chosen = std::getenv("KVRA_HOST"); chosen && *chosen) host = chosen;
-    headless = host == "headless";
-    if (host == "sdl") {
-        backend = MakeSdlBackend();
-        if (!backend) FailBoot("no window can be opened here; KVRA_HOST=headless runs without one");
+    // The game needs a display; setup takes a window where there is a display and the
+    // terminal where there is none.
+    std::string why;
+    if (host == "sdl" || (host.empty() && program == Program::Game)) {
+        backend = MakeSdlBackend(program, why);
+        if (!backend && program == Program::Game) {
+            FailBoot("there is no display for the game's window" + why +
+                         "; start the game from a desktop session",
+                     1);
+        }
+        if (!backend) FailBoot("there is no display for the setup window" + why, 1);
     } else if (host == "terminal") {
         backend = MakeTerminalBackend();
-        if (!backend)
-            FailBoot("standard input and output must be a terminal for KVRA_HOST=terminal");
+        if (!backend) {
+            FailBoot("KVRA_HOST=terminal needs standard input and output to be a terminal", 1);
+        }
     } else if (host == "headless") {
         backend = MakeHeadlessBackend();
         if (!backend) FailBoot("the headless host cannot start");
+    } else if (host.empty()) {
+        backend = MakeSdlBackend(program, why);
+        if (!backend) backend = MakeTerminalBackend();
+        if (!backend) {
+            FailBoot(
+                "there is neither a display for the setup window nor a terminal to show "
+                "it in; start it from a desktop session or a terminal",
+                1);
+        }
     } else {
         FailBoot("KVRA_HOST must be sdl, terminal or headless, not " + host);
     }
 #endif
+    // After the backend, whose input script may set the clock of a replayed run.
+    if (const char* path = std::getenv("KVRA_RECORD"); path && *path) {
+        std::string error;
+        if (!OpenRecord(path, programName, clockStart, error)) FailBoot(error);
+    }
 }
 
 // ---- Exit ------------------------------------------------------------------------------
 
 void AddExitProc(ExitProc proc) {
     if (proc) exitProcs.push_back(proc);
+}
+
+void RemoveExitProc(ExitProc proc) {
+    // The latest one installed: a procedure chained twice is taken off as often.
+    for (auto it = exitProcs.rbegin(); it != exitProcs.rend(); ++it) {
+        if (*it == proc) {
+            exitProcs.erase(std::next(it).base());
+            return;
+        }
+    }
 }
 
 void Exit(int code) {
@@ -293,13 +338,34 @@ void RequestExit(int code) {
     if (requestedExit < 0) requestedExit = code;
 }
 
+void RequestClose() {
+    if (requestedExit >= 0) return;
+    requestedExit = 0;
+    hostClosing = true;
+    RecordExitRequest(ArrivalMicros(), KeyLooksSinceWait(), "close");
+}
+
+bool HostClosing() {
+    return hostClosing;
+}
+
 bool Exiting() {
     return exiting;
 }
 
 void ActOnExitRequest() {
     if (exiting) return;
-    if (pendingSignal && requestedExit < 0) requestedExit = 128 + pendingSignal;
+    if (pendingSignal && requestedExit < 0) {
+        const int signal = pendingSignal;
+        requestedExit = 128 + signal;
+        // The session going away closes the program, as its window's close button does;
+        // an interrupt (Ctrl+C at the terminal) is no close.
+        hostClosing = signal == SIGTERM || signal == SIGHUP;
+        RecordExitRequest(ArrivalMicros(), KeyLooksSinceWait(),
+                          signal == SIGTERM  ? "signal TERM"
+                          : signal == SIGHUP ? "signal HUP"
+                                             : "signal INT");
+    }
     if (requestedExit >= 0) Exit(requestedExit);
 }
 
@@ -354,21 +420,27 @@ void ConsoleTextColour(uint8_t colour) {
 
 // ---- Run-time library ------------------------------------------------------------------
 
+bool ParseClock(const char* text, TimeOfDay& t) {
+    unsigned h, m, s, c;
+    char end;
+    if (std::sscanf(text, "%u:%u:%u.%u%c", &h, &m, &s, &c, &end) != 4) return false;
+    if (h > 23 || m > 59 || s > 59 || c > 99) return false;
+    t = {uint8_t(h), uint8_t(m), uint8_t(s), uint8_t(c)};
+    return true;
+}
+
+void SetStartClock(const TimeOfDay& start) {
+    clockStart = start;
+}
+
 TimeOfDay GetTime() {
-    if (headless) {
-        // The fixed start of day plus the virtual time, so runs repeat exactly.
-        uint64_t centis = clockStart.hour * 360000ull + clockStart.minute * 6000ull +
-                          clockStart.second * 100ull + clockStart.hundredths + NowMicros() / 10000;
-        centis %= 8640000;
-        return {uint8_t(centis / 360000), uint8_t(centis / 6000 % 60), uint8_t(centis / 100 % 60),
-                uint8_t(centis % 100)};
-    }
-    timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm local;
-    localtime_r(&now.tv_sec, &local);
-    return {uint8_t(local.tm_hour), uint8_t(local.tm_min), uint8_t(local.tm_sec),
-            uint8_t(now.tv_nsec / 10000000)};
+    // The time of day at the start plus the program's time, so that a replayed run (and
+    // every headless run) reads the same times and draws the same random numbers.
+    uint64_t centis = clockStart.hour * 360000ull + clockStart.minute * 6000ull +
+                      clockStart.second * 100ull + clockStart.hundredths + ProgramMicros() / 10000;
+    centis %= 8640000;
+    return {uint8_t(centis / 360000), uint8_t(centis / 6000 % 60), uint8_t(centis / 100 % 60),
+            uint8_t(centis % 100)};
 }
 
 void Randomize() {

@@ -24,15 +24,23 @@ namespace pc {
 
 enum class Program { Game, Setup };
 
-// Starts the machine: picks the backend from KVRA_HOST (default sdl for the game, terminal
-// for setup), reads the headless contract's variables, sets the text mode 3 state. Called
-// first thing in main().
-void Boot(Program program);
+// Starts the machine: takes the command line (--help, --version and the window's options
+// end or shape the host, never the program), picks the backend from KVRA_HOST (default sdl
+// for the game, terminal for setup), reads the headless contract's variables, sets the text
+// mode 3 state. Called first thing in main().
+void Boot(Program program, int argc = 0, char** argv = nullptr);
 
 using ExitProc = void (*)();
 // Exit procedures run last-in first-out on every way out: Exit, RuntimeError, the window's
-// close button, SIGINT, SIGTERM and SIGHUP.
+// close button, SIGINT, SIGTERM and SIGHUP. A procedure that guards something for a while
+// is taken off the chain again when that is over, as a DOS program put ExitProc back.
 void AddExitProc(ExitProc proc);
+void RemoveExitProc(ExitProc proc);
+// True once the host has asked the program to close: the window's close button, or the
+// session ending (SIGTERM, SIGHUP). A way out that the DOS program never had, so an exit
+// procedure may keep what the player would otherwise lose. Ctrl+C, errors and the
+// program's own ends are no close.
+bool HostClosing();
 // Runs the exit procedures, shuts the backend down and ends the process with the code.
 [[noreturn]] void Exit(int code);
 
@@ -104,6 +112,20 @@ constexpr uint8_t kScanHome = 71, kScanUp = 72, kScanPgUp = 73, kScanLeft = 75, 
 // Like the HLT instruction: waits until the next timer tick or keystroke and returns after
 // the tick's handler has run, so that `while (TickCount < n) pc::Halt();` never spins.
 void Halt();
+
+// ---- Game pad ----------------------------------------------------------------------------
+
+// A game pad types into the keyboard buffer, as a joystick-to-keyboard driver did for DOS
+// games that knew only the keyboard: the d-pad and the left stick type the arrow keys
+// (repeating while held, as keys do), Start types Enter and Back types Esc. The four face
+// buttons type the characters the program sets here, given in the order of the colours the
+// buttons carry on the common layout: B red, A green, X blue, Y yellow (0: nothing).
+void SetPadKeys(const uint8_t characters[4]);
+// While spelling is on, the pad spells a line of text instead: up and down change the
+// letter being spelled, the last on the line (A to Z and a blank, typed as Backspace and the
+// new letter), right or A goes on to the next letter, left or B rubs out the last one;
+// Start and Back as ever.
+void SetPadSpelling(bool on);
 
 // ---- Delays and the PC speaker -----------------------------------------------------------
 

@@ -14,12 +14,13 @@
 
 namespace pc {
 
-void ScreenToRgb(uint8_t* rgb) {
+namespace {
+
+void ToRgb(const uint8_t* pixels, std::size_t count, uint8_t* rgb) {
     const uint8_t* dac = DacTable();
     uint8_t levels[768];
     for (int i = 0; i < 768; ++i) levels[i] = DacLevelTo8(dac[i]);
-    const uint8_t* pixels = GraphicsMemory();
-    for (int i = 0; i < 64000; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         const uint8_t* c = levels + 3 * pixels[i];
         rgb[3 * i] = c[0];
         rgb[3 * i + 1] = c[1];
@@ -27,10 +28,20 @@ void ScreenToRgb(uint8_t* rgb) {
     }
 }
 
+}  // namespace
+
+void ScreenToRgb(uint8_t* rgb) {
+    ToRgb(GraphicsMemory(), 64000, rgb);
+}
+
+bool WritePicturePng(const std::string& path, const uint8_t* pixels, int width, int height) {
+    std::vector<uint8_t> rgb(std::size_t(width) * height * 3);
+    ToRgb(pixels, std::size_t(width) * height, rgb.data());
+    return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+}
+
 bool WriteScreenPng(const std::string& path) {
-    std::vector<uint8_t> rgb(64000 * 3);
-    ScreenToRgb(rgb.data());
-    return stbi_write_png(path.c_str(), 320, 200, 3, rgb.data(), 320 * 3) != 0;
+    return WritePicturePng(path, GraphicsMemory(), 320, 200);
 }
 
 }  // namespace pc

@@ -1,5 +1,6 @@
-// Pictures of the machine's screens: mode 13h's 320x200 pixels through the DAC as 8-bit RGB,
-// and PNG files of them (F12 in the window, `shot` in the headless script).
+// Pictures of the machine's screens: mode 13h's 320x200 pixels (or the text mode's picture)
+// through the DAC as 8-bit RGB, and PNG files of them (F12 in the window, `shot` in the headless
+// script).
 //
 // Owns: nothing. Used by: platform/sdl, platform/headless.
 #pragma once
@@ -18,5 +19,7 @@ inline uint8_t DacLevelTo8(uint8_t c) {
 void ScreenToRgb(uint8_t* rgb);
 // Writes that picture as a PNG file; false when it cannot be written.
 bool WriteScreenPng(const std::string& path);
+// Writes a picture of DAC entries (width x height, top row first) through the DAC as PNG.
+bool WritePicturePng(const std::string& path, const uint8_t* pixels, int width, int height);
 
 }  // namespace pc

@@ -8,6 +8,7 @@
 #include "platform/backend.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
+#include "platform/record.h"
 
 namespace pc {
 
@@ -35,6 +36,12 @@ struct TimerState {
     int pendingScan = -1;  // the second code of an extended key, read next
     uint64_t keystrokesArrived = 0;
     int emptyKeyTests = 0;  // empty key tests in a row with nothing else in between
+    // The program's time (see ProgramMicros), and that of the wait under way: where it
+    // began, where it ends, and the arrival of its first keystroke.
+    uint64_t programMicros = 0;
+    uint64_t waitFrom = 0, waitTo = 0;
+    uint64_t waitFirstKey = 0, keysAtWaitStart = 0;
+    int keyLooks = 0;  // key tests that found nothing since the last wait
 };
 TimerState timer;
 
@@ -95,24 +102,53 @@ void Service() {
     ServiceTicks();
 }
 
-void WaitFor(uint64_t micros, bool wakeOnKey) {
+uint64_t ProgramMicros() {
+    return CurrentBackend().ClockIsProgramTime() ? NowMicros() : timer.programMicros;
+}
+
+uint64_t ArrivalMicros() {
+    if (inWait) return std::clamp(NowMicros(), timer.waitFrom, timer.waitTo);
+    return ProgramMicros();
+}
+
+int KeyLooksSinceWait() {
+    return inWait ? 0 : timer.keyLooks;
+}
+
+void WaitFor(uint64_t micros, bool wakeOnKey, uint64_t programMicros) {
     const uint64_t keysBefore = timer.keystrokesArrived;
     const bool outer = !inWait;
+    if (outer) {
+        timer.waitFrom = ProgramMicros();
+        timer.keysAtWaitStart = timer.keystrokesArrived;
+        timer.waitTo =
+            std::max(timer.waitFrom, programMicros == kSameAsHost ? micros : programMicros);
+    }
     inWait = true;
+    bool woken = false;
     for (;;) {
         Service();
-        if (NowMicros() >= micros) break;
-        if (wakeOnKey && timer.keystrokesArrived != keysBefore) break;
+        woken = wakeOnKey && timer.keystrokesArrived != keysBefore;
+        if (NowMicros() >= micros || woken) break;
         // Wake for every tick on the way so that the handler runs at its own time.
         CurrentBackend().WaitUntil(std::min(micros, NextTickMicros()), wakeOnKey);
     }
-    if (outer) inWait = false;
+    if (outer) {
+        inWait = false;
+        // A run that computes in no time would have left this wait where it was woken, or
+        // at its end.
+        timer.programMicros = woken ? timer.waitFirstKey : timer.waitTo;
+        timer.keyLooks = 0;
+    }
 }
 
 void Delay(unsigned milliseconds) {
     lastCall = LastCall::Other;
     Service();
-    WaitFor(NowMicros() + uint64_t(milliseconds) * 1000, false);
+    // Counted from the program's time, like a timer that counts from where the last wait
+    // ended: the time taken to get here is not added on top, so a loop of delays keeps its
+    // pace on a host with latency, and a replay (whose computing takes no time) keeps step.
+    WaitFor(ProgramMicros() + uint64_t(milliseconds) * 1000, false);
 }
 
 void Halt() {
@@ -125,6 +161,9 @@ void Halt() {
 // ---- Keyboard --------------------------------------------------------------------------
 
 bool PushKeystroke(uint8_t character, uint8_t scan) {
+    const uint64_t arrival = ArrivalMicros();
+    if (inWait && timer.keystrokesArrived == timer.keysAtWaitStart) timer.waitFirstKey = arrival;
+    RecordKeystroke(arrival, KeyLooksSinceWait(), character, scan);
     ++timer.keystrokesArrived;
     if (timer.keyCount == kKeyBufferSize) return false;  // the BIOS beeps and drops it
     timer.keyBuffer[(timer.keyHead + timer.keyCount) % kKeyBufferSize] = {character, scan};
@@ -157,12 +196,14 @@ bool KeyPressed() {
     CurrentBackend().AwaitingKey(false);
     if (polling) {
         // Let a millisecond pass (or less, up to a key or tick) instead of spinning.
-        WaitFor(std::min(NowMicros() + 1000, NextTickMicros()), true);
+        WaitFor(std::min(NowMicros() + 1000, NextTickMicros()), true,
+                std::min(ProgramMicros() + 1000, NextTickMicros()));
         if (KeyWaiting()) {
             lastCall = LastCall::Other;
             return true;
         }
     }
+    ++timer.keyLooks;
     lastCall = LastCall::KeyTestEmpty;
     return false;
 }

@@ -238,8 +238,10 @@ void WaitRetrace() {
         return;
     }
     // The retrace is the tail of each frame, so inside or outside one the wait ends where
-    // the current frame does.
-    WaitFor(FrameEndMicros(NowMicros()), false);
+    // the current frame does: the frame of the program's time, so that the time a host took
+    // to compute does not drop a frame of the program's (and a replay, whose computing
+    // takes no time, counts the same frames).
+    WaitFor(FrameEndMicros(ProgramMicros()), false);
 }
 
 uint64_t RetraceWaits() {

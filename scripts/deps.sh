@@ -1,49 +1,100 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs when any is missing: apt-get as root,
-# sudo otherwise, and a clear message when neither can.
-# Usage: scripts/deps.sh [web]   (web: also the browser build's toolchain and its tests')
+# Installs the Debian packages of one job when any is missing: apt-get as root, sudo
+# otherwise, and a clear message when neither can. One line says what is installed; apt's
+# output goes to a log in the build folder, shown only when the installation fails.
+#
+# Usage: scripts/deps.sh JOB [LOG-FOLDER]
+#   play  what building and playing the game needs
+#   test  that and what the tests need
+#   deb   that and what making the Debian package needs
+#   web   the tests' packages and the browser build's toolchain, with its tests' driver
+# Each list has one package a line, so that a package is added with a one-line change.
 set -eu
-# clang-14 and libclang-rt-14-dev (its libFuzzer and sanitizer runtimes) build the fuzz targets.
-packages=(g++ cmake make pkg-config libsdl2-dev libxmp-dev libgtest-dev openmpt123 xvfb xauth
-          libstb-dev sox tmux clang-format clang-14 libclang-rt-14-dev libx11-dev xdotool
-          imagemagick openbox)
+
+play_packages=(
+    make
+    g++
+    cmake
+    pkg-config
+    libsdl2-dev
+    libxmp-dev
+    libstb-dev
+    libx11-dev
+    console-data
+)
+test_packages=(
+    libgtest-dev
+    clang-format
+    openmpt123
+    sox
+    tmux
+    xvfb
+    xauth
+    xdotool
+    imagemagick
+    openbox
+    appstream
+    desktop-file-utils
+    # The fuzz targets: clang and its libFuzzer and sanitizer runtimes.
+    clang-14
+    libclang-rt-14-dev
+)
+deb_packages=(
+    dpkg-dev
+    file
+)
 # The browser build: emscripten, dpkg-source for the module library's source package, and
-# Chromium for the tests (without its desktop extras).
-web_packages=(emscripten dpkg-dev chromium)
-profile=${1:-}
-missing() {
-    for p in "$@"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || echo "$p"
-    done
-}
-install() {  # apt-get options, then packages
+# Chromium for the tests.
+web_packages=(
+    emscripten
+    dpkg-dev
+    chromium
+)
+
+job=${1:?usage: deps.sh play|test|deb|web [LOG-FOLDER]}
+logdir=${2:-build}
+case $job in
+    play) packages=("${play_packages[@]}") what="playing" ;;
+    test) packages=("${play_packages[@]}" "${test_packages[@]}") what="the tests" ;;
+    deb) packages=("${play_packages[@]}" "${deb_packages[@]}") what="the Debian package" ;;
+    web)
+        packages=("${play_packages[@]}" "${test_packages[@]}" "${web_packages[@]}")
+        what="the tests and the browser build" ;;
+    *) echo "deps.sh: no package list for '$job' (play, test, deb or web)" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then
+        missing+=("$p")
+    fi
+done
+# npm comes with the machine's node when that is not Debian's own.
+[ "$job" = web ] && ! command -v npm >/dev/null && missing+=(npm)
+
+if [ ${#missing[@]} -gt 0 ]; then
     if [ "$(id -u)" -eq 0 ]; then
-        apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$@" >/dev/null
+        as_root=()
     elif command -v sudo >/dev/null 2>&1; then
-        sudo apt-get update -qq
-        sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$@" >/dev/null
+        as_root=(sudo)
     else
-        [ "${1:-}" = --no-install-recommends ] && shift
-        echo "These Debian packages are missing: $*" >&2
-        echo "Install them as root (apt-get install $*) and run make again." >&2
+        echo "These Debian packages are missing for $what: ${missing[*]}" >&2
+        echo "Install them as root (apt-get install ${missing[*]}) and run this again." >&2
         exit 1
     fi
-}
-mapfile -t base < <(missing "${packages[@]}")
-if [ ${#base[@]} -gt 0 ]; then
-    echo "Installing the packages the game needs: ${base[*]}"
-    install "${base[@]}"
+    mkdir -p "$logdir"
+    log=$logdir/deps.log
+    echo "Installing the packages for $what: ${missing[*]} (log: $log)"
+    export DEBIAN_FRONTEND=noninteractive
+    if ! { "${as_root[@]}" apt-get update &&
+           "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+        echo "Installing the packages failed; the end of $log:" >&2
+        tail -n 20 "$log" >&2
+        exit 1
+    fi
 fi
-[ "$profile" = web ] || exit 0
+[ "$job" = web ] || exit 0
 
-mapfile -t web < <(missing "${web_packages[@]}")
-# npm comes with the machine's node when that is not Debian's own.
-command -v npm >/dev/null || web+=(npm)
-if [ ${#web[@]} -gt 0 ]; then
-    echo "Installing the browser build's packages: ${web[*]}"
-    install --no-install-recommends "${web[@]}"
-fi
 # The browser tests' driver, at the version its lock file pins.
 here=$(cd "$(dirname "$0")/.." && pwd)
 tests=$here/tests/web

@@ -3,5 +3,5 @@
 set -eu
 cd "$1"
 [ -f SOUNDS.CFG ] || ./setup
-[ -f SOUNDS.CFG ] || { echo "No SOUNDS.CFG was saved; run 'make play' again to choose a sound card."; exit 1; }
+[ -f SOUNDS.CFG ] || { echo "No SOUNDS.CFG was saved; run ./play (or make play) again to choose a sound card."; exit 1; }
 exec ./kvra

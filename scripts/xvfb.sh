@@ -9,7 +9,7 @@
 #                    started in `gpid` and Xvfb are stopped and the folder removed at exit
 start_xvfb() {
     local file
-    file=$(mktemp /tmp/kvra-xvfb-XXXXXX)
+    file=$(mktemp "${TMPDIR:-/tmp}/kvra-xvfb-XXXXXX")
     Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$file" 2>/dev/null &
     xvfb_pid=$!
     for _ in $(seq 100); do
@@ -33,10 +33,12 @@ stop_xvfb() {
 }
 
 card_game_folder() {
-    dir=$(mktemp -d "/tmp/kvra-$2-XXXXXX")
+    dir=$(mktemp -d "${TMPDIR:-/tmp}/kvra-$2-XXXXXX")
     gpid=
     trap '[ -n "$gpid" ] && kill -KILL "$gpid" 2>/dev/null; stop_xvfb; rm -rf "$dir"' EXIT
     cp "$1"/PICT.* "$1"/SND.* "$1"/SONG.* "$dir/" || return 1
     printf '\x03\x00\x05\x00\x20\x02\x05\x00\x01\x00\x44\xac\x0a\x00' > "$dir/SOUNDS.CFG"
+    # The game window's remembered size stays in the folder: each run opens the default.
+    export XDG_CONFIG_HOME=$dir/config
     cd "$dir"
 }

@@ -21,8 +21,8 @@ void WriteLine(const char* text) {
 
 }  // namespace
 
-int main() {
-    pc::Boot(pc::Program::Setup);
+int main(int argc, char** argv) {
+    pc::Boot(pc::Program::Setup, argc, argv);
     pc::RemoveStaleTemporaries(kConfigFile);  // what an interrupted save left behind
     KitReset();
     // The kit is only configured here, never started: no sound, no interrupt of its own.

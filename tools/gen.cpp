@@ -1,5 +1,7 @@
 // The data generator: writes the 13 data files of the table into the folder given on the
-// command line, each at its size.
+// command line, each at its size, and the game's icons for installing.
+#include <stb_image_write.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -8,7 +10,21 @@
 #include "draw.h"
 #include "generator.h"
 #include "graphics/datafiles.h"
+#include "platform/icon.h"
 #include "seeds.h"
+
+// The desktop's usual icon sizes (the hicolor theme's folders).
+static const int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+// kvra_gen --icons FOLDER: the game's icon as FOLDER/kvra-N.png at each size.
+static bool WriteIcons(const std::string& folder) {
+    for (int size : kIconSizes) {
+        const std::vector<uint8_t> rgba = pc::DrawIcon(size);
+        const std::string path = folder + "/kvra-" + std::to_string(size) + ".png";
+        if (!stbi_write_png(path.c_str(), size, size, 4, rgba.data(), size * 4)) return false;
+    }
+    return true;
+}
 
 // The maker of each file, in the order of the table.
 using Maker = Bytes (*)();
@@ -51,6 +67,11 @@ int main(int argc, char** argv) {
         std::vector<std::string> only(argv + 3, argv + argc);
         if (WritePicturePngs(argv[2], only)) return 0;
         std::fprintf(stderr, "kvra_gen: cannot write the PNGs into %s\n", argv[2]);
+        return 1;
+    }
+    if (argc == 3 && std::string(argv[1]) == "--icons") {
+        if (WriteIcons(argv[2])) return 0;
+        std::fprintf(stderr, "kvra_gen: cannot write the icons into %s\n", argv[2]);
         return 1;
     }
     // kvra_gen --seeds FOLDER: the fuzz targets' seed inputs.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "platform/audiosink.h"
 #include "platform/backend.h"
 #include "platform/cp437.h"
+#include "platform/gamepad.h"
 #include "platform/headless/script.h"
 #include "platform/headless/wav.h"
 #include "platform/machine.h"
@@ -43,7 +45,9 @@ class HeadlessBackend : public Backend {
     HeadlessBackend(std::vector<Command> commands, uint64_t limitMicros)
         : commands_(std::move(commands)),
           limit_(limitMicros),
-          audio_(MakeWavAudioSink(std::getenv("KVRA_AUDIO"))) {}
+          audio_(MakeWavAudioSink(std::getenv("KVRA_AUDIO"))) {
+        for (const Command& c : commands_) textHidden_ = textHidden_ || c.op == Op::TextHidden;
+    }
 
     uint64_t NowMicros() override { return now_; }
 
@@ -90,16 +94,16 @@ class HeadlessBackend : public Backend {
 
     void ModeChanged(uint8_t) override {}
     void Shutdown() override {}
+    bool ClockIsProgramTime() const override { return true; }
+    // A run recorded where the text screen was on the terminal (`text-hidden`) had its
+    // retraces in text mode not waited for: so here too.
+    bool DisplayShown() const override { return !textHidden_ || VideoMode() == 0x13; }
     AudioSink* Audio() override { return audio_.get(); }
 
     void DacChanged(uint8_t index) override {
         if (rules_.empty() || Exiting()) return;
-        const uint8_t* entry = DacTable() + 3 * index;
         for (const Command& rule : rules_) {
-            if (rule.index == index && entry[0] == rule.red && entry[1] == rule.green &&
-                entry[2] == rule.blue) {
-                PushKeystroke(rule.character, rule.scan);
-            }
+            if (script::Fires(rule, index)) Press(rule);
         }
     }
 
@@ -145,21 +149,31 @@ class HeadlessBackend : public Backend {
         RequestExit(code);
     }
 
+    // A keystroke, or a press and release of the pad's input.
+    static void Press(const Command& c) {
+        if (c.op == Op::Pad || c.pad) {
+            PadDown(0, PadInput(c.input));
+            PadUp(0, PadInput(c.input));
+        } else if (!PushKeystroke(c.character, c.scan)) {
+            Trace("key-dropped " + std::to_string(c.character ? c.character : 256 + c.scan));
+        }
+    }
+
+    // An `at` is due at its moment once the program has made its key tests there (a replay
+    // whose program went another way takes it a microsecond later).
+    bool AtDue(const Command& c) const {
+        if (now_ != c.micros) return now_ > c.micros;
+        return c.looks == 0 || (!inWait && KeyLooksSinceWait() >= c.looks);
+    }
+
     uint64_t NextScriptEvent() const {
         // A read waiting on a standing rule is given up a minute after the script's end.
         if (cursor_ >= commands_.size()) return reading_ ? scriptEnd_ + kIdleLimitMicros : kNever;
         const Command& c = commands_[cursor_];
         if (c.op == Op::Wait) return waitEnd_;
+        if (c.op == Op::At) return AtDue(c) ? now_ : std::max(now_ + 1, c.micros);
         if (c.op == Op::UntilDac || c.op == Op::UntilPixel) return waitEnd_;
         return now_;
-    }
-
-    bool UntilHolds(const Command& c) const {
-        if (c.op == Op::UntilDac) {
-            const uint8_t* entry = DacTable() + 3 * c.index;
-            return entry[0] == c.red && entry[1] == c.green && entry[2] == c.blue;
-        }
-        return GraphicsMemory()[c.y * 320 + c.x] == c.value;
     }
 
     // Works through the script up to the present moment.
@@ -177,7 +191,7 @@ class HeadlessBackend : public Backend {
                     break;
                 case Op::UntilDac:
                 case Op::UntilPixel:
-                    if (!UntilHolds(c)) {
+                    if (!script::Holds(c)) {
                         if (!started_) {
                             started_ = true;
                             waitEnd_ = now_ + c.ms * 1000;
@@ -188,11 +202,30 @@ class HeadlessBackend : public Backend {
                     }
                     break;
                 case Op::Key:
-                    if (!PushKeystroke(c.character, c.scan)) {
-                        Trace("key-dropped " +
-                              std::to_string(c.character ? c.character : 256 + c.scan));
-                    }
+                case Op::Pad:
+                    Press(c);
                     break;
+                case Op::At:
+                    if (!AtDue(c)) return;
+                    break;
+                case Op::Unplug:
+                    PadRelease(0);
+                    break;
+                case Op::Clock:       // set at the start (MakeHeadlessBackend)
+                case Op::TextHidden:  // taken at the start (the constructor)
+                case Op::Plug:        // the script's pad is always there
+                    break;
+                case Op::Close:
+                case Op::Signal:
+                    // The script's part ends here: the program ends at its next call.
+                    ++cursor_;
+                    ended_ = true;
+                    if (c.op == Op::Close) {
+                        RequestClose();
+                    } else {
+                        std::raise(c.signal);
+                    }
+                    return;
                 case Op::OnDac:
                     rules_.push_back(c);
                     break;
@@ -248,6 +281,7 @@ class HeadlessBackend : public Backend {
 
     std::vector<Command> commands_;
     std::vector<Command> rules_;
+    bool textHidden_ = false;
     std::size_t cursor_ = 0;
     bool started_ = false;  // the command at the cursor has begun (its wait end is set)
     uint64_t waitEnd_ = 0;
@@ -277,6 +311,10 @@ std::unique_ptr<Backend> MakeHeadlessBackend() {
         if (!script::Parse(text.str(), commands, error)) {
             std::fprintf(stderr, "headless: %s %s\n", path, error.c_str());
             return nullptr;
+        }
+        // A recorded run starts at the time of day it was recorded at.
+        for (const Command& c : commands) {
+            if (c.op == Op::Clock) SetStartClock(c.clock);
         }
     }
     uint64_t limitMs = 3600000;

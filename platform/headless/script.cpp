@@ -3,8 +3,11 @@
 #include <strings.h>
 
 #include <charconv>
+#include <csignal>
 
+#include "platform/backend.h"
 #include "platform/cp437.h"
+#include "platform/gamepad.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
 
@@ -53,6 +56,20 @@ bool Number(std::string_view word, long long low, long long high, long long& val
     return ec == std::errc() && end == word.data() + word.size() && value >= low && value <= high;
 }
 
+// Milliseconds with up to three decimals, as microseconds.
+bool Milliseconds(std::string_view word, uint64_t& micros) {
+    const std::size_t point = word.find('.');
+    long long whole, fraction = 0;
+    if (!Number(word.substr(0, point), 0, 1000000000000LL, whole)) return false;
+    if (point != std::string_view::npos) {
+        const std::string_view digits = word.substr(point + 1);
+        if (digits.empty() || digits.size() > 3 || !Number(digits, 0, 999, fraction)) return false;
+        for (std::size_t i = digits.size(); i < 3; ++i) fraction *= 10;
+    }
+    micros = uint64_t(whole) * 1000 + uint64_t(fraction);
+    return true;
+}
+
 // The words of a command up to a comment.
 std::vector<std::string_view> CommandWords(std::string_view text) {
     auto words = Words(text);
@@ -98,6 +115,30 @@ bool ParseKey(std::string_view words, uint8_t& character, uint8_t& scan) {
         }
     }
     return false;
+}
+
+bool Holds(const Command& c) {
+    if (c.op == Op::UntilDac) {
+        const uint8_t* entry = DacTable() + 3 * c.index;
+        return entry[0] == c.red && entry[1] == c.green && entry[2] == c.blue;
+    }
+    return GraphicsMemory()[c.y * 320 + c.x] == c.value;
+}
+
+bool Fires(const Command& rule, uint8_t index) {
+    const uint8_t* entry = DacTable() + 3 * index;
+    return rule.index == index && entry[0] == rule.red && entry[1] == rule.green &&
+           entry[2] == rule.blue;
+}
+
+std::string KeyName(uint8_t character, uint8_t scan) {
+    for (const NamedKey& key : kNamedKeys) {
+        if (key.character == character && (character != kExtendedKey || key.scan == scan)) {
+            return key.name;
+        }
+    }
+    if (character > 32 && character < 127) return std::string(1, char(character));
+    return "code " + std::to_string(character == kExtendedKey ? 256 + scan : character);
 }
 
 bool Parse(std::string_view text, std::vector<Command>& commands, std::string& error) {
@@ -176,18 +217,65 @@ bool Parse(std::string_view text, std::vector<Command>& commands, std::string& e
             c.ms = words.size() == 5 ? uint64_t(n[3]) : kDefaultUntilMs;
             commands.push_back(c);
         } else if (op == "on-dac") {
-            if (words.size() < 7 || words[5] != "key" || !numbers(1, 4, kColour)) {
-                return fail("expected on-dac INDEX RED GREEN BLUE key KEY");
+            if (words.size() < 7 || (words[5] != "key" && words[5] != "pad") ||
+                !numbers(1, 4, kColour)) {
+                return fail("expected on-dac INDEX RED GREEN BLUE key KEY (or pad INPUT)");
             }
             const std::string_view rest =
                 line.substr(std::size_t(words[5].data() - line.data()) + 3);
-            if (!ParseKey(rest, c.character, c.scan)) return fail("unknown key");
+            c.pad = words[5] == "pad";
+            if (c.pad) {
+                PadInput input;
+                if (words.size() != 7 || !PadInputFromName(words[6], input)) {
+                    return fail("unknown pad input");
+                }
+                c.input = uint8_t(input);
+            } else if (!ParseKey(rest, c.character, c.scan)) {
+                return fail("unknown key");
+            }
             c.op = Op::OnDac;
             c.index = int(n[0]), c.red = int(n[1]), c.green = int(n[2]), c.blue = int(n[3]);
             commands.push_back(c);
-        } else if (op == "rules-off") {
-            if (!args(0, 0)) return fail("rules-off takes nothing");
-            c.op = Op::RulesOff;
+        } else if (op == "rules-off" || op == "close" || op == "plug" || op == "unplug" ||
+                   op == "text-hidden") {
+            if (!args(0, 0)) return fail(std::string(op) + " takes nothing");
+            c.op = op == "rules-off" ? Op::RulesOff
+                   : op == "close"   ? Op::Close
+                   : op == "plug"    ? Op::Plug
+                   : op == "unplug"  ? Op::Unplug
+                                     : Op::TextHidden;
+            commands.push_back(c);
+        } else if (op == "at") {
+            static constexpr long long kLooks[][2] = {{0, 1000000000}};
+            if (!args(1, 2) || !Milliseconds(words[1], c.micros) ||
+                (words.size() == 3 && !numbers(2, 1, kLooks))) {
+                return fail("expected milliseconds (up to three decimals) and key tests");
+            }
+            c.looks = words.size() == 3 ? int(n[0]) : 0;
+            c.op = Op::At;
+            commands.push_back(c);
+        } else if (op == "clock") {
+            if (!args(1, 1) || !ParseClock(std::string(words[1]).c_str(), c.clock)) {
+                return fail("expected HH:MM:SS.CC");
+            }
+            c.op = Op::Clock;
+            commands.push_back(c);
+        } else if (op == "signal") {
+            static constexpr std::pair<const char*, int> kSignals[] = {
+                {"TERM", SIGTERM}, {"HUP", SIGHUP}, {"INT", SIGINT}};
+            for (const auto& [name, number] : kSignals) {
+                if (args(1, 1) && words[1] == name) c.signal = number;
+            }
+            if (c.signal == 0) return fail("expected TERM, HUP or INT");
+            c.op = Op::Signal;
+            commands.push_back(c);
+        } else if (op == "pad") {
+            PadInput input;
+            if (!args(1, 1) || !PadInputFromName(words[1], input)) {
+                return fail("unknown pad input");
+            }
+            c.op = Op::Pad;
+            c.input = uint8_t(input);
             commands.push_back(c);
         } else if (op == "shot" || op == "shot-text") {
             if (!args(1, 1)) return fail("expected one file name");

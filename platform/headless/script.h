@@ -10,19 +10,45 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/pc.h"
+
 namespace pc::script {
 
-enum class Op { Wait, Key, UntilDac, UntilPixel, OnDac, RulesOff, Stall, Shot, ShotText };
+enum class Op {
+    Wait,
+    Key,
+    UntilDac,
+    UntilPixel,
+    OnDac,
+    RulesOff,
+    Stall,
+    Shot,
+    ShotText,
+    At,
+    Clock,
+    TextHidden,
+    Close,
+    Signal,
+    Pad,
+    Plug,
+    Unplug
+};
 
 struct Command {
     Op op;
     int line;                         // 1-based line in the script, for messages
     std::string text;                 // the line as written (without a trailing comment)
     uint64_t ms = 0;                  // wait, stall; until: the longest wait
+    uint64_t micros = 0;              // at: the moment of the machine clock
+    int looks = 0;                    // at: the key tests the program makes there first
     uint8_t character = 0, scan = 0;  // key, on-dac: the keystroke
+    bool pad = false;                 // on-dac: a pad's input instead of a keystroke
+    uint8_t input = 0;                // pad, on-dac: the pad's input (a PadInput)
+    int signal = 0;                   // signal: SIGTERM, SIGHUP or SIGINT
     int index = 0, red = 0, green = 0, blue = 0;  // until-dac, on-dac
     int x = 0, y = 0, value = 0;                  // until-pixel
     std::string file;                             // shot, shot-text
+    TimeOfDay clock = {};                         // clock
 };
 
 // An until without its own time limit waits at most this long.
@@ -33,6 +59,15 @@ constexpr uint64_t kDefaultUntilMs = 60000;
 // Ins, Del, F1..F12; any case) or `code N` (N < 256 a character code, N >= 256 the
 // extended key with scan code N - 256). False when it names no key.
 bool ParseKey(std::string_view words, uint8_t& character, uint8_t& scan);
+// The name of a keystroke as ParseKey reads it back: a key name, a printable character, or
+// `code N`. An ordinary key is named by its character alone (the programs read no more of
+// it); an extended key by its scan code.
+std::string KeyName(uint8_t character, uint8_t scan);
+
+// Whether an until-dac or until-pixel holds on the machine now.
+bool Holds(const Command& until);
+// Whether an on-dac rule fires for DAC entry `index` as it is now.
+bool Fires(const Command& rule, uint8_t index);
 
 // The whole script; `type TEXT` becomes one key command per character. On a fault, false
 // with `error` saying the line and what is wrong.

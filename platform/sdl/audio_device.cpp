@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/quiet.h"
+
 namespace pc {
 
 namespace {
@@ -21,36 +23,18 @@ class SdlAudioSink : public AudioSink {
 
     bool Start(const AudioFormat& format) override {
         if (noDevice_) return false;
-        if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            std::fprintf(stderr, "kvra: no audio output (%s); the game plays silent\n",
-                         SDL_GetError());
-            noDevice_ = true;
-            return false;
+        bool opened;
+        {
+            // The sound libraries' own complaints about a missing device stay unsaid: one
+            // line of ours says it.
+            QuietStderr quiet;
+            opened = Open(format);
         }
-        SDL_AudioSpec want{}, have{};
-        want.freq = format.rate;
-        want.format = format.bits == 8 ? AUDIO_U8 : AUDIO_S16SYS;
-        want.channels = Uint8(format.channels);
-        // The smallest power of two that holds a hundredth of a second (512 frames, 11.6 ms
-        // at 44100 Hz): a beep then leaves the output within about 20 ms of its start.
-        int frames = 1;
-        while (frames < format.rate / 100 && frames < 4096) frames *= 2;
-        want.samples = Uint16(frames);
-        want.callback = &Callback;
-        want.userdata = this;
-        format_ = format;
-        // Exactly the format asked for: SDL converts to what the host's device takes.
-        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (device_ == 0) {
-            std::fprintf(stderr, "kvra: no audio output (%s); the game plays silent\n",
-                         SDL_GetError());
+        if (!opened) {
+            std::fprintf(stderr, "kvra: no sound device here; the game plays silent\n");
             noDevice_ = true;
-            return false;
         }
-        bufferFrames_ = have.samples;
-        originSet_ = false;
-        SDL_PauseAudioDevice(device_, 0);
-        return true;
+        return opened;
     }
 
     bool CanRestart() const override { return true; }
@@ -80,6 +64,29 @@ class SdlAudioSink : public AudioSink {
     }
 
   private:
+    bool Open(const AudioFormat& format) {
+        if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        SDL_AudioSpec want{}, have{};
+        want.freq = format.rate;
+        want.format = format.bits == 8 ? AUDIO_U8 : AUDIO_S16SYS;
+        want.channels = Uint8(format.channels);
+        // The smallest power of two that holds a hundredth of a second (512 frames, 11.6 ms
+        // at 44100 Hz): a beep then leaves the output within about 20 ms of its start.
+        int frames = 1;
+        while (frames < format.rate / 100 && frames < 4096) frames *= 2;
+        want.samples = Uint16(frames);
+        want.callback = &Callback;
+        want.userdata = this;
+        format_ = format;
+        // Exactly the format asked for: SDL converts to what the host's device takes.
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (device_ == 0) return false;
+        bufferFrames_ = have.samples;
+        originSet_ = false;
+        SDL_PauseAudioDevice(device_, 0);
+        return true;
+    }
+
     static void Callback(void* self, Uint8* stream, int length) {
         static_cast<SdlAudioSink*>(self)->Fill(stream, length);
     }

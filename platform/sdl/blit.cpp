@@ -8,9 +8,6 @@ namespace pc {
 
 namespace {
 
-constexpr int kFrameWidth = 320;
-constexpr int kFrameHeight = 200;
-
 // Where output position `o` of `outSize` samples the frame: frame positions `first` and
 // `second` and the weight of `second` in 1/256. The frame is first magnified `scale` times
 // by repetition, then linearly to `outSize`; a blend of a position with itself, or a weight
@@ -60,8 +57,8 @@ void Fill(uint32_t* __restrict dest, uint32_t value, int count) {
 // the area is a whole multiple of the frame's width.
 template <int Scale>
 void Repeat(uint32_t* __restrict dest, const uint8_t* __restrict source,
-            const uint32_t* __restrict colours) {
-    for (int x = 0; x < kFrameWidth; ++x) {
+            const uint32_t* __restrict colours, int width) {
+    for (int x = 0; x < width; ++x) {
         const uint32_t v = colours[source[x]];
         for (int k = 0; k < Scale; ++k) dest[Scale * x + k] = v;
     }
@@ -76,7 +73,13 @@ void FitArea(int w, int h, int& areaX, int& areaY, int& areaW, int& areaH) {
     areaY = (h - areaH) / 2;
 }
 
+Blitter::Blitter(int frameW, int frameH)
+    : frameW_(std::clamp(frameW, 1, kMaxFrameWidth)),
+      frameH_(std::clamp(frameH, 1, kMaxFrameHeight)),
+      shownFrame_(std::size_t(frameW_) * std::size_t(frameH_)) {}
+
 bool Blitter::Resize(int areaX, int areaY, int areaW, int areaH) {
+    const int frameW = frameW_, frameH = frameH_;
     areaW = std::max(areaW, 0);
     areaH = std::max(areaH, 0);
     if (areaX == x_ && areaY == y_ && areaW == w_ && areaH == h_ && !rows_.empty()) return false;
@@ -84,19 +87,19 @@ bool Blitter::Resize(int areaX, int areaY, int areaW, int areaH) {
     y_ = areaY;
     w_ = areaW;
     h_ = areaH;
-    const int scale = std::max(1, std::min(areaW / kFrameWidth, areaH / kFrameHeight));
+    const int scale = std::max(1, std::min(areaW / frameW, areaH / frameH));
     rows_.clear();
     for (int o = 0; o < areaH; ++o) {
-        const Sample s = SampleAt(o, areaH, kFrameHeight, scale);
+        const Sample s = SampleAt(o, areaH, frameH, scale);
         rows_.push_back({s.first, s.second, s.weight});
     }
     // Across a row the samples run left to right: copies of one column, then at most a
     // couple of blends with the next, then copies of that one.
     segments_.clear();
-    reachBegin_.assign(kFrameWidth, areaW);
-    reachEnd_.assign(kFrameWidth, 0);
+    reachBegin_.assign(frameW, areaW);
+    reachEnd_.assign(frameW, 0);
     for (int o = 0; o < areaW; ++o) {
-        const Sample s = SampleAt(o, areaW, kFrameWidth, scale);
+        const Sample s = SampleAt(o, areaW, frameW, scale);
         if (s.weight == 0 && !segments_.empty() && segments_.back().weight == 0 &&
             segments_.back().x == s.first) {
             ++segments_.back().count;
@@ -109,22 +112,23 @@ bool Blitter::Resize(int areaX, int areaY, int areaW, int areaH) {
         }
     }
     // A whole multiple across is only repetition (the segments say the same, more slowly).
-    repeat_ = areaW == kFrameWidth * scale ? scale : 0;
-    cache_.assign(std::size_t(kFrameHeight) * std::size_t(areaW), 0);
+    repeat_ = areaW == frameW * scale ? scale : 0;
+    cache_.assign(std::size_t(frameH) * std::size_t(areaW), 0);
     std::fill(std::begin(cached_), std::end(cached_), false);
     stale_ = true;
     return true;
 }
 
 void Blitter::FindChanges(const uint8_t* frame, const uint8_t* dac, FrameChanges& changes) {
+    const int frameW = frameW_, frameH = frameH_;
     changes.count = 0;
-    changes.firstColumn = kFrameWidth;
+    changes.firstColumn = frameW;
     changes.lastColumn = -1;
     if (stale_) {
-        std::fill(std::begin(changes.rows), std::end(changes.rows), true);
-        changes.count = kFrameHeight;
+        std::fill(changes.rows, changes.rows + frameH, true);
+        changes.count = frameH;
         changes.firstColumn = 0;
-        changes.lastColumn = kFrameWidth - 1;
+        changes.lastColumn = frameW - 1;
         stale_ = false;
     } else {
         bool colourChanged[256];
@@ -133,25 +137,25 @@ void Blitter::FindChanges(const uint8_t* frame, const uint8_t* dac, FrameChanges
             colourChanged[i] = std::memcmp(dac + 3 * i, shownDac_ + 3 * i, 3) != 0;
             anyColour |= colourChanged[i];
         }
-        for (int y = 0; y < kFrameHeight; ++y) {
-            const uint8_t* row = frame + y * kFrameWidth;
-            const uint8_t* shown = shownFrame_ + y * kFrameWidth;
-            int first = kFrameWidth, last = -1;
-            if (std::memcmp(row, shown, kFrameWidth) != 0) {
+        for (int y = 0; y < frameH; ++y) {
+            const uint8_t* row = frame + y * frameW;
+            const uint8_t* shown = shownFrame_.data() + y * frameW;
+            int first = frameW, last = -1;
+            if (std::memcmp(row, shown, frameW) != 0) {
                 first = 0;
                 while (row[first] == shown[first]) ++first;
-                last = kFrameWidth - 1;
+                last = frameW - 1;
                 while (row[last] == shown[last]) --last;
             }
             if (anyColour) {
                 // Only the columns outside what already changed can widen it.
-                for (int x = 0; x < std::min(first, kFrameWidth); ++x) {
+                for (int x = 0; x < std::min(first, frameW); ++x) {
                     if (colourChanged[row[x]]) {
                         first = x;
                         break;
                     }
                 }
-                for (int x = kFrameWidth - 1; x > std::max(last, first - 1); --x) {
+                for (int x = frameW - 1; x > std::max(last, first - 1); --x) {
                     if (colourChanged[row[x]]) {
                         last = x;
                         break;
@@ -167,9 +171,9 @@ void Blitter::FindChanges(const uint8_t* frame, const uint8_t* dac, FrameChanges
         }
     }
     if (changes.count > 0) {
-        for (int y = 0; y < kFrameHeight; ++y) {
+        for (int y = 0; y < frameH; ++y) {
             if (changes.rows[y]) {
-                std::memcpy(shownFrame_ + y * kFrameWidth, frame + y * kFrameWidth, kFrameWidth);
+                std::memcpy(shownFrame_.data() + y * frameW, frame + y * frameW, frameW);
             }
         }
         std::memcpy(shownDac_, dac, sizeof shownDac_);
@@ -178,36 +182,37 @@ void Blitter::FindChanges(const uint8_t* frame, const uint8_t* dac, FrameChanges
 
 void Blitter::Draw(const uint8_t* frame, const uint32_t* colours, const FrameChanges& changes,
                    uint8_t* out, int pitch) {
+    const int frameW = frameW_, frameH = frameH_;
     spans_.clear();
     drawnLeft_ = drawnRight_ = 0;
     if (changes.count == 0 || w_ == 0) return;
     const bool* changed = changes.rows;
     // Each changed frame row once (and any not in the cache yet): through the palette, then
     // across to the area's width.
-    for (int y = 0; y < kFrameHeight; ++y) {
+    for (int y = 0; y < frameH; ++y) {
         if (!changed[y] && cached_[y]) continue;
         cached_[y] = true;
-        const uint8_t* source = frame + y * kFrameWidth;
+        const uint8_t* source = frame + y * frameW;
         uint32_t* to = &cache_[std::size_t(y) * std::size_t(w_)];
         switch (repeat_) {
             case 1:
-                Repeat<1>(to, source, colours);
+                Repeat<1>(to, source, colours, frameW);
                 continue;
             case 2:
-                Repeat<2>(to, source, colours);
+                Repeat<2>(to, source, colours, frameW);
                 continue;
             case 3:
-                Repeat<3>(to, source, colours);
+                Repeat<3>(to, source, colours, frameW);
                 continue;
             case 4:
-                Repeat<4>(to, source, colours);
+                Repeat<4>(to, source, colours, frameW);
                 continue;
             default:
                 break;
         }
-        uint32_t line[kFrameWidth + 1];
-        for (int x = 0; x < kFrameWidth; ++x) line[x] = colours[source[x]];
-        line[kFrameWidth] = line[kFrameWidth - 1];
+        uint32_t line[kMaxFrameWidth + 1];
+        for (int x = 0; x < frameW; ++x) line[x] = colours[source[x]];
+        line[frameW] = line[frameW - 1];
         for (const Segment& s : segments_) {
             if (s.weight == 0) {
                 Fill(to, line[s.x], s.count);
@@ -219,8 +224,8 @@ void Blitter::Draw(const uint8_t* frame, const uint32_t* colours, const FrameCha
     }
     // Each output row that depends on a changed frame row, over the columns the changes
     // reach: a copy or a blend of two.
-    drawnLeft_ = reachBegin_[std::size_t(std::clamp(changes.firstColumn, 0, kFrameWidth - 1))];
-    drawnRight_ = reachEnd_[std::size_t(std::clamp(changes.lastColumn, 0, kFrameWidth - 1))];
+    drawnLeft_ = reachBegin_[std::size_t(std::clamp(changes.firstColumn, 0, frameW - 1))];
+    drawnRight_ = reachEnd_[std::size_t(std::clamp(changes.lastColumn, 0, frameW - 1))];
     const int left = drawnLeft_, width = drawnRight_ - drawnLeft_;
     for (int oy = 0; oy < h_; ++oy) {
         const Row& r = rows_[std::size_t(oy)];

@@ -1,10 +1,11 @@
 // The window's picture drawn on the CPU, for hosts whose OpenGL would itself run on the CPU:
-// the 320x200 frame nearest-neighbour to the largest whole multiple that fits the 4:3 area,
-// then smoothly (bilinear) to the area, straight into a 32-bit window surface.
+// the frame (mode 13h's 320x200, or the text mode's 640x400) nearest-neighbour to the largest whole
+// multiple that fits the 4:3 area, then smoothly (bilinear) to the area, straight into a 32-bit
+// window surface.
 //
 // The work follows what changed: a frame row is looked up in the palette and scaled across
-// once, into a cache of 200 output-wide rows, only when it (or a colour it uses) changed;
-// each output row is then a straight copy of one cached row or one blend of two, and only
+// once, into a cache of output-wide rows (one a frame row), only when it (or a colour it uses)
+// changed; each output row is then a straight copy of one cached row or one blend of two, and only
 // the output rows that depend on changed frame rows are written.
 //
 // Owns: nothing global; a Blitter holds its geometry, its row cache and the frame and DAC it
@@ -16,6 +17,9 @@
 
 namespace pc {
 
+// The largest frame: the text mode's picture.
+constexpr int kMaxFrameWidth = 640, kMaxFrameHeight = 400;
+
 // Output rows [begin, end) of the area.
 struct RowSpan {
     int begin, end;
@@ -24,15 +28,17 @@ struct RowSpan {
 // What changed in the frame since it was last drawn: which rows, and the frame columns
 // [firstColumn, lastColumn] that hold every change.
 struct FrameChanges {
-    bool rows[200];
+    bool rows[kMaxFrameHeight];
     int count;  // rows changed
     int firstColumn, lastColumn;
 };
 
 class Blitter {
   public:
-    // Sets the output area (x, y, w, h inside the surface) for a 320x200 frame; true when
-    // the geometry changed (everything is then drawn anew).
+    // A blitter for frames of frameW x frameH (at most kMaxFrameWidth x kMaxFrameHeight).
+    explicit Blitter(int frameW = 320, int frameH = 200);
+    // Sets the output area (x, y, w, h inside the surface) for the frame; true when the
+    // geometry changed (everything is then drawn anew).
     bool Resize(int areaX, int areaY, int areaW, int areaH);
     // Makes the next FindChanges mark everything (the surface lost what was drawn on it).
     void Invalidate() { stale_ = true; }
@@ -64,6 +70,7 @@ class Blitter {
         uint16_t x, count, weight;
     };
 
+    int frameW_, frameH_;
     int x_ = 0, y_ = 0, w_ = 0, h_ = 0;
     bool stale_ = true;
     int repeat_ = 0;  // the area's width is this whole multiple of the frame's (0: it is not)
@@ -71,11 +78,11 @@ class Blitter {
     std::vector<Segment> segments_;
     // The output columns that frame column x reaches: [reachBegin_[x], reachEnd_[x]).
     std::vector<int> reachBegin_, reachEnd_;
-    std::vector<uint32_t> cache_;  // 200 rows of w_ pixels
-    bool cached_[200] = {};        // the row in the cache is the frame's as last drawn
+    std::vector<uint32_t> cache_;        // frameH_ rows of w_ pixels
+    bool cached_[kMaxFrameHeight] = {};  // the row in the cache is the frame's as last drawn
     std::vector<RowSpan> spans_;
     int drawnLeft_ = 0, drawnRight_ = 0;
-    uint8_t shownFrame_[320 * 200] = {};
+    std::vector<uint8_t> shownFrame_;
     uint8_t shownDac_[768] = {};
 };
 

@@ -1,29 +1,42 @@
-// The sdl host: the machine on a desktop. A window shows mode 13h (opened at the first
-// switch to it, closed at the switch back to text mode, whose output is on the terminal);
-// the keyboard fills the BIOS buffer in DOS codes; the clock is real time. Frames are
+// The sdl host: the machine on a desktop. For the game a window shows mode 13h (opened at
+// the first switch to it, closed at the switch back to text mode, whose output is on the
+// terminal); for the setup program a window shows the 80x25 text screen (opened at its
+// switch to mode 3), the cursor blinking. The keyboard fills the BIOS buffer in DOS codes;
+// the clock is real time. Frames are
 // presented inside the machine's calls, and every wait sleeps until its end or the next
 // host event instead of spinning.
 //
 // This is the backend's core: the clock, the waits and the event pump. The window
-// (window.h), the keyboard (keyboard.h), the terminal's keys in text mode
-// (terminal_input.h) and the audio device (audio_device.h) are modules of their own.
+// (window.h), the keyboard (keyboard.h), the game pads (gamepads.h), the terminal's keys in
+// text mode (terminal_input.h) and the audio device (audio_device.h) are modules of their
+// own.
 //
-// Test hook: KVRA_CLOSE_AFTER_MS=N closes the window N ms after it opened, as its close
-// button does.
+// Closing the setup program's window answers every question of the dialog with Esc, so it
+// ends without saving; closing the game's ends it in order, as quitting does.
+//
+// Test hooks: KVRA_CLOSE_AFTER_MS=N closes the window N ms after it opened, as its close
+// button does; KVRA_PAD_SCRIPT=FILE works a virtual game pad by a script (pad_hook.h).
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
+#include <string>
 
 #include "platform/backend.h"
+#include "platform/gamepad.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
+#include "platform/quiet.h"
 #include "platform/sdl/audio_device.h"
+#include "platform/sdl/gamepads.h"
 #include "platform/sdl/keyboard.h"
+#include "platform/sdl/pad_hook.h"
 #include "platform/sdl/terminal_input.h"
 #include "platform/sdl/window.h"
 
@@ -37,6 +50,9 @@ uint64_t MonotonicMicros() {
     return uint64_t(t.tv_sec) * 1000000 + uint64_t(t.tv_nsec) / 1000;
 }
 
+// How long a closed setup window may take to answer its Esc keys before it simply ends.
+constexpr uint64_t kCloseGraceMicros = 5000000;
+
 void SleepMicros(uint64_t micros) {
     timespec t = {time_t(micros / 1000000), long(micros % 1000000) * 1000};
     while (nanosleep(&t, &t) != 0 && errno == EINTR) {
@@ -46,13 +62,19 @@ void SleepMicros(uint64_t micros) {
 
 class SdlBackend : public Backend {
   public:
-    SdlBackend() : start_(MonotonicMicros()) {
+    explicit SdlBackend(Program program)
+        : start_(MonotonicMicros()), textWindow_(program == Program::Setup), window_(textWindow_) {
         if (const char* close = std::getenv("KVRA_CLOSE_AFTER_MS"); close && *close) {
             closeAfter_ = std::strtoull(close, nullptr, 10) * 1000;
         }
     }
 
     uint64_t NowMicros() override { return MonotonicMicros() - start_; }
+
+    bool LoadPadHook(std::string& error) {
+        const char* path = std::getenv("KVRA_PAD_SCRIPT");
+        return !path || !*path || hook_.Load(path, error);
+    }
 
     void WaitUntil(uint64_t micros, bool wakeOnKey) override {
         const uint64_t keysBefore = KeystrokesArrived();
@@ -63,23 +85,35 @@ class SdlBackend : public Backend {
         // retrace wait, mostly), rather than waking for it alone.
         bool looked = false;
         bool woken = false;  // by an event, maybe: then look at the host at once
+        // The text screen changes by itself when the cursor's blink phase turns.
+        uint64_t blinkTurn = UINT64_MAX;
         for (;;) {
             // Keys and window events: at once after a wake by one, else every few ms (a
-            // look at the host costs a few calls into the X library).
-            if (woken || NowMicros() >= lastPump_ + kPumpMicros) PumpEvents();
+            // look at the host costs a few calls into the X library); and when a held pad
+            // arrow repeats or the pad hook acts. A closed setup window answers at once.
+            const uint64_t padDue = std::min(PadNextRepeat(), hook_.NextEventAt());
+            if (woken || closing_ || NowMicros() >= std::min(lastPump_ + kPumpMicros, padDue)) {
+                PumpEvents();
+            }
             woken = false;
             if (exitAsked_ || (wakeOnKey && KeystrokesArrived() != keysBefore)) break;
             const uint64_t now = NowMicros();
             if (now >= micros) break;
-            const bool look = window_.IsOpen() && (!looked || window_.RepaintPending());
+            const bool look =
+                window_.IsOpen() && (!looked || window_.RepaintPending() || now >= blinkTurn);
             const uint64_t next = window_.NextLookAt(), snap = window_.LookSnap();
             if (look && now + snap >= next) {
                 window_.Look(now);
                 looked = true;
+                blinkTurn = window_.NextBlinkTurn(now);
                 continue;
             }
             // A look due soon before the end of the wait is made after it, by the next call.
-            const uint64_t wake = look && next + snap < micros ? next : micros;
+            const uint64_t due = std::min(PadNextRepeat(), hook_.NextEventAt());
+            uint64_t wake =
+                std::min(look && next + snap < micros ? next : std::min(micros, blinkTurn), due);
+            if (closing_) wake = std::min(wake, closedAt_ + kCloseGraceMicros);
+            if (wake <= now) continue;
             const uint64_t remain = wake - now;
             if (window_.IsOpen() && wakeOnKey && remain >= 1000) {
                 // A key ends this wait: sleep until the time or the next window event.
@@ -102,7 +136,8 @@ class SdlBackend : public Backend {
     }
 
     void ModeChanged(uint8_t mode) override {
-        if (mode != 0x13) {
+        // The game's text phases are on the terminal; the setup program's are its window.
+        if (mode != 0x13 && !textWindow_) {
             window_.Close();
             return;
         }
@@ -121,6 +156,10 @@ class SdlBackend : public Backend {
         SDL_Quit();
     }
 
+    void DacChanged(uint8_t index) override {
+        if (hook_.Active()) hook_.DacChanged(index, NowMicros());
+    }
+
     // Text mode is on the terminal: the window shows the display only while it is open.
     bool DisplayShown() const override { return window_.IsOpen(); }
     uint64_t FramesPresented() const override { return window_.Presents(); }
@@ -129,6 +168,11 @@ class SdlBackend : public Backend {
 
   private:
     void PumpEvents() {
+        if (closing_) {
+            // The closed setup window: Esc at every step until the dialog has ended.
+            if (!Exiting() && !KeyWaiting()) PushKeystroke(27, 1);
+            if (NowMicros() >= closedAt_ + kCloseGraceMicros) Closed();
+        }
         if (window_.IsOpen() && closeAfter_ && !closeSent_ &&
             NowMicros() >= window_.OpenedAt() + closeAfter_) {
             closeSent_ = true;
@@ -137,20 +181,23 @@ class SdlBackend : public Backend {
             SDL_PushEvent(&quit);
         }
         if (!window_.IsOpen()) terminal_.Read();
+        // The pad hook's presses first, so that this look at the host brings them.
+        if (hook_.Active()) hook_.Run(NowMicros());
         // One look at the host, then the events it brought.
         lastPump_ = NowMicros();
         SDL_PumpEvents();
         SDL_Event e;
         while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+            if (pads_.Handle(e)) continue;
             switch (e.type) {
                 case SDL_QUIT:
-                    // The close button: an orderly end, as quitting is.
-                    RequestExit(0);
-                    exitAsked_ = true;
+                    Closed();
                     break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                        // Keys and buttons held now will not be seen let go.
                         keyboard_.Release();
+                        pads_.Release();
                     } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                e.window.event == SDL_WINDOWEVENT_RESIZED ||
                                e.window.event == SDL_WINDOWEVENT_SHOWN ||
@@ -172,6 +219,20 @@ class SdlBackend : public Backend {
                     break;
             }
         }
+        PadService();
+    }
+
+    // The close button. The game ends in order, as quitting does. The setup program's
+    // dialog is answered with Esc at every step instead, so it ends as a cancelled dialog
+    // does, SOUNDS.CFG untouched; should it not have ended after a while, it ends anyway.
+    void Closed() {
+        if (!textWindow_ || (closing_ && NowMicros() >= closedAt_ + kCloseGraceMicros)) {
+            RequestClose();
+            exitAsked_ = true;
+        } else if (!closing_) {
+            closing_ = true;
+            closedAt_ = NowMicros();
+        }
     }
 
     void KeyAction(Keyboard::Action action) {
@@ -180,7 +241,7 @@ class SdlBackend : public Backend {
                 window_.ToggleFullScreen();
                 break;
             case Keyboard::Action::Screenshot:
-                SaveScreenshot();
+                window_.SaveScreenshot();
                 break;
             case Keyboard::Action::Break:
                 // Ctrl+Break or Ctrl+C while the break check is on.
@@ -193,9 +254,14 @@ class SdlBackend : public Backend {
     }
 
     uint64_t start_;
+    bool textWindow_;
     Window window_;
+    bool closing_ = false;
+    uint64_t closedAt_ = 0;
     Keyboard keyboard_;
     TerminalInput terminal_;
+    Gamepads pads_;
+    PadHook hook_;
     std::unique_ptr<AudioSink> audio_ = MakeSdlAudioSink();
     bool exitAsked_ = false;
     uint64_t lastPump_ = 0;
@@ -206,14 +272,36 @@ class SdlBackend : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeSdlBackend() {
+std::unique_ptr<Backend> MakeSdlBackend(Program program, std::string& why) {
     // Our own SIGINT, SIGTERM and SIGHUP handling runs the exit procedures.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "No display for the game's window: %s\n", SDL_GetError());
+    bool started;
+    {
+        // The display libraries' own lines while SDL looks for a display stay unsaid.
+        QuietStderr quiet;
+        started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    }
+    if (!started) return nullptr;
+    // SDL's offscreen and dummy drivers show nothing: a window there would be a program
+    // running unseen. They serve only when asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        !(asked && std::strstr(asked, driver))) {
+        SDL_Quit();
+        why = std::string(" (SDL found only its ") + driver + " video driver, which shows nothing)";
         return nullptr;
     }
-    return std::make_unique<SdlBackend>();
+    // Game pads are welcome, not needed: without the subsystem the game plays without them.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    auto backend = std::make_unique<SdlBackend>(program);
+    std::string error;
+    if (!backend->LoadPadHook(error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        SDL_Quit();
+        _exit(123);
+    }
+    return backend;
 }
 
 }  // namespace pc

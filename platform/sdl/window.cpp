@@ -1,9 +1,12 @@
 #include "platform/sdl/window.h"
 
 #include <SDL_syswm.h>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -11,27 +14,55 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/icon.h"
+#include "platform/options.h"
 #include "platform/pc.h"
 #include "platform/screenshot.h"
 
 namespace pc {
 
+Window::Window(bool textScreen)
+    : blitter_(textScreen ? kTextPixelsWide : kWidth, textScreen ? kTextPixelsHigh : kHeight),
+      text_(textScreen) {
+    if (!text_) {
+        settingsPath_ = WindowSettingsPath();
+        settings_ = LoadWindowSettings(settingsPath_);
+    }
+}
+
 bool Window::Open(uint64_t now) {
     Repaint();
     if (window_) return true;
-    // The largest whole multiple of 320x240 that fits the desktop with room to spare.
-    int scale = 3;
+    // The logical picture is 4:3 in both modes: 320x240, or 640x480 for the text screen. The
+    // largest whole multiple that fits the desktop with room to spare, unless the command
+    // line or the last window says otherwise.
+    const int logicalW = text_ ? 640 : kWidth, logicalH = text_ ? 480 : kLogicalHeight;
+    int scale = text_ ? 2 : 3;
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
         while (scale > 1 &&
-               (kWidth * scale > usable.w * 9 / 10 || kLogicalHeight * scale > usable.h * 9 / 10)) {
+               (logicalW * scale > usable.w * 9 / 10 || logicalH * scale > usable.h * 9 / 10)) {
             --scale;
         }
     }
-    window_ = SDL_CreateWindow("Kalvo Valley Reactor Alert", SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, kWidth * scale, kLogicalHeight * scale,
-                               SDL_WINDOW_RESIZABLE);
+    int w = logicalW * scale, h = logicalH * scale;
+    bool fullscreen = false;
+    if (!text_) {
+        const CommandLine& asked = CommandLineChoices();
+        if (asked.scale > 0) {
+            w = kWidth * asked.scale, h = kLogicalHeight * asked.scale;
+        } else if (settings_.width > 0) {
+            w = settings_.width, h = settings_.height;
+        }
+        fullscreen = asked.fullscreen >= 0 ? asked.fullscreen == 1 : settings_.fullscreen;
+    }
+    windowedW_ = w, windowedH_ = h;
+    window_ =
+        SDL_CreateWindow(text_ ? "Kalvo \u00e4\u00e4nien asennus" : "Kalvo Valley Reactor Alert",
+                         SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                         SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window_) return Fail("cannot open the window");
+    SetIcon();
     // No vsync: presenting must never hold up a call the program times itself by.
     // Without a GPU (no DRI device) any OpenGL would rasterise on the CPU at many times
     // the cost of our own blit, so the picture is then drawn straight into the window.
@@ -56,7 +87,7 @@ bool Window::Open(uint64_t now) {
     if (!software_) {
         if (!renderer_) return Fail("cannot draw into the window");
         screen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                    SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
+                                    SDL_TEXTUREACCESS_STREAMING, FrameWidth(), FrameHeight());
         if (!screen_) return Fail("cannot make the screen texture");
         SDL_SetTextureScaleMode(screen_, SDL_ScaleModeNearest);
     }
@@ -71,7 +102,47 @@ bool Window::Open(uint64_t now) {
     nextLook_ = 0;  // the first frame at once
     UpdateRealSize();
     Trace("window open");
+    int shownW, shownH;
+    SDL_GetWindowSize(window_, &shownW, &shownH);
+    Trace("window-size " + std::to_string(shownW) + " " + std::to_string(shownH) +
+          (fullscreen ? " fullscreen" : " window"));
     return true;
+}
+
+// The game's icon on the window, for the desktop's task bar and switcher.
+void Window::SetIcon() {
+    constexpr int kIconSize = 64;
+    std::vector<uint8_t> rgba = DrawIcon(kIconSize);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), kIconSize, kIconSize, 32,
+                                                           kIconSize * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+}
+
+const uint8_t* Window::Frame(uint64_t now) {
+    if (!text_) return GraphicsMemory();
+    uint8_t column, row;
+    CursorPosition(column, row);
+    DrawTextScreen(TextMemory(), column, row, TextBlinkAt(now), textFrame_);
+    return textFrame_;
+}
+
+uint64_t Window::NextBlinkTurn(uint64_t now) const {
+    if (!text_) return UINT64_MAX;
+    const uint64_t frames = now * 70 / 1000000 / 16 * 16 + 16;
+    return (frames * 1000000 + 69) / 70;
+}
+
+// The game window's choices, for the next start. The size is the window's own, not the
+// full screen's.
+void Window::SaveSettings() {
+    if (text_ || settingsPath_.empty()) return;
+    WindowSettings now;
+    now.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    now.width = windowedW_;
+    now.height = windowedH_;
+    SaveWindowSettings(settingsPath_, now);
 }
 
 // True when the renderer draws through OpenGL and the OpenGL in use is a software one.
@@ -92,6 +163,7 @@ bool Window::OpenGlIsEmulated() {
 
 void Window::Close() {
     if (!window_) return;
+    SaveSettings();
     if (target_) SDL_DestroyTexture(target_);
     if (screen_) SDL_DestroyTexture(screen_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -112,7 +184,11 @@ bool Window::Fail(const char* what) {
 
 void Window::Repaint() {
     repaint_ = true;
-    if (window_) UpdateRealSize();
+    if (!window_) return;
+    UpdateRealSize();
+    if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+        SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+    }
 }
 
 void Window::ToggleFullScreen() {
@@ -146,6 +222,7 @@ void Window::Look(uint64_t now) {
     const bool repaint = repaint_;
     repaint_ = false;
     if (repaint) blitter_.Invalidate();
+    lookedAt_ = now;
     const bool shown = software_ ? PresentToSurface(repaint) : PresentWithRenderer();
     if (!shown) return;
     if (presents_++ == 0) {
@@ -170,7 +247,7 @@ const uint32_t* Window::Colours(const uint8_t* dac, const SDL_PixelFormat* forma
 
 // With a GPU: the frame into a texture, drawn sharp and then smooth by the renderer.
 bool Window::PresentWithRenderer() {
-    const uint8_t* pixels = GraphicsMemory();
+    const uint8_t* pixels = Frame(lookedAt_);
     const uint8_t* dac = DacTable();
     FrameChanges changes;
     blitter_.FindChanges(pixels, dac, changes);
@@ -183,10 +260,11 @@ bool Window::PresentWithRenderer() {
     void* texels;
     int pitch;
     if (SDL_LockTexture(screen_, nullptr, &texels, &pitch) != 0) return false;
-    for (int y = 0; y < kHeight; ++y) {
+    const int frameW = FrameWidth(), frameH = FrameHeight();
+    for (int y = 0; y < frameH; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) + y * pitch);
-        const uint8_t* source = pixels + y * kWidth;
-        for (int x = 0; x < kWidth; ++x) row[x] = colours[source[x]];
+        const uint8_t* source = pixels + y * frameW;
+        for (int x = 0; x < frameW; ++x) row[x] = colours[source[x]];
     }
     SDL_UnlockTexture(screen_);
 
@@ -194,11 +272,11 @@ bool Window::PresentWithRenderer() {
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     SDL_Rect area;
     FitArea(w, h, area.x, area.y, area.w, area.h);
-    const int scale = std::max(1, std::min(area.w / kWidth, area.h / kHeight));
+    const int scale = std::max(1, std::min(area.w / frameW, area.h / frameH));
     if (!target_ || targetScale_ != scale) {
         if (target_) SDL_DestroyTexture(target_);
         target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                    kWidth * scale, kHeight * scale);
+                                    frameW * scale, frameH * scale);
         if (target_) SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear);
         targetScale_ = scale;
     }
@@ -224,7 +302,7 @@ bool Window::PresentToSurface(bool repaint) {
     FitArea(std::min(surface->w, realW_), std::min(surface->h, realH_), ax, ay, aw, ah);
     const bool all = blitter_.Resize(ax, ay, aw, ah) || repaint || surface != shownSurface_;
     if (all) blitter_.Invalidate();
-    const uint8_t* pixels = GraphicsMemory();
+    const uint8_t* pixels = Frame(lookedAt_);
     const uint8_t* dac = DacTable();
     FrameChanges changes;
     blitter_.FindChanges(pixels, dac, changes);
@@ -248,16 +326,42 @@ bool Window::PresentToSurface(bool repaint) {
     return true;
 }
 
-void SaveScreenshot() {
-    char name[32];
-    for (int n = 1; n < 10000; ++n) {
-        std::snprintf(name, sizeof name, "kvra%04d.png", n);
-        if (access(name, F_OK) != 0) break;
+void Window::SaveScreenshot() {
+    constexpr const char* kFolder = "screenshots";
+    if (mkdir(kFolder, 0777) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "cannot make the folder %s for screenshots: %s\n", kFolder,
+                     std::strerror(errno));
+        return;
     }
-    if (WriteScreenPng(name)) {
-        Trace(std::string("shot ") + name);
+    // One more than the highest number there, so that the names keep the order the
+    // pictures were taken in even when some were deleted.
+    DIR* folder = opendir(kFolder);
+    if (!folder) {
+        std::fprintf(stderr, "cannot read the folder %s: %s\n", kFolder, std::strerror(errno));
+        return;
+    }
+    long highest = 0;
+    while (const dirent* entry = readdir(folder)) {
+        const std::string name = entry->d_name;
+        const std::size_t digits = name.size() - 8;  // "kvra" and ".png" around the number
+        if (name.size() < 9 || name.compare(0, 4, "kvra") != 0 ||
+            name.compare(name.size() - 4, 4, ".png") != 0 ||
+            name.find_first_not_of("0123456789", 4) != 4 + digits || digits > 9) {
+            continue;
+        }
+        highest = std::max(highest, std::stol(name.substr(4, digits)));
+    }
+    closedir(folder);
+    char path[64];
+    std::snprintf(path, sizeof path, "%s/kvra%04ld.png", kFolder, highest + 1);
+    const bool written = text_
+                             ? WritePicturePng(path, Frame(lookedAt_), FrameWidth(), FrameHeight())
+                             : WriteScreenPng(path);
+    if (written) {
+        Trace(std::string("shot ") + path);
+        std::fprintf(stderr, "Screenshot saved: %s\n", path);
     } else {
-        std::fprintf(stderr, "cannot write the screenshot %s\n", name);
+        std::fprintf(stderr, "cannot write the screenshot %s\n", path);
     }
 }
 

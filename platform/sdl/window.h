@@ -1,26 +1,35 @@
-// The sdl host's window: mode 13h's 320x200 shown at 4:3 (each pixel 1.2 times as high as
+// The sdl host's window: mode 13h's 320x200 (the game), or the text screen drawn with the
+// VGA font as 640x400 (the setup program), shown at 4:3 (each pixel 1.2 times as high as
 // wide), sharp: nearest-neighbour to the largest whole multiple that fits, then smoothly to
 // the window's real size (which, without a window manager, is not always the size SDL asked
 // for). It is drawn through an accelerated renderer, or on the CPU straight into the
 // window's surface where OpenGL itself would run on the CPU. The frame is looked at, from
-// graphics memory through the DAC, at most once per host frame, shown only when it changed,
-// and never waiting for the display.
+// graphics memory (or the text screen) through the DAC, at most once per host frame, shown
+// only when it changed, and never waiting for the display. The game's window opens as it
+// last closed (full screen or its size, in the window settings file) unless the command line
+// says otherwise, and records how it closed.
 //
-// Owns: the SDL window, its renderer or surface path, the textures and the frame it last
-// showed. Used by: the sdl host (host.cpp).
+// Owns: the SDL window, its renderer or surface path, the textures, the frame it last
+// showed and the game window's settings. Used by: the sdl host (host.cpp).
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/sdl/blit.h"
+#include "platform/textmode.h"
+#include "platform/windowsettings.h"
 
 namespace pc {
 
 class Window {
   public:
+    // The setup program's window shows the text screen; the game's remembers its choices.
+    explicit Window(bool textScreen);
+
     // Opens the window at `now` (when it is open, only marks it for a repaint). False when
     // it cannot be had: the reason is on standard error and the window is closed again.
     bool Open(uint64_t now);
@@ -45,10 +54,24 @@ class Window {
     void Repaint();
     // Alt+Enter: desktop full screen on and off.
     void ToggleFullScreen();
+    // When the text screen next changes by itself: the turn of the cursor's blink phase
+    // (every 16 frames of 70 a second). Never for the game's window.
+    uint64_t NextBlinkTurn(uint64_t now) const;
+    // F12: the screen (the text screen for setup) as the next numbered
+    // screenshots/kvraNNNN.png in the game folder (the current one), its name said on
+    // standard error.
+    void SaveScreenshot();
 
   private:
     static constexpr int kWidth = 320, kHeight = 200;
     static constexpr int kLogicalHeight = 240;  // 4:3
+
+    int FrameWidth() const { return text_ ? kTextPixelsWide : kWidth; }
+    int FrameHeight() const { return text_ ? kTextPixelsHigh : kHeight; }
+    // What the window shows now: graphics memory, or the text screen drawn with the font.
+    const uint8_t* Frame(uint64_t now);
+    void SetIcon();
+    void SaveSettings();
 
     bool Fail(const char* what);
     bool OpenGlIsEmulated();
@@ -77,9 +100,12 @@ class Window {
     uint8_t coloursDac_[768] = {};
     uint32_t coloursFormat_ = 0;
     std::vector<SDL_Rect> rects_;
+    bool text_;
+    uint8_t textFrame_[kTextPixelsWide * kTextPixelsHigh] = {};
+    uint64_t lookedAt_ = 0;
+    std::string settingsPath_;
+    WindowSettings settings_;
+    int windowedW_ = 0, windowedH_ = 0;
 };
-
-// F12: the graphics screen as the next free kvraNNNN.png in the current folder.
-void SaveScreenshot();
 
 }  // namespace pc

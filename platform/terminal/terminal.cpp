@@ -274,6 +274,15 @@ class TerminalBackend : public Backend {
         shut_ = true;
         std::fflush(stdout);
         RestoreTerminal();
+        // A terminal that grew for the text screen gets its own size back.
+        int width, height;
+        if (grewFromWidth_ > 0 && TerminalSize(width, height) &&
+            (width != grewFromWidth_ || height != grewFromHeight_)) {
+            char request[32];
+            std::snprintf(request, sizeof request, "\x1b[8;%d;%dt", grewFromHeight_,
+                          grewFromWidth_);
+            WriteText(request);
+        }
         for (int signal : {SIGWINCH, SIGCONT, SIGTSTP, SIGHUP}) std::signal(signal, SIG_DFL);
     }
 
@@ -285,10 +294,41 @@ class TerminalBackend : public Backend {
         if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
         if (tcgetattr(STDIN_FILENO, &savedTermios) != 0) return false;
         termiosSaved = 1;
-        return EnterRaw();
+        if (!EnterRaw()) return false;
+        AskForRoom();
+        return true;
     }
 
   private:
+    static bool TerminalSize(int& width, int& height) {
+        winsize size = {};
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return false;
+        width = size.ws_col;
+        height = size.ws_row;
+        return true;
+    }
+
+    // A terminal smaller than the text screen is first asked to grow, with the xterm
+    // window-size request that many terminals follow; only if it stays small does the
+    // screen say how big it must be.
+    void AskForRoom() {
+        int width, height;
+        if (!TerminalSize(width, height) || (width >= kColumns && height >= kRows)) return;
+        char request[32];
+        std::snprintf(request, sizeof request, "\x1b[8;%d;%dt", std::max(height, kRows),
+                      std::max(width, kColumns));
+        WriteText(request);
+        grewFromWidth_ = width;
+        grewFromHeight_ = height;
+        for (int i = 0; i < kGrowWaits; ++i) {
+            usleep(kGrowWaitMicros);
+            if (TerminalSize(width, height) && width >= kColumns && height >= kRows) return;
+        }
+    }
+    static constexpr int kGrowWaits = 20;
+    static constexpr useconds_t kGrowWaitMicros = 25000;
+    int grewFromWidth_ = 0, grewFromHeight_ = 0;
+
     // ---- Drawing ---------------------------------------------------------------------
 
     static bool ScreenIsClear(const uint8_t* text) {
@@ -361,12 +401,8 @@ class TerminalBackend : public Backend {
     }
 
     void Draw(const uint8_t* text, uint8_t column, uint8_t row) {
-        winsize size = {};
         int width = kColumns, height = kRows;
-        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
-            width = size.ws_col;
-            height = size.ws_row;
-        }
+        TerminalSize(width, height);
         std::string out = "\x1b[?25l\x1b[0m";
         if (width < kColumns || height < kRows) {
             // Half a screen would be a broken picture: say what is needed instead.

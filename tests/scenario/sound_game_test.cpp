@@ -18,6 +18,7 @@ using kvratest::kBackInMenu;
 using kvratest::kMenuReady;
 using kvratest::kQuit;
 using kvratest::kStart;
+using kvratest::PlayAndLose;
 using kvratest::RunResult;
 
 namespace {
@@ -107,20 +108,6 @@ RunResult Play(const GameDir& dir, const std::string& script, kvratest::Env env 
 std::string Settings(const std::string& moves) {
     return "key Right\nkey Enter\nwait 300\n" + moves + "key Enter\nwait 100\nkey Space\n" +
            kBackAtItem2 + "key Left\nwait 100\n";
-}
-
-// A game from item 1 played by the lamps for `ms`, then lost on a wrong key at the next lamp.
-std::string PlayAndLose(int ms) {
-    std::string script = "key Enter\nuntil-pixel 65 66 225 5000\n";
-    const char* lit[4] = {"1 63 0 0", "21 0 63 0", "41 0 0 63", "61 63 63 0"};
-    if (ms > 0) {
-        for (int i = 0; i < 4; ++i)
-            script += "on-dac " + std::string(lit[i]) + " key " + "asdf"[i] + "\n";
-        script += "wait " + std::to_string(ms) + "\nrules-off\n";
-    }
-    for (int i = 0; i < 4; ++i)
-        script += "on-dac " + std::string(lit[i]) + " key " + "sdfa"[i] + "\n";
-    return script + "wait 14000\nrules-off\n";
 }
 
 // A hall of fame that no short game enters: every place 149.

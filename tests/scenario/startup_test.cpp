@@ -91,10 +91,10 @@ TEST(StartUp, AFolderOrADanglingLinkCountsAsMissing) {
         std::filesystem::create_symlink(dir.File("nowhere"), dir.File("PICT.7"));
         EXPECT_EQ(kvratest::Run(dir, "kvra", "").out, Missing("PICT.7"));
     }
-    if (geteuid() != 0) {  // root reads every file whatever its mode
+    {
         GameDir dir;
         std::filesystem::permissions(dir.File("PICT.8"), std::filesystem::perms::none);
-        EXPECT_EQ(kvratest::Run(dir, "kvra", "").out, Missing("PICT.8"));
+        EXPECT_EQ(kvratest::RunUnprivileged(dir, "kvra", "").out, Missing("PICT.8"));
     }
 }
 

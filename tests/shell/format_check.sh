@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# All C++ and JavaScript code of the project is formatted with its .clang-format.
+# All C++ and JavaScript code of the project is formatted with its .clang-format. The files
+# come from the source tree itself (no git needed); finding none, or no clang-format, is a
+# failure.
 set -u
-cd "$(dirname "$0")/../.." || exit 1
+source "$(dirname "$0")/../support/sources.sh"
 command -v clang-format >/dev/null || { echo "format check: clang-format is not installed"; exit 1; }
-bad=$(git ls-files '*.cpp' '*.h' '*.js' '*.mjs' | while read -r f; do
-    clang-format --dry-run -Werror "$f" >/dev/null 2>&1 || echo "$f"
-done)
-if [ -n "$bad" ]; then
+bad=()
+for f in "${sources[@]}"; do
+    clang-format --dry-run -Werror "$f" >/dev/null 2>&1 || bad+=("$f")
+done
+if [ ${#bad[@]} -gt 0 ]; then
     echo "format check: not formatted (run clang-format -i on them):"
-    echo "$bad"
+    printf '%s\n' "${bad[@]}"
     exit 1
 fi
-echo "format check: every source file is formatted"
+echo "format check: all ${#sources[@]} source files are formatted"

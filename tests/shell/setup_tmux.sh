@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The setup program on a real terminal, inside a private tmux server: the dialog shows in the
-# alternate screen, a terminal too small gets a message instead of a broken picture, Esc
+# alternate screen, a terminal too small is asked to grow and, when it does not, gets a
+# message instead of a broken picture, Esc
 # ends with the two console lines on the terminal's own screen, and the terminal is given
 # back as it was, also when the program is ended by a signal.
 # Arguments: the game folder, the build folder.
@@ -8,7 +9,7 @@ set -eu
 game=$1
 command -v tmux >/dev/null || { echo "tmux is not installed"; exit 1; }
 
-work=$(mktemp -d /tmp/kvra-setup-tmux-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/kvra-setup-tmux-XXXXXX")
 socket="kvra-setup-$$"
 cleanup() {
     tmux -L "$socket" kill-server 2>/dev/null || true
@@ -17,7 +18,10 @@ cleanup() {
 trap cleanup EXIT
 cp "$game/setup" "$work/"
 cd "$work"
-unset KVRA_HOST KVRA_KEYS KVRA_TRACE KVRA_CARDS BLASTER ULTRASND TMUX
+# No display: the setup program takes the terminal by itself.
+unset KVRA_HOST KVRA_KEYS KVRA_TRACE KVRA_CARDS BLASTER ULTRASND TMUX DISPLAY WAYLAND_DISPLAY
+# The tmux server's socket lives in the work folder and goes with it.
+export TMUX_TMPDIR=$work
 
 fail() {
     echo "FAIL: $*"
@@ -88,5 +92,17 @@ for run in "TERM 143" "HUP 129"; do
     cmp -s "before-$signal" "after-$signal" || fail "terminal settings not restored after SIG$signal"
     tmux -L "$socket" kill-session -t "$session"
 done
+
+# ---- Run 4: started in a terminal too small -------------------------------------------------
+# The raw output shows the request to grow (tmux does not follow it), then the message.
+session=small
+tmux -L "$socket" new-session -d -s "$session" -x 70 -y 20 "exec bash --norc --noprofile"
+tmux -L "$socket" pipe-pane -t "$session" -o "cat > '$work/raw'"
+tmux -L "$socket" send-keys -t "$session" "cd '$work' && ./setup; echo EXIT=\$? > rc4" Enter
+await "needs a terminal of at least 80x25; this one is 70x20"
+grep -qF "$(printf '\033[8;25;80t')" "$work/raw" || fail "the terminal was not asked to grow to 80x25"
+tmux -L "$socket" send-keys -t "$session" Escape
+for _ in $(seq 200); do [ -f rc4 ] && break; sleep 0.1; done
+[ "$(cat rc4 2>/dev/null)" = "EXIT=0" ] || fail "a too small terminal: exit $(cat rc4 2>/dev/null)"
 
 echo "setup on the terminal: dialog, small terminal, Esc, SIGTERM and SIGHUP all fine"

@@ -79,6 +79,8 @@ session() {
         sleep 1
     fi
     rm -f trace
+    # Each session opens the default window, not the size the last one closed at.
+    rm -rf "$XDG_CONFIG_HOME"
     KVRA_HOST=sdl SDL_AUDIODRIVER=dummy KVRA_TRACE=trace "$game/kvra" </dev/null >/dev/null 2>err &
     gpid=$!
     for _ in $(seq 300); do

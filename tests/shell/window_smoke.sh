@@ -7,7 +7,7 @@ game=$1
 command -v xvfb-run >/dev/null || { echo "window smoke: xvfb-run is not installed"; exit 1; }
 [ -x "$game/kvra" ] || { echo "window smoke: no $game/kvra"; exit 1; }
 
-dir=$(mktemp -d /tmp/kvra-window-XXXXXX)
+dir=$(mktemp -d "${TMPDIR:-/tmp}/kvra-window-XXXXXX")
 trap 'rm -rf "$dir"' EXIT
 for f in PICT.1 PICT.2 PICT.3 PICT.5 PICT.6 PICT.7 PICT.8 SND.1 SND.2 SONG.1 SONG.2 SONG.3 SONG.4; do
     cp "$game/$f" "$dir/" || exit 1
@@ -15,7 +15,9 @@ done
 printf '\x04\x00\x01\x00\xff\xff\xff\xff\xff\xff\x44\xac\x00\x00' > "$dir/SOUNDS.CFG"
 
 cd "$dir"
+# The window settings of this run stay in its folder, not in the user's config.
 KVRA_HOST=sdl KVRA_CLOSE_AFTER_MS=2000 KVRA_TRACE="$dir/trace" KVRA_STATS="$dir/stats" SDL_AUDIODRIVER=dummy \
+    XDG_CONFIG_HOME="$dir/config" \
     timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" "$game/kvra" </dev/null >"$dir/out" 2>"$dir/err"
 status=$?
 

@@ -32,9 +32,14 @@ static std::string ReadAll(const std::string& path) {
     return s.str();
 }
 
+std::string TempTemplate(const std::string& name) {
+    const char* folder = std::getenv("TMPDIR");
+    return std::string(folder && *folder ? folder : "/tmp") + "/" + name + "-XXXXXX";
+}
+
 GameDir::GameDir(bool withData, std::vector<uint8_t> config) {
-    char tmpl[] = "/tmp/kvra-test-XXXXXX";
-    if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
+    std::string tmpl = TempTemplate("kvra-test");
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
     path_ = tmpl;
     if (withData) {
         for (const DataFile& file : kDataFiles) {

@@ -34,6 +34,9 @@ namespace kvratest {
 
 extern const uint8_t kNoSoundConfig[14];
 
+// A template for mkstemp or mkdtemp: NAME-XXXXXX in the temporary folder (TMPDIR, else /tmp).
+std::string TempTemplate(const std::string& name);
+
 // A temporary game folder, removed again at the end of the test.
 class GameDir {
   public:
@@ -151,8 +154,8 @@ inline std::vector<std::string> Events(const std::string& trace, const std::stri
 class Folder {
   public:
     Folder() {
-        char tmpl[] = "/tmp/kvra-platform-XXXXXX";
-        path_ = mkdtemp(tmpl);
+        std::string tmpl = TempTemplate("kvra-platform");
+        path_ = mkdtemp(tmpl.data());
         old_ = std::filesystem::current_path();
         std::filesystem::current_path(path_);
     }
@@ -250,6 +253,25 @@ inline std::string PlayByTheLamps(const std::string& letters = "asdf") {
             "on-dac " + std::to_string(kLamps[i]) + " " + lit[i] + " key " + letters[i] + "\n";
     }
     return script;
+}
+
+// A game from item 1 played by the lamps for `ms` from the start of the countdown (which
+// takes 3.3 s) with the four lamp keys `keys` (the words after "on-dac I R G B": "key a",
+// "pad B"), then lost at the next lamp on the key of another lamp, and the game-over effect
+// waited out.
+inline std::string PlayAndLose(int ms, const std::vector<std::string>& keys = {"key a", "key s",
+                                                                               "key d", "key f"}) {
+    std::string script = "key Enter\nuntil-pixel 65 66 225 5000\n";
+    const char* lit[4] = {"1 63 0 0", "21 0 63 0", "41 0 0 63", "61 63 63 0"};
+    if (ms > 0) {
+        for (int i = 0; i < 4; ++i)
+            script += "on-dac " + std::string(lit[i]) + " " + keys[i] + "\n";
+        script += "wait " + std::to_string(ms) + "\nrules-off\n";
+    }
+    for (int i = 0; i < 4; ++i) {
+        script += "on-dac " + std::string(lit[i]) + " " + keys[(i + 1) % 4] + "\n";
+    }
+    return script + "wait 14000\nrules-off\n";
 }
 
 // Keys the given steps (1-based, inclusive) ahead of the lamps, one key a tick or so, so the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -12,6 +13,7 @@
 #pragma GCC diagnostic pop
 
 #include "platform/backend.h"
+#include "platform/gamepad.h"
 #include "platform/headless/script.h"
 #include "tests/support/kvratest.h"
 
@@ -58,11 +60,25 @@ TEST(HeadlessScript, ParsesEveryCommandAndNamesTheBadLine) {
                           "rules-off\n"
                           "stall 80\n"
                           "shot a.png\n"
-                          "shot-text screen\n",
+                          "shot-text screen\n"
+                          // A record's commands, and a pad's.
+                          "clock 01:02:03.04\n"
+                          "at 12.5\n"
+                          "at 3.007 2\n"
+                          "close\n"
+                          "signal HUP\n"
+                          "pad Start\n"
+                          "on-dac 1 2 3 4 pad b\n"
+                          "plug\n"
+                          "unplug\n"
+                          "text-hidden\n",
                           commands, error))
         << error;
-    const Op kOps[] = {Op::Wait,       Op::Key,   Op::Key,      Op::Key,   Op::Key,  Op::UntilDac,
-                       Op::UntilPixel, Op::OnDac, Op::RulesOff, Op::Stall, Op::Shot, Op::ShotText};
+    const Op kOps[] = {Op::Wait,     Op::Key,        Op::Key,   Op::Key,      Op::Key,
+                       Op::UntilDac, Op::UntilPixel, Op::OnDac, Op::RulesOff, Op::Stall,
+                       Op::Shot,     Op::ShotText,   Op::Clock, Op::At,       Op::At,
+                       Op::Close,    Op::Signal,     Op::Pad,   Op::OnDac,    Op::Plug,
+                       Op::Unplug,   Op::TextHidden};
     ASSERT_EQ(commands.size(), std::size(kOps));
     for (std::size_t i = 0; i < commands.size(); ++i) EXPECT_EQ(commands[i].op, kOps[i]) << i;
     EXPECT_EQ(commands[0].ms, 200u);
@@ -72,14 +88,66 @@ TEST(HeadlessScript, ParsesEveryCommandAndNamesTheBadLine) {
     EXPECT_EQ(commands[7].character, 13);
     EXPECT_EQ(commands[7].red, 63);
     EXPECT_EQ(commands[11].file, "screen");
+    EXPECT_EQ(commands[12].clock.hour, 1);
+    EXPECT_EQ(commands[12].clock.hundredths, 4);
+    EXPECT_EQ(commands[13].micros, 12500u);
+    EXPECT_EQ(commands[13].looks, 0);
+    EXPECT_EQ(commands[14].micros, 3007u);
+    EXPECT_EQ(commands[14].looks, 2);
+    EXPECT_EQ(commands[16].signal, SIGHUP);
+    EXPECT_EQ(commands[17].input, uint8_t(pc::PadInput::Start));
+    EXPECT_TRUE(commands[18].pad);
+    EXPECT_EQ(commands[18].input, uint8_t(pc::PadInput::B));
 
-    for (const char* bad :
-         {"wiat 10", "wait", "wait x", "until-dac 256 0 0 0", "until-dac 1 64 0 0",
-          "until-pixel 320 0 1", "on-dac 1 2 3 4 Enter", "key Nope", "shot"}) {
+    for (const char* bad : {"wiat 10",
+                            "wait",
+                            "wait x",
+                            "until-dac 256 0 0 0",
+                            "until-dac 1 64 0 0",
+                            "until-pixel 320 0 1",
+                            "on-dac 1 2 3 4 Enter",
+                            "key Nope",
+                            "shot",
+                            "at",
+                            "at 1.2345",
+                            "at 1.",
+                            "at x",
+                            "at 5 -1",
+                            "clock 24:00:00.00",
+                            "clock 12:00",
+                            "signal KILL",
+                            "signal",
+                            "pad Select",
+                            "pad",
+                            "on-dac 1 2 3 4 pad",
+                            "on-dac 1 2 3 4 pad A B",
+                            "close now"}) {
         EXPECT_FALSE(pc::script::Parse(std::string("wait 1\n") + bad + "\n", commands, error))
             << bad;
         EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << error;
     }
+}
+
+TEST(HeadlessScript, KeyNamesReadBackAsTheSameKeystroke) {
+    // What a record writes of a keystroke, the script reads back as that keystroke: the
+    // character of an ordinary key, the scan code of an extended one.
+    for (int c = 1; c < 256; ++c) {
+        const std::string name = pc::script::KeyName(uint8_t(c), 0);
+        uint8_t character = 0, scan = 0;
+        ASSERT_TRUE(pc::script::ParseKey(name, character, scan)) << c << " " << name;
+        EXPECT_EQ(character, c) << name;
+    }
+    for (int s = 0; s < 256; ++s) {
+        const std::string name = pc::script::KeyName(0, uint8_t(s));
+        uint8_t character = 1, scan = 0;
+        ASSERT_TRUE(pc::script::ParseKey(name, character, scan)) << s << " " << name;
+        EXPECT_EQ(character, 0) << name;
+        EXPECT_EQ(scan, s) << name;
+    }
+    EXPECT_EQ(pc::script::KeyName(13, 28), "Enter");
+    EXPECT_EQ(pc::script::KeyName(0, 72), "Up");
+    EXPECT_EQ(pc::script::KeyName('#', 4), "#");
+    EXPECT_EQ(pc::script::KeyName(0x84, 0), "code 132");
 }
 
 namespace {
@@ -183,6 +251,32 @@ TEST_F(Headless, WaitsHoldTheScriptNotTheProgram) {
     EXPECT_EQ(pc::ReadKey(), 'c');
     EXPECT_EQ(pc::NowMicros(), 150000u);
     EXPECT_EQ(pc::ReadKey(), 'd');
+}
+
+TEST_F(Headless, AtWaitsForItsMomentAndTheKeyTestsMadeThere) {
+    BootHeadless("at 10.5\nkey a\nat 20 2\nkey b\nwait 1000\n");
+    pc::Delay(10);
+    EXPECT_FALSE(pc::KeyPressed());
+    pc::Delay(1);
+    EXPECT_EQ(pc::ReadKey(), 'a');
+    EXPECT_EQ(pc::NowMicros(), 11000u);
+    pc::Delay(9);
+    // At 20 ms the program tests twice and finds nothing; the third test finds b.
+    EXPECT_FALSE(pc::KeyPressed());
+    EXPECT_FALSE(pc::KeyPressed());
+    EXPECT_TRUE(pc::KeyPressed());
+    EXPECT_EQ(pc::ReadKey(), 'b');
+    EXPECT_EQ(pc::NowMicros(), 20000u);
+}
+
+TEST_F(Headless, ARunRecordedWithTheTextScreenHiddenDoesNotWaitForItsRetraces) {
+    BootHeadless("text-hidden\nwait 100000\n");
+    pc::WaitRetrace();
+    pc::WaitRetrace();
+    EXPECT_EQ(pc::NowMicros(), 0u);  // text mode: not shown, not waited for
+    pc::SetVideoMode(0x13);
+    pc::WaitRetrace();
+    EXPECT_EQ(pc::NowMicros(), 14286u);  // the end of the first frame
 }
 
 TEST_F(Headless, UntilsAndStandingRulesFollowTheScreen) {

@@ -11,6 +11,7 @@
 #include "platform/backend.h"
 #include "platform/pc.h"
 #include "sound/configdialog.h"
+#include "tests/support/kvratest.h"
 
 namespace {
 
@@ -35,20 +36,24 @@ class Screen : public ::testing::Test {
     void Boot(const std::vector<std::string>& keys = {}) {
         std::string script;
         for (const std::string& key : keys) script += "key " + key + "\nwait 5\n";
-        char path[] = "/tmp/kvra-setup-keys-XXXXXX";
-        const int fd = mkstemp(path);
+        // A test may boot again with other keys: the script of the last boot goes first.
+        RemoveScript();
+        std::string path = kvratest::TempTemplate("kvra-setup-keys");
+        const int fd = mkstemp(path.data());
         ASSERT_GE(fd, 0);
         ASSERT_EQ(write(fd, script.data(), script.size()), ssize_t(script.size()));
         close(fd);
         scriptPath_ = path;
         setenv("KVRA_HOST", "headless", 1);
-        setenv("KVRA_KEYS", path, 1);
+        setenv("KVRA_KEYS", path.c_str(), 1);
         unsetenv("KVRA_TRACE");
         pc::Boot(pc::Program::Setup);
     }
     void SetUp() override { Boot(); }
-    void TearDown() override {
+    void TearDown() override { RemoveScript(); }
+    void RemoveScript() {
         if (!scriptPath_.empty()) std::remove(scriptPath_.c_str());
+        scriptPath_.clear();
     }
 
     std::string scriptPath_;

@@ -1,0 +1,16 @@
+// The game's icon: the control panel's four lamps, red, green, blue and yellow, on a steel
+// plate, the red one lit. Drawn at any size, so the windows and the installed icons (which
+// the data generator writes at the desktop's usual sizes) are one picture.
+//
+// Owns nothing. Used by: the sdl host (the windows' icon), the data generator.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace pc {
+
+// The icon, `size` x `size` pixels, as 8-bit red, green, blue, alpha, top row first.
+std::vector<uint8_t> DrawIcon(int size);
+
+}  // namespace pc

@@ -1,0 +1,156 @@
+// The window settings file:
+//
+//   # Kalvo Valley Reactor Alert: the game window as it last closed.
+//   fullscreen no
+//   size 960 720
+//
+// One setting a line; # starts a comment. Anything else is damage.
+#include "platform/windowsettings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+namespace pc {
+
+namespace {
+
+// Larger than any screen; a bigger number is damage, not a size.
+constexpr int kLargestSide = 16384;
+// A settings file is a few dozen bytes; a large one is not ours.
+constexpr std::size_t kLargestFile = 4096;
+
+void Warn(const std::string& text) {
+    std::fprintf(stderr, "kvra: %s\n", text.c_str());
+}
+
+// Makes the folder and its parents, as mkdir -p does.
+bool MakeFolders(const std::string& folder) {
+    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) return true;
+    }
+}
+
+}  // namespace
+
+std::string WindowSettingsPath() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    // The XDG rule: a relative XDG_CONFIG_HOME is ignored.
+    if (config && config[0] == '/') return std::string(config) + "/kvra/window.cfg";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.config/kvra/window.cfg";
+    return "";
+}
+
+bool ParseWindowSettings(const std::string& text, WindowSettings& settings, std::string& why) {
+    WindowSettings parsed;
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        if (const std::size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        std::istringstream words(line);
+        std::string key, value, rest;
+        if (!(words >> key)) continue;
+        bool good = false;
+        if (key == "fullscreen" && words >> value && !(words >> rest)) {
+            good = value == "yes" || value == "no";
+            parsed.fullscreen = value == "yes";
+        } else if (key == "size") {
+            int width, height;
+            good = words >> width >> height && !(words >> rest) && width >= 320 && height >= 200 &&
+                   width <= kLargestSide && height <= kLargestSide;
+            if (good) parsed.width = width, parsed.height = height;
+        }
+        if (!good) {
+            why = "line " + std::to_string(number);
+            return false;
+        }
+    }
+    settings = parsed;
+    return true;
+}
+
+std::string FormatWindowSettings(const WindowSettings& settings) {
+    std::string text = "# Kalvo Valley Reactor Alert: the game window as it last closed.\n";
+    text += std::string("fullscreen ") + (settings.fullscreen ? "yes" : "no") + "\n";
+    if (settings.width > 0 && settings.height > 0) {
+        text +=
+            "size " + std::to_string(settings.width) + " " + std::to_string(settings.height) + "\n";
+    }
+    return text;
+}
+
+WindowSettings LoadWindowSettings(const std::string& path) {
+    WindowSettings settings;
+    if (path.empty()) return settings;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) {
+            Warn("cannot read the window settings " + path + " (" + std::strerror(errno) +
+                 "); using the defaults");
+        }
+        return settings;
+    }
+    std::string text;
+    char buffer[1024];
+    ssize_t n;
+    bool readable = true;
+    while ((n = read(fd, buffer, sizeof buffer)) != 0) {
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            readable = false;
+            break;
+        }
+        text.append(buffer, std::size_t(n));
+        if (text.size() > kLargestFile) break;
+    }
+    const int readError = errno;
+    close(fd);
+    std::string why;
+    if (!readable) {
+        Warn("cannot read the window settings " + path + " (" + std::strerror(readError) +
+             "); using the defaults");
+    } else if (text.size() > kLargestFile || text.find('\0') != std::string::npos) {
+        Warn("ignoring the damaged window settings " + path + " (not a settings file)");
+    } else if (!ParseWindowSettings(text, settings, why)) {
+        Warn("ignoring the damaged window settings " + path + " (" + why + ")");
+    }
+    return settings;
+}
+
+bool SaveWindowSettings(const std::string& path, const WindowSettings& settings) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0) return false;
+    const std::string temporary = path + ".tmp";
+    const std::string text = FormatWindowSettings(settings);
+    int error = 0;
+    if (!MakeFolders(path.substr(0, slash))) {
+        error = errno;
+    } else if (const int fd = open(temporary.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+               fd < 0) {
+        error = errno;
+    } else {
+        errno = 0;  // a short write sets none
+        if (write(fd, text.data(), text.size()) != ssize_t(text.size()) || fsync(fd) != 0) {
+            error = errno ? errno : EIO;
+        }
+        if (close(fd) != 0 && error == 0) error = errno;
+        if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+        if (error != 0) unlink(temporary.c_str());
+    }
+    if (error != 0) {
+        Warn("cannot save the window settings " + path + " (" + std::strerror(error) + ")");
+    }
+    return error == 0;
+}
+
+}  // namespace pc

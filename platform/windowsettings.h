@@ -1,0 +1,33 @@
+// The game window's remembered choices: full screen or not, and the window's size, as the
+// window last closed. A small text file in the user's XDG config folder, written atomically;
+// a damaged or unreadable one is ignored with one line of warning, and the next close
+// writes a good one over it.
+//
+// Owns: the file format. Used by: the sdl host.
+#pragma once
+
+#include <string>
+
+namespace pc {
+
+struct WindowSettings {
+    bool fullscreen = false;
+    int width = 0, height = 0;  // the window's size when not in full screen; 0 0: not known
+};
+
+// $XDG_CONFIG_HOME/kvra/window.cfg, or ~/.config/kvra/window.cfg; empty when neither
+// XDG_CONFIG_HOME nor HOME says where that is.
+std::string WindowSettingsPath();
+
+// The settings in the file's text; false (and `why`) when it is damaged.
+bool ParseWindowSettings(const std::string& text, WindowSettings& settings, std::string& why);
+std::string FormatWindowSettings(const WindowSettings& settings);
+
+// Reads the file: a missing file gives the defaults; a damaged or unreadable one gives the
+// defaults and writes one warning line to standard error.
+WindowSettings LoadWindowSettings(const std::string& path);
+// Writes the file (making its folder), atomically: a temporary file in the same folder,
+// flushed, renamed over the old one. False, with one warning line, when it cannot.
+bool SaveWindowSettings(const std::string& path, const WindowSettings& settings);
+
+}  // namespace pc

@@ -1,0 +1,594 @@
+// The programs in their windows on a private X server (Xvfb): the setup program's text
+// screen, read back from the server's framebuffer, cell by cell against its text memory
+// through the VGA font; keys typed into the window (xdotool) save what the terminal saves;
+// the close button leaves SOUNDS.CFG as it was; the windows' titles and icon; the game's
+// options and remembered window; and neither program runs unseen without a display.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/textmode.h"
+#include "tests/support/kvratest.h"
+
+// Last: Xlib's macros (None, Status, True) would break the headers above.
+#include <X11/Xlib.h>
+
+using namespace kvratest;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kTitleLine = "Kalvo äänien asennus.\r\n";
+const std::string kNotSaved = kTitleLine + "Asetuksia ei tallennettu!\r\n";
+const std::string kSaved = kTitleLine + "Uudet asetukset tallennettu.\r\n";
+// Six Enters take the detected Sound Blaster 16 through every step: these bytes.
+const std::vector<uint8_t> kSb16 = {0x03, 0x00, 0x05, 0x00, 0x20, 0x02, 0x05,
+                                    0x00, 0x01, 0x00, 0x44, 0xAC, 0x09, 0x00};
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool WaitUntil(const std::function<bool()>& done, int ms = 20000) {
+    for (int waited = 0; waited < ms; waited += 20) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+}
+
+// A program started in the background; its output goes to files in the folder.
+struct Process {
+    pid_t pid = -1;
+    std::string out, err, trace;
+    int status = -1;
+
+    // Waits for the end (up to `ms`), then reads what it wrote; -1 if it did not end.
+    int Wait(int ms = 20000) {
+        if (pid < 0) return status;
+        int raw = 0;
+        if (!WaitUntil([&] { return waitpid(pid, &raw, WNOHANG) == pid; }, ms)) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &raw, 0);
+            pid = -1;
+            return status = -1;
+        }
+        pid = -1;
+        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        return status;
+    }
+    ~Process() { Wait(0); }
+};
+
+void Collect(Process& p, const GameDir& dir) {
+    p.out = ReadAll(dir.File(".out"));
+    p.err = ReadAll(dir.File(".err"));
+    p.trace = ReadAll(dir.File(".trace"));
+}
+
+// Starts build/game/PROGRAM in the folder with the environment given ("" unsets a name);
+// KVRA_HOST and the sound card variables are unset unless `env` sets them.
+void Spawn(Process& p, const GameDir& dir, const std::string& program,
+           const std::vector<std::string>& args, const Env& env) {
+    const std::string binary = std::string(KVRA_GAME_DIR) + "/" + program;
+    // The trace tells when the window is up: none may be left from an earlier run.
+    dir.Remove(".trace");
+    p.pid = fork();
+    ASSERT_GE(p.pid, 0);
+    if (p.pid == 0) {
+        if (chdir(dir.Path().c_str()) != 0) _exit(127);
+        for (const char* name : {"KVRA_HOST", "KVRA_KEYS", "KVRA_CARDS", "BLASTER", "ULTRASND",
+                                 "KVRA_CLOSE_AFTER_MS", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"}) {
+            unsetenv(name);
+        }
+        setenv("KVRA_TRACE", (dir.Path() + "/.trace").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (dir.Path() + "/.config").c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        for (const auto& [name, value] : env) {
+            if (value.empty()) {
+                unsetenv(name.c_str());
+            } else {
+                setenv(name.c_str(), value.c_str(), 1);
+            }
+        }
+        const int in = open("/dev/null", O_RDONLY);
+        const int out = open((dir.Path() + "/.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open((dir.Path() + "/.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        // A session of its own: no controlling terminal, as from a desktop launcher.
+        setsid();
+        std::vector<char*> argv = {const_cast<char*>(binary.c_str())};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(binary.c_str(), argv.data());
+        _exit(127);
+    }
+}
+
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+// ---- The X server ------------------------------------------------------------------------
+
+// The 16 text colours of the VGA's default palette, as 8-bit RGB.
+const uint32_t kTextColours[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                   0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                   0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+class XServer : public ::testing::Test {
+  protected:
+    static constexpr int kScreenW = 1600, kScreenH = 1200;
+
+    void SetUp() override {
+        if (system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0) {
+            FAIL() << "Xvfb and xdotool are needed";
+        }
+        fbdir_ = TempTemplate("kvra-xvfb");
+        ASSERT_NE(mkdtemp(fbdir_.data()), nullptr);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        server_ = fork();
+        ASSERT_GE(server_, 0);
+        if (server_ == 0) {
+            close(ready[0]);
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, 0), dup2(null, 1), dup2(null, 2);
+            const std::string fd = std::to_string(ready[1]);
+            const std::string screen =
+                std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24";
+            // -br: a black root, so the window stands out; -displayfd: a free display.
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-br",
+                   "-nolisten", "tcp", "-fbdir", fbdir_.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ready[1]);
+        std::string number;
+        char c;
+        while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+        close(ready[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        display_ = ":" + number;
+    }
+
+    void TearDown() override {
+        if (server_ > 0) {
+            kill(server_, SIGTERM);
+            waitpid(server_, nullptr, 0);
+        }
+        fs::remove_all(fbdir_);
+    }
+
+    Env WithDisplay(Env env = {}) const {
+        env.push_back({"DISPLAY", display_});
+        return env;
+    }
+
+    // The screen as 0xRRGGBB pixels, from the server's framebuffer file (XWD format).
+    std::vector<uint32_t> Screen() const {
+        std::vector<uint32_t> pixels;
+        const std::string data = ReadAll(fbdir_ + "/Xvfb_screen0");
+        if (data.size() < 100) return pixels;
+        auto field = [&](int n) {
+            const auto* p = reinterpret_cast<const uint8_t*>(data.data()) + 4 * n;
+            return uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+        };
+        const uint32_t headerSize = field(0), width = field(4), height = field(5);
+        const uint32_t bitsPerPixel = field(11), bytesPerLine = field(12), colours = field(19);
+        const std::size_t start = headerSize + 12 * std::size_t(colours);
+        if (bitsPerPixel != 32 || width != kScreenW ||
+            data.size() < start + bytesPerLine * height) {
+            return pixels;
+        }
+        pixels.resize(std::size_t(width) * height);
+        for (uint32_t y = 0; y < height; ++y) {
+            std::memcpy(&pixels[y * width], data.data() + start + y * bytesPerLine, width * 4);
+        }
+        for (uint32_t& p : pixels) p &= 0xFFFFFF;
+        return pixels;
+    }
+
+    // The window's picture: the bounding box of what is not the black root.
+    static bool FindPicture(const std::vector<uint32_t>& screen, int& x0, int& y0, int& w, int& h) {
+        int left = kScreenW, top = kScreenH, right = -1, bottom = -1;
+        for (int y = 0; y < kScreenH; ++y) {
+            for (int x = 0; x < kScreenW; ++x) {
+                if (screen[std::size_t(y) * kScreenW + x] == 0) continue;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        }
+        x0 = left, y0 = top, w = right - left + 1, h = bottom - top + 1;
+        return right >= 0;
+    }
+
+    void Key(const std::string& key) const {
+        const std::string command = "DISPLAY=" + display_ + " xdotool mousemove " +
+                                    std::to_string(kScreenW / 2) + " " +
+                                    std::to_string(kScreenH / 2) + " key " + key;
+        ASSERT_EQ(system(command.c_str()), 0) << command;
+    }
+
+    // Sends the window manager's close request to every top-level window, as a close
+    // button does (there is no window manager here to do it).
+    void CloseButton() const {
+        ::Display* x = XOpenDisplay(display_.c_str());
+        ASSERT_NE(x, nullptr);
+        const Atom protocols = XInternAtom(x, "WM_PROTOCOLS", False);
+        const Atom close = XInternAtom(x, "WM_DELETE_WINDOW", False);
+        for (::Window w : TopWindows(x)) {
+            XEvent e = {};
+            e.xclient.type = ClientMessage;
+            e.xclient.window = w;
+            e.xclient.message_type = protocols;
+            e.xclient.format = 32;
+            e.xclient.data.l[0] = long(close);
+            e.xclient.data.l[1] = CurrentTime;
+            XSendEvent(x, w, False, NoEventMask, &e);
+        }
+        XCloseDisplay(x);
+    }
+
+    // The title (_NET_WM_NAME) and whether an icon (_NET_WM_ICON) is set, of the window
+    // that has a title.
+    void TitleAndIcon(std::string& title, bool& icon) const {
+        title.clear();
+        icon = false;
+        ::Display* x = XOpenDisplay(display_.c_str());
+        ASSERT_NE(x, nullptr);
+        for (::Window w : TopWindows(x)) {
+            const std::string name = Property(x, w, "_NET_WM_NAME");
+            if (name.empty()) continue;
+            title = name;
+            icon = !Property(x, w, "_NET_WM_ICON").empty();
+        }
+        XCloseDisplay(x);
+    }
+
+    static std::vector<::Window> TopWindows(::Display* x) {
+        ::Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        std::vector<::Window> windows;
+        if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) {
+            windows.assign(children, children + count);
+            XFree(children);
+        }
+        return windows;
+    }
+
+    static std::string Property(::Display* x, ::Window w, const char* name) {
+        Atom type;
+        int format;
+        unsigned long items, left;
+        unsigned char* data = nullptr;
+        std::string value;
+        if (XGetWindowProperty(x, w, XInternAtom(x, name, False), 0, 1 << 20, False,
+                               AnyPropertyType, &type, &format, &items, &left, &data) == Success &&
+            data) {
+            value.assign(reinterpret_cast<char*>(data), items * (format / 8));
+            XFree(data);
+        }
+        return value;
+    }
+
+    std::string display_;
+    std::string fbdir_;
+    pid_t server_ = -1;
+};
+
+bool Presented(const GameDir& dir) {
+    return ReadAll(dir.File(".trace")).find(" present ") != std::string::npos;
+}
+int KeysRead(const GameDir& dir, int code) {
+    return Count(ReadAll(dir.File(".trace")), " key " + std::to_string(code) + "\n");
+}
+
+// The text memory of the dialog's first list, from the same program on the headless host.
+void FirstListText(std::vector<uint8_t>& characters, std::vector<uint8_t>& attributes) {
+    GameDir dir(false, {});
+    const RunResult result = Run(dir, "setup", "wait 50\nshot-text first\nkey Esc\n");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::istringstream lines(ReadAll(dir.File("first")));
+    std::istringstream attrs(ReadAll(dir.File("first.attr")));
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::string row = pc::Utf8ToCp437(line);
+        row.resize(80, ' ');
+        characters.insert(characters.end(), row.begin(), row.end());
+    }
+    for (unsigned value; attrs >> std::hex >> value;) attributes.push_back(uint8_t(value));
+    ASSERT_EQ(characters.size(), 2000u);
+    ASSERT_EQ(attributes.size(), 2000u);
+}
+
+TEST_F(XServer, SetupShowsItsTextScreenCellByCellThroughTheFont) {
+    std::vector<uint8_t> characters, attributes;
+    FirstListText(characters, attributes);
+
+    GameDir dir(false, {});
+    Process setup;
+    Spawn(setup, dir, "setup", {}, WithDisplay());
+    ASSERT_TRUE(WaitUntil([&] { return Presented(dir); })) << ReadAll(dir.File(".err"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::vector<uint32_t> screen = Screen();
+    ASSERT_FALSE(screen.empty()) << "no framebuffer";
+    int x0, y0, w, h;
+    ASSERT_TRUE(FindPicture(screen, x0, y0, w, h));
+    // 4:3, as a VGA monitor shows the 640x400 text mode.
+    EXPECT_NEAR(double(w) / h, 4.0 / 3.0, 0.01) << w << "x" << h;
+
+    // Each pixel of the 640x400 picture, sampled at its centre in the window.
+    int badCells = 0;
+    std::string firstBad;
+    for (int row = 0; row < 25; ++row) {
+        for (int column = 0; column < 80; ++column) {
+            const uint8_t c = characters[row * 80 + column], a = attributes[row * 80 + column];
+            const uint32_t fg = kTextColours[a & 15], bg = kTextColours[(a >> 4) & 7];
+            bool good = true;
+            for (int y = 0; y < 16 && good; ++y) {
+                for (int x = 0; x < 8 && good; ++x) {
+                    const int px = x0 + int((column * 8 + x + 0.5) * w / 640);
+                    const int py = y0 + int((row * 16 + y + 0.5) * h / 400);
+                    const uint32_t want = (pc::kTextFont[c][y] << x) & 0x80 ? fg : bg;
+                    good = screen[std::size_t(py) * kScreenW + px] == want;
+                }
+            }
+            if (!good && badCells++ == 0) {
+                firstBad =
+                    "column " + std::to_string(column + 1) + ", row " + std::to_string(row + 1);
+            }
+        }
+    }
+    EXPECT_EQ(badCells, 0) << "first wrong cell at " << firstBad;
+
+    std::string title;
+    bool icon;
+    TitleAndIcon(title, icon);
+    EXPECT_EQ(title, "Kalvo äänien asennus");
+    EXPECT_TRUE(icon);
+
+    CloseButton();
+    EXPECT_EQ(setup.Wait(), 0);
+    Collect(setup, dir);
+    EXPECT_EQ(setup.out, kNotSaved);
+    EXPECT_EQ(setup.err, "");
+    EXPECT_FALSE(dir.Exists("SOUNDS.CFG"));
+}
+
+TEST_F(XServer, EnterThroughTheStepsSavesWhatTheTerminalSaves) {
+    // In the window, keys typed on the X server's keyboard.
+    GameDir window(false, {});
+    Process setup;
+    Spawn(setup, window, "setup", {}, WithDisplay());
+    ASSERT_TRUE(WaitUntil([&] { return Presented(window); })) << ReadAll(window.File(".err"));
+    for (int i = 1; i <= 6 && setup.pid > 0; ++i) {
+        Key("Return");
+        WaitUntil(
+            [&] {
+                return KeysRead(window, 13) >= i ||
+                       !fs::exists("/proc/" + std::to_string(setup.pid));
+            },
+            5000);
+    }
+    EXPECT_EQ(setup.Wait(), 0);
+    Collect(setup, window);
+    EXPECT_EQ(setup.out, kSaved) << setup.err;
+    EXPECT_EQ(Hex(window.Read("SOUNDS.CFG")), Hex(kSb16));
+
+    // On a terminal (tmux), without a display.
+    GameDir terminal(false, {});
+    const std::string socketDir = terminal.Path();
+    const std::string tmux = "TMUX_TMPDIR='" + socketDir + "' tmux -L kvra-window-test ";
+    const std::string start = tmux + "new-session -d -x 100 -y 30 \"cd '" + terminal.Path() +
+                              "' && env -u DISPLAY -u WAYLAND_DISPLAY -u KVRA_HOST " +
+                              KVRA_GAME_DIR + "/setup; echo \\$? > rc; sleep 30\"";
+    ASSERT_EQ(system(start.c_str()), 0);
+    const auto screenShows = [&](const std::string& text) {
+        return WaitUntil([&] {
+            const std::string capture = tmux + "capture-pane -p > '" + socketDir + "/pane'";
+            return system(capture.c_str()) == 0 &&
+                   ReadAll(socketDir + "/pane").find(text) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(screenShows("Select Sound Card"));
+    for (int i = 0; i < 6 && !terminal.Exists("rc"); ++i) {
+        ASSERT_EQ(system((tmux + "send-keys Enter").c_str()), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    EXPECT_TRUE(WaitUntil([&] { return terminal.Exists("rc"); }));
+    system((tmux + "kill-server 2>/dev/null").c_str());
+    EXPECT_EQ(ReadAll(terminal.File("rc")), "0\n");
+    EXPECT_EQ(Hex(terminal.Read("SOUNDS.CFG")), Hex(window.Read("SOUNDS.CFG")));
+}
+
+TEST_F(XServer, TheCloseButtonAtAnyStepLeavesSoundsCfgAsItWas) {
+    struct Case {
+        const char* where;
+        std::vector<std::string> keys;
+    } const kCases[] = {
+        {"the first list", {}},
+        {"the port list", {"Return"}},
+        {"the port's entry box", {"Return", "Down", "Down", "Down", "Down", "Down", "Return"}},
+        {"the last list", {"Return", "Return", "Return", "Return", "Return"}},
+    };
+    for (const Case& c : kCases) {
+        GameDir dir(false, {1, 2, 3});
+        Process setup;
+        Spawn(setup, dir, "setup", {}, WithDisplay());
+        ASSERT_TRUE(WaitUntil([&] { return Presented(dir); })) << ReadAll(dir.File(".err"));
+        int keys = 0;
+        for (const std::string& key : c.keys) {
+            Key(key);
+            ++keys;
+            WaitUntil([&] { return Count(ReadAll(dir.File(".trace")), " key ") >= keys; }, 5000);
+        }
+        CloseButton();
+        EXPECT_EQ(setup.Wait(), 0) << c.where;
+        Collect(setup, dir);
+        EXPECT_EQ(setup.out, kNotSaved) << c.where;
+        EXPECT_EQ(dir.Read("SOUNDS.CFG"), (std::vector<uint8_t>{1, 2, 3})) << c.where;
+        EXPECT_TRUE(dir.Exists("SOUNDS.CFG"));
+    }
+}
+
+// ---- The game's window -------------------------------------------------------------------
+
+std::string WindowLine(const Process& p) {
+    const std::size_t at = p.trace.find(" window-size ");
+    if (at == std::string::npos) return "";
+    return p.trace.substr(at + 13, p.trace.find('\n', at) - at - 13);
+}
+
+TEST_F(XServer, TheGameWindowOpensAsAskedAndAsItLastClosed) {
+    GameDir dir;
+    const std::string settings = dir.File(".config/kvra/window.cfg");
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        const char* opened;  // the window-size trace line
+        const char* saved;   // the settings file afterwards
+    } const kCases[] = {
+        {"no settings yet", {}, "960 720 window", "fullscreen no\nsize 960 720\n"},
+        {"--scale 2", {"--scale", "2"}, "640 480 window", "fullscreen no\nsize 640 480\n"},
+        {"the last size", {}, "640 480 window", "fullscreen no\nsize 640 480\n"},
+        {"--fullscreen",
+         {"--fullscreen"},
+         "1600 1200 fullscreen",
+         "fullscreen yes\nsize 640 480\n"},
+        {"the last full screen", {}, "1600 1200 fullscreen", "fullscreen yes\nsize 640 480\n"},
+        {"--window", {"--window", "--scale=1"}, "320 240 window", "fullscreen no\nsize 320 240\n"},
+    };
+    for (const Case& c : kCases) {
+        Process game;
+        Spawn(game, dir, "kvra", c.args, WithDisplay({{"KVRA_CLOSE_AFTER_MS", "300"}}));
+        EXPECT_EQ(game.Wait(60000), 0) << c.what;
+        Collect(game, dir);
+        EXPECT_EQ(game.err, "") << c.what;
+        EXPECT_EQ(WindowLine(game), c.opened) << c.what;
+        const std::string text = ReadAll(settings);
+        EXPECT_EQ(text.substr(text.find('\n') + 1), c.saved) << c.what;
+    }
+}
+
+TEST_F(XServer, ADamagedWindowSettingsFileIsReportedIgnoredAndWrittenAnew) {
+    GameDir dir;
+    fs::create_directories(dir.File(".config/kvra"));
+    dir.WriteText(".config/kvra/window.cfg", "fullscreen maybe\nsize 1 1\n");
+    Process game;
+    Spawn(game, dir, "kvra", {}, WithDisplay({{"KVRA_CLOSE_AFTER_MS", "300"}}));
+    EXPECT_EQ(game.Wait(60000), 0);
+    Collect(game, dir);
+    EXPECT_EQ(game.err, "kvra: ignoring the damaged window settings " +
+                            dir.File(".config/kvra/window.cfg") + " (line 1)\n");
+    EXPECT_EQ(WindowLine(game), "960 720 window");
+    EXPECT_NE(ReadAll(dir.File(".config/kvra/window.cfg")).find("size 960 720\n"),
+              std::string::npos);
+    EXPECT_FALSE(dir.Exists(".config/kvra/window.cfg.tmp"));
+
+    std::string title;
+    bool icon;
+    Process again;
+    Spawn(again, dir, "kvra", {}, WithDisplay({{"KVRA_CLOSE_AFTER_MS", "3000"}}));
+    ASSERT_TRUE(WaitUntil([&] { return Presented(dir); }));
+    TitleAndIcon(title, icon);
+    EXPECT_EQ(title, "Kalvo Valley Reactor Alert");
+    EXPECT_TRUE(icon);
+    EXPECT_EQ(again.Wait(60000), 0);
+}
+
+TEST_F(XServer, NoSoundDeviceIsOneLineOfOurs) {
+    // A card configured, and a sound device that is not there.
+    GameDir dir(true, kSb16);
+    Process game;
+    Spawn(game, dir, "kvra", {},
+          WithDisplay({{"KVRA_CLOSE_AFTER_MS", "500"},
+                       {"SDL_AUDIODRIVER", "alsa"},
+                       {"AUDIODEV", "hw:99,0"}}));
+    EXPECT_EQ(game.Wait(60000), 0);
+    Collect(game, dir);
+    EXPECT_EQ(game.err, "kvra: no sound device here; the game plays silent\n");
+}
+
+// ---- Without a display ---------------------------------------------------------------------
+
+TEST(NoDisplay, NeitherProgramRunsUnseen) {
+    // SDL may find no video driver at all, or only one that shows nothing: either way one
+    // line that says what is missing and what to do.
+    struct Case {
+        const char* what;
+        const char* program;
+        Env env;
+        const char* begins;
+        const char* ends;
+    } const kCases[] = {
+        {"the game",
+         "kvra",
+         {},
+         "kvra: there is no display for the game's window",
+         "; start the game from a desktop session\n"},
+        {"setup without a terminal",
+         "setup",
+         {},
+         "setup: there is neither a display for the setup window nor a terminal to show it in;",
+         " start it from a desktop session or a terminal\n"},
+        {"setup asked for a window",
+         "setup",
+         {{"KVRA_HOST", "sdl"}},
+         "setup: there is no display for the setup window",
+         "\n"},
+    };
+    for (const Case& c : kCases) {
+        GameDir dir;
+        Process p;
+        Env env = {{"DISPLAY", ""}};
+        env.insert(env.end(), c.env.begin(), c.env.end());
+        Spawn(p, dir, c.program, {}, env);
+        EXPECT_EQ(p.Wait(), 1) << c.what;
+        Collect(p, dir);
+        EXPECT_EQ(p.err.rfind(c.begins, 0), 0u) << c.what << ": " << p.err;
+        EXPECT_TRUE(p.err.size() >= std::strlen(c.ends) &&
+                    p.err.compare(p.err.size() - std::strlen(c.ends), std::string::npos, c.ends) ==
+                        0)
+            << c.what << ": " << p.err;
+        EXPECT_EQ(Count(p.err, "\n"), 1) << c.what << ": " << p.err;
+        EXPECT_EQ(p.out, "") << c.what;
+        EXPECT_EQ(p.trace.find(" window open"), std::string::npos) << c.what;
+    }
+}
+
+TEST(NoDisplay, AnInvisibleVideoDriverServesOnlyWhenAskedForByName) {
+    GameDir dir;
+    Process game;
+    Spawn(game, dir, "kvra", {},
+          {{"DISPLAY", ""}, {"SDL_VIDEODRIVER", "offscreen"}, {"KVRA_CLOSE_AFTER_MS", "200"}});
+    EXPECT_EQ(game.Wait(60000), 0);
+    Collect(game, dir);
+    EXPECT_NE(game.trace.find(" window open\n"), std::string::npos) << game.err;
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+# Shell helpers of the window tests (sourced): a game folder, the hall of fame of nobodies,
+# the start files of a record, and the comparison of a window run with its headless replay.
+
+# A fresh game folder in $1 with the data files of the game folder $2 and a Sound Blaster 16
+# (so that the songs show in the trace); the window settings are kept in it.
+window_game_dir() {
+    local dir=$1 game=$2 f
+    mkdir -p "$dir"
+    for f in PICT.1 PICT.2 PICT.3 PICT.5 PICT.6 PICT.7 PICT.8 SND.1 SND.2 SONG.1 SONG.2 SONG.3 \
+             SONG.4; do
+        cp "$game/$f" "$dir/" || return 1
+    done
+    printf '\x03\x00\x05\x00\x20\x02\x05\x00\x01\x00\x22\x56\x0a\x00' >"$dir/SOUNDS.CFG"
+    # The game window's remembered size stays in the folder, out of the user's config.
+    export XDG_CONFIG_HOME=$dir/.config
+}
+
+# KVRA.HI of ten nobodies A to J with no points: any score earns place 1.
+window_zero_hall() {
+    local place letter
+    : >"$1"
+    for place in 0 1 2 3 4 5 6 7 8 9; do
+        letter=$(printf "\\x$(printf %x $((65 + place)))")
+        # length 1, the name, 19 zeros, score 0, check word = the first name byte
+        printf "\\x01%s" "$letter" >>"$1"
+        head -c 19 /dev/zero >>"$1"
+        printf "\\x00\\x00\\x$(printf %x $((65 + place)))\\x00" >>"$1"
+    done
+}
+
+# The files a record notes as they were at its start ("# file NAME HEX"), made in folder $2.
+window_start_files() {
+    local name hex
+    grep '^# file ' "$1" | while read -r _ _ name hex; do
+        printf '%b' "$(printf '%s' "$hex" | sed 's/../\\x&/g')" >"$2/$name"
+    done
+}
+
+# The trace's key, module-*, tone and exit events: "MS EVENT" lines.
+window_events() {
+    grep -E '^[0-9]+ (key|module-[a-z]+|tone|exit) ' "$1"
+}
+
+# Compares a window run's events ($1, its trace) with its replay's ($2): the same events in
+# the same order, each in the window no earlier than in the replay (the replay runs at the
+# program's time, the window at the host's a little after it) and at most $3 ms later.
+# Prints the largest lag.
+window_same_events() {
+    local slack=$3
+    if ! diff <(window_events "$1" | cut -d' ' -f2-) <(window_events "$2" | cut -d' ' -f2-) \
+        >/dev/null; then
+        echo "the replay's events differ from the window's:"
+        diff <(window_events "$1" | cut -d' ' -f2-) <(window_events "$2" | cut -d' ' -f2-) | head -20
+        return 1
+    fi
+    paste -d' ' <(window_events "$1" | cut -d' ' -f1) <(window_events "$2") | awk -v slack="$slack" '
+        { lag = $1 - $2; if (lag > most) most = lag
+          if (lag < 0 || lag > slack) { print "at " $2 " ms the replay has " $3 " " $4 ", the window " lag " ms later"; bad = 1 } }
+        END { print "largest lag of the window behind the replay: " most + 0 " ms"; exit bad }'
+}

@@ -1,0 +1,196 @@
+// The command line of both programs, and the game window's settings file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/options.h"
+#include "platform/windowsettings.h"
+#include "tests/support/kvratest.h"
+
+namespace {
+
+using Parsed = pc::ParsedCommandLine;
+
+TEST(CommandLine, OptionsAreTakenOrRefusedWithOneLine) {
+    struct Case {
+        pc::Program program;
+        std::vector<std::string> args;
+        Parsed::Outcome outcome;
+        int fullscreen, scale;
+        const char* text;  // what the printed text holds
+    } const kCases[] = {
+        {pc::Program::Game, {}, Parsed::Run, -1, 0, ""},
+        {pc::Program::Game, {"--fullscreen"}, Parsed::Run, 1, 0, ""},
+        {pc::Program::Game, {"--window"}, Parsed::Run, 0, 0, ""},
+        {pc::Program::Game, {"--fullscreen", "--window"}, Parsed::Run, 0, 0, ""},
+        {pc::Program::Game, {"--scale", "3"}, Parsed::Run, -1, 3, ""},
+        {pc::Program::Game, {"--scale=10", "--fullscreen"}, Parsed::Run, 1, 10, ""},
+        {pc::Program::Game, {"--help"}, Parsed::Print, -1, 0, "Usage: kvra [OPTION]..."},
+        {pc::Program::Game, {"--fullscreen", "-h"}, Parsed::Print, -1, 0, "--scale N"},
+        {pc::Program::Game,
+         {"--version"},
+         Parsed::Print,
+         -1,
+         0,
+         "kvra (Kalvo Valley Reactor Alert) "},
+        {pc::Program::Setup, {"--help"}, Parsed::Print, -1, 0, "Usage: setup [OPTION]..."},
+        {pc::Program::Setup, {"--version"}, Parsed::Print, -1, 0, "setup (Kalvo Valley"},
+        {pc::Program::Game, {"--scale"}, Parsed::Fail, -1, 0, "kvra: --scale needs a number"},
+        {pc::Program::Game, {"--scale", "0"}, Parsed::Fail, -1, 0, "from 1 to 10, not '0'"},
+        {pc::Program::Game, {"--scale", "11"}, Parsed::Fail, -1, 0, "not '11'"},
+        {pc::Program::Game, {"--scale=2x"}, Parsed::Fail, -1, 0, "not '2x'"},
+        {pc::Program::Game, {"--scale", "-1"}, Parsed::Fail, -1, 0, "not '-1'"},
+        {pc::Program::Game, {"--bogus"}, Parsed::Fail, -1, 0, "unknown option '--bogus'"},
+        {pc::Program::Game, {"PICT.1"}, Parsed::Fail, -1, 0, "unexpected argument 'PICT.1'"},
+        {pc::Program::Setup, {"--fullscreen"}, Parsed::Fail, -1, 0, "setup: unknown option"},
+        // A bad option before --version is still bad: the launcher checks options so.
+        {pc::Program::Game, {"--scale", "0", "--version"}, Parsed::Fail, -1, 0, "not '0'"},
+    };
+    for (const Case& c : kCases) {
+        std::string what;
+        for (const std::string& a : c.args) what += a + " ";
+        const Parsed parsed = pc::ParseCommandLine(c.program, c.args);
+        EXPECT_EQ(parsed.outcome, c.outcome) << what;
+        EXPECT_NE(parsed.text.find(c.text), std::string::npos) << what << parsed.text;
+        if (c.outcome == Parsed::Fail) {
+            // One line, which says where the options are listed.
+            EXPECT_EQ(parsed.text.find('\n'), parsed.text.size() - 1) << what;
+            EXPECT_NE(parsed.text.find("--help lists the options"), std::string::npos) << what;
+        }
+        if (c.outcome == Parsed::Run) {
+            EXPECT_EQ(parsed.choices.fullscreen, c.fullscreen) << what;
+            EXPECT_EQ(parsed.choices.scale, c.scale) << what;
+        }
+    }
+}
+
+TEST(WindowSettings, TheFileIsReadOrFoundDamaged) {
+    struct Case {
+        const char* text;
+        bool good;
+        bool fullscreen;
+        int width, height;
+    } const kCases[] = {
+        {"", true, false, 0, 0},
+        {"# a comment\n\nfullscreen yes\n", true, true, 0, 0},
+        {"fullscreen no\nsize 960 720\n", true, false, 960, 720},
+        {"size 1280 1024 # the last window\nfullscreen yes", true, true, 1280, 1024},
+        {"  fullscreen   no  \n", true, false, 0, 0},
+        {"fullscreen maybe\n", false, false, 0, 0},
+        {"fullscreen\n", false, false, 0, 0},
+        {"fullscreen yes no\n", false, false, 0, 0},
+        {"size 960\n", false, false, 0, 0},
+        {"size 960 720 3\n", false, false, 0, 0},
+        {"size 100 100\n", false, false, 0, 0},
+        {"size 99999 720\n", false, false, 0, 0},
+        {"size -960 720\n", false, false, 0, 0},
+        {"scale 3\n", false, false, 0, 0},
+        {"\x89PNG\r\n", false, false, 0, 0},
+    };
+    for (const Case& c : kCases) {
+        pc::WindowSettings settings;
+        std::string why;
+        EXPECT_EQ(pc::ParseWindowSettings(c.text, settings, why), c.good) << c.text;
+        if (!c.good) {
+            EXPECT_EQ(why.rfind("line ", 0), 0u) << c.text;
+            continue;
+        }
+        EXPECT_EQ(settings.fullscreen, c.fullscreen) << c.text;
+        EXPECT_EQ(settings.width, c.width) << c.text;
+        EXPECT_EQ(settings.height, c.height) << c.text;
+        // What is written reads back the same.
+        pc::WindowSettings again;
+        EXPECT_TRUE(pc::ParseWindowSettings(pc::FormatWindowSettings(settings), again, why));
+        EXPECT_EQ(again.fullscreen, settings.fullscreen);
+        EXPECT_EQ(again.width, settings.width);
+    }
+}
+
+class SettingsFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = kvratest::TempTemplate("kvra-settings");
+        ASSERT_NE(mkdtemp(folder_.data()), nullptr);
+        path_ = folder_ + "/config/kvra/window.cfg";
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+    std::string folder_, path_;
+};
+
+TEST_F(SettingsFile, SavedAtomicallyIntoANewFolderAndLoadedBack) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(pc::LoadWindowSettings(path_).width, 0);  // none yet: the defaults, silently
+    EXPECT_TRUE(pc::SaveWindowSettings(path_, {true, 1024, 768}));
+    const pc::WindowSettings loaded = pc::LoadWindowSettings(path_);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(loaded.fullscreen);
+    EXPECT_EQ(loaded.width, 1024);
+    EXPECT_EQ(loaded.height, 768);
+    EXPECT_FALSE(std::filesystem::exists(path_ + ".tmp"));
+}
+
+TEST_F(SettingsFile, DamagedOrUnreadableFilesGiveTheDefaultsAndOneWarning) {
+    std::filesystem::create_directories(folder_ + "/config/kvra");
+    struct Case {
+        const char* what;
+        std::string content;  // empty: a folder in the file's place
+        const char* warning;
+    } const kCases[] = {
+        {"a damaged line", "fullscreen yes\nsize 12\n", "(line 2)"},
+        {"binary", std::string("size 640 480\n\0\0", 15), "(not a settings file)"},
+        {"far too long", std::string(10000, '#'), "(not a settings file)"},
+        {"a folder", "", "cannot read the window settings"},
+    };
+    for (const Case& c : kCases) {
+        std::filesystem::remove_all(path_);
+        if (c.content.empty()) {
+            std::filesystem::create_directory(path_);
+        } else {
+            std::ofstream(path_, std::ios::binary) << c.content;
+        }
+        testing::internal::CaptureStderr();
+        const pc::WindowSettings loaded = pc::LoadWindowSettings(path_);
+        const std::string warning = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(loaded.fullscreen) << c.what;
+        EXPECT_EQ(loaded.width, 0) << c.what;
+        EXPECT_NE(warning.find(c.warning), std::string::npos) << c.what << ": " << warning;
+        EXPECT_EQ(warning.rfind("kvra: ", 0), 0u) << c.what;
+        EXPECT_EQ(warning.find('\n'), warning.size() - 1) << c.what << ": " << warning;
+    }
+    // A folder in the way cannot be replaced: the save says so and changes nothing.
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(pc::SaveWindowSettings(path_, {false, 640, 480}));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot save the window settings"),
+              std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(path_));
+}
+
+TEST(WindowSettings, ThePathFollowsTheXdgRules) {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    const std::string savedConfig = config ? config : "", savedHome = home ? home : "";
+    struct Case {
+        const char* config;
+        const char* home;
+        const char* path;
+    } const kCases[] = {
+        {"/x/config", "/home/u", "/x/config/kvra/window.cfg"},
+        {nullptr, "/home/u", "/home/u/.config/kvra/window.cfg"},
+        {"relative", "/home/u", "/home/u/.config/kvra/window.cfg"},
+        {nullptr, nullptr, ""},
+    };
+    for (const Case& c : kCases) {
+        c.config ? setenv("XDG_CONFIG_HOME", c.config, 1) : unsetenv("XDG_CONFIG_HOME");
+        c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
+        EXPECT_EQ(pc::WindowSettingsPath(), c.path);
+    }
+    config ? setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
+    home ? setenv("HOME", savedHome.c_str(), 1) : unsetenv("HOME");
+}
+
+}  // namespace
