@@ -4,6 +4,7 @@
 
 #include "platform/backend.h"
 #include "platform/pc.h"
+#include "platform/textmode.h"
 
 // The library's own code, compiled here once; its warnings are not ours to mend.
 #pragma GCC diagnostic push
@@ -42,6 +43,15 @@ bool WritePicturePng(const std::string& path, const uint8_t* pixels, int width, 
 
 bool WriteScreenPng(const std::string& path) {
     return WritePicturePng(path, GraphicsMemory(), 320, 200);
+}
+
+bool WriteShownScreenPng(const std::string& path, uint64_t micros) {
+    if (VideoMode() == 0x13) return WriteScreenPng(path);
+    std::vector<uint8_t> pixels(std::size_t(kTextPixelsWide) * kTextPixelsHigh);
+    uint8_t column, row;
+    CursorPosition(column, row);
+    DrawTextScreen(TextMemory(), column, row, TextBlinkAt(micros), pixels.data());
+    return WritePicturePng(path, pixels.data(), kTextPixelsWide, kTextPixelsHigh);
 }
 
 }  // namespace pc

@@ -21,5 +21,8 @@ void ScreenToRgb(uint8_t* rgb);
 bool WriteScreenPng(const std::string& path);
 // Writes a picture of DAC entries (width x height, top row first) through the DAC as PNG.
 bool WritePicturePng(const std::string& path, const uint8_t* pixels, int width, int height);
+// Writes what the display shows at the machine's moment `micros`: mode 13h's screen, or in
+// text mode the text screen's 640x400 picture with the cursor and blink of that moment.
+bool WriteShownScreenPng(const std::string& path, uint64_t micros);
 
 }  // namespace pc

@@ -236,7 +236,7 @@ class HeadlessBackend : public Backend {
                     stall_ += c.ms * 1000;
                     break;
                 case Op::Shot:
-                    if (!WriteScreenPng(c.file)) {
+                    if (!WriteShownScreenPng(c.file, now_)) {
                         End(123, "headless: cannot write " + c.file);
                         return;
                     }

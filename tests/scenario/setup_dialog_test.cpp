@@ -346,6 +346,47 @@ TEST(SetupScreen, TheFirstListMatchesTheFrameCellByCell) {
     }
 }
 
+// A `shot` in text mode is the text screen's picture: each 8x16 cell in only the two colours
+// of its attribute, as the BIOS's text colours show them.
+TEST(SetupScreen, AShotInTextModeIsTheTextScreensPicture) {
+    GameDir dir = EmptyDir();
+    RunResult result =
+        kvratest::Run(dir, "setup", "wait 20\nshot-text first\nshot first.png\nkey Esc\n");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const Shot picture = ReadShot(dir.File("first.png"));
+    ASSERT_EQ(picture.width, 640);
+    ASSERT_EQ(picture.height, 400);
+    static const int kLevels[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+                                       {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+                                       {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+                                       {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+    auto colour = [](int c) { return Rgb(kLevels[c][0], kLevels[c][1], kLevels[c][2]); };
+    const std::vector<std::string> attrs = ReadLines(dir.File("first.attr"));
+    ASSERT_EQ(attrs.size(), 25u);
+    int twoColoured = 0, withGlyph = 0;
+    for (int row = 0; row < 25; ++row) {
+        std::istringstream values(attrs[row]);
+        for (int column = 0; column < 80; ++column) {
+            std::string value;
+            values >> value;
+            const int attribute = std::stoi(value, nullptr, 16);
+            const long fg = colour(attribute & 15), bg = colour((attribute >> 4) & 7);
+            bool only = true, glyph = false;
+            for (int y = 0; y < 16; ++y) {
+                for (int x = 0; x < 8; ++x) {
+                    const long at = picture.At(column * 8 + x, row * 16 + y);
+                    only = only && (at == fg || at == bg);
+                    glyph = glyph || (at == fg && fg != bg);
+                }
+            }
+            twoColoured += only;
+            withGlyph += glyph;
+        }
+    }
+    EXPECT_EQ(twoColoured, 2000);
+    EXPECT_GT(withGlyph, 300);  // the frame and the list are drawn, not only blank cells
+}
+
 TEST(SetupScreen, GravisModeListHoldsOnlyTheTwo16BitModes) {
     GameDir dir = EmptyDir();
     RunResult result = kvratest::Run(
