@@ -12,6 +12,11 @@ TextBlink TextBlinkAt(uint64_t micros) {
     return {(frame / 16) % 2 == 0, (frame / 32) % 2 == 0};
 }
 
+uint64_t NextTextBlinkTurn(uint64_t micros) {
+    const uint64_t frames = micros * 70 / 1000000 / 16 * 16 + 16;
+    return (frames * 1000000 + 69) / 70;
+}
+
 void DrawTextScreen(const uint8_t* textMemory, int cursorColumn, int cursorRow, TextBlink blink,
                     uint8_t* pixels) {
     for (int row = 0; row < kTextRows; ++row) {

@@ -5,7 +5,7 @@
 // as it shows mode 13h, at 4:3.
 //
 // Owns: the font table (generated at build time from a console font) and the drawing.
-// Used by: the sdl host, the screenshots of the text screen.
+// Used by: the sdl and web hosts, the screenshots of the text screen.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,9 @@ struct TextBlink {
     bool blinkingShown = true;
 };
 TextBlink TextBlinkAt(uint64_t micros);
+// The next moment after `micros` at which the cursor's blink phase turns (every 16 frames),
+// when a host must draw the text screen again although nothing in it changed.
+uint64_t NextTextBlinkTurn(uint64_t micros);
 
 // Draws the text memory (80x25 character and attribute pairs) into `pixels`, 640x400 DAC
 // entries, top row first. The cursor is drawn in the cell's foreground colour when it lies

@@ -129,9 +129,7 @@ const uint8_t* Window::Frame(uint64_t now) {
 }
 
 uint64_t Window::NextBlinkTurn(uint64_t now) const {
-    if (!text_) return UINT64_MAX;
-    const uint64_t frames = now * 70 / 1000000 / 16 * 16 + 16;
-    return (frames * 1000000 + 69) / 70;
+    return text_ ? NextTextBlinkTurn(now) : UINT64_MAX;
 }
 
 // The game window's choices, for the next start. The size is the window's own, not the

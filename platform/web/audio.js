@@ -45,9 +45,10 @@ mergeInto(LibraryManager.library, {
             };
         },
 
-        // From the page's start: the player's own clicks and keys, the ones that let a page
-        // sound.
+        // From the program's start: the player's own clicks and keys, the ones that let a page
+        // sound (and those the page had before this program, in the program before it).
         listen: function() {
+            if (Module['gestured'] && Module['gestured']()) KvraAudio.activated = true;
             ['keydown', 'mousedown', 'pointerup', 'touchend'].forEach(function(
                 type) { window.addEventListener(type, KvraAudio.gesture, true); });
         },

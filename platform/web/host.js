@@ -2,9 +2,10 @@
 // mode 13h, the keyboard that gives DOS key codes, and the sleep in which the browser has its
 // turn. Linked into the program as an emscripten library; the page around it is page.js.
 //
-// The picture: the 320x200 frame is drawn nearest-neighbour at the largest whole multiple
-// that fits the 4:3 area (the canvas's own pixels), and the browser scales that smoothly to
-// the area itself, so pixels stay sharp at any size, as in the window.
+// The picture: the frame (mode 13h's 320x200, or the text screen's 640x400) is drawn
+// nearest-neighbour at the largest whole multiple that fits the 4:3 area (the canvas's own
+// pixels), and the browser scales that smoothly to the area itself, so pixels stay sharp at
+// any size, as in the window.
 //
 // Keys: a key that types a character sends it in the host's layout, with Shift and Caps
 // Lock as the browser applied them, and the PC scan code of its place; the keys that type
@@ -17,7 +18,7 @@ mergeInto(LibraryManager.library, {
     $KvraPage: {
         canvas: null,
         context: null,
-        frame: null,  // the last picture, 320x200, for redrawing at another size
+        frame: null,  // the last picture, at its own size, for redrawing at another size
         frameContext: null,
         keys: [],            // kind, code, scan for each keystroke not yet taken
         frameWanted: false,  // a display frame has been asked for
@@ -51,6 +52,14 @@ mergeInto(LibraryManager.library, {
         },
         // clang-format on
 
+        listeners: [],  // [target, type, function, capture] of each, to take them off again
+        observer: null,
+
+        listen: function(target, type, handler, capture) {
+            target.addEventListener(type, handler, !!capture);
+            KvraPage.listeners.push([target, type, handler, !!capture]);
+        },
+
         start: function() {
             var page = KvraPage;
             page.canvas = document.getElementById('canvas');
@@ -58,23 +67,36 @@ mergeInto(LibraryManager.library, {
             page.frame = document.createElement('canvas');
             page.frame.width = 320;
             page.frame.height = 200;
+            page.canvas.dataset.frame = '320x200';
             page.frameContext = page.frame.getContext('2d', {alpha: false});
-            window.addEventListener('keydown', page.onKeyDown, true);
-            window.addEventListener('resize', page.fit);
-            document.addEventListener('fullscreenchange', page.fit);
+            page.listen(window, 'keydown', page.onKeyDown, true);
+            page.listen(window, 'resize', page.fit);
+            page.listen(document, 'fullscreenchange', page.fit);
             if (typeof ResizeObserver != 'undefined') {
-                new ResizeObserver(page.fit).observe(page.canvas.parentElement);
+                page.observer = new ResizeObserver(page.fit);
+                page.observer.observe(page.canvas.parentElement);
             }
             var button = document.getElementById('full');
             if (button) {
                 // The button never keeps the focus, so Space and Enter stay the game's.
-                button.addEventListener('mousedown', function(e) { e.preventDefault(); });
-                button.addEventListener('click', page.toggleFullscreen);
+                page.listen(button, 'mousedown', function(e) { e.preventDefault(); });
+                page.listen(button, 'click', page.toggleFullscreen);
             }
             page.fit();
         },
 
-        // The canvas in the 4:3 area of its box: its own size a whole multiple of 320x200 in
+        // The program has ended: the page may run another, which listens for itself.
+        stop: function() {
+            var page = KvraPage;
+            page.listeners.forEach(function(l) { l[0].removeEventListener(l[1], l[2], l[3]); });
+            page.listeners = [];
+            if (page.observer) page.observer.disconnect();
+            page.observer = null;
+            page.waker = null;
+            clearTimeout(page.timer);
+        },
+
+        // The canvas in the 4:3 area of its box: its own size a whole multiple of the frame's in
         // device pixels, its shown size the area itself.
         fit: function() {
             var page = KvraPage;
@@ -83,10 +105,12 @@ mergeInto(LibraryManager.library, {
             var w = Math.floor(box.width * ratio), h = Math.floor(box.height * ratio);
             var areaW = Math.max(1, Math.min(w, Math.floor(h * 4 / 3)));
             var areaH = Math.max(1, Math.floor(areaW * 3 / 4));
-            var scale = Math.max(1, Math.min(Math.floor(areaW / 320), Math.floor(areaH / 200)));
-            if (page.canvas.width != 320 * scale || page.canvas.height != 200 * scale) {
-                page.canvas.width = 320 * scale;
-                page.canvas.height = 200 * scale;
+            var frameW = page.frame.width, frameH = page.frame.height;
+            var scale =
+                Math.max(1, Math.min(Math.floor(areaW / frameW), Math.floor(areaH / frameH)));
+            if (page.canvas.width != frameW * scale || page.canvas.height != frameH * scale) {
+                page.canvas.width = frameW * scale;
+                page.canvas.height = frameH * scale;
                 page.draw();
             }
             page.canvas.style.width = areaW / ratio + 'px';
@@ -95,12 +119,12 @@ mergeInto(LibraryManager.library, {
 
         // Rows `first` to `end` of the last picture onto the canvas (all when not given).
         draw: function(first, end) {
-            var page = KvraPage;
-            if (first === undefined) first = 0, end = 200;
-            var scale = page.canvas.width / 320;
+            var page = KvraPage, width = page.frame.width;
+            if (first === undefined) first = 0, end = page.frame.height;
+            var scale = page.canvas.width / width;
             page.context.imageSmoothingEnabled = false;
             page.context.drawImage(
-                page.frame, 0, first, 320, end - first, 0, first * scale, page.canvas.width,
+                page.frame, 0, first, width, end - first, 0, first * scale, page.canvas.width,
                 (end - first) * scale);
         },
 
@@ -205,24 +229,30 @@ mergeInto(LibraryManager.library, {
     kvra_page_start__deps: ['$KvraPage'],
     kvra_page_start: function() { KvraPage.start(); },
 
-    kvra_page_show_screen__deps: ['$KvraPage'],
-    kvra_page_show_screen: function(graphics) {
-        document.body.classList.toggle('graphics', !!graphics);
-        // The BIOS mode set clears the text screen.
-        if (!graphics) document.getElementById('text').textContent = '';
-        KvraPage.fit();
-    },
+    kvra_page_stop__deps: ['$KvraPage'],
+    kvra_page_stop: function() { KvraPage.stop(); },
 
     kvra_page_present__deps: ['$KvraPage'],
-    kvra_page_present: function(rgba, first, end) {
+    kvra_page_present: function(rgba, width, height, first, end) {
         var page = KvraPage;
-        var pixels =
-            new Uint8ClampedArray(HEAPU8.buffer, rgba + first * 320 * 4, (end - first) * 320 * 4);
-        page.frameContext.putImageData(new ImageData(pixels, 320, end - first), 0, first);
+        if (page.frame.width != width || page.frame.height != height) {
+            // Another mode: the frame's own canvas takes its size (which clears it), the
+            // canvas its multiple, and the picture comes whole.
+            page.frame.width = width;
+            page.frame.height = height;
+            page.canvas.dataset.frame = width + 'x' + height;
+            page.fit();
+        }
+        var pixels = new Uint8ClampedArray(
+            HEAPU8.buffer, rgba + first * width * 4, (end - first) * width * 4);
+        page.frameContext.putImageData(new ImageData(pixels, width, end - first), 0, first);
         page.draw(first, end);
         if (page.firstFrame) {
             page.firstFrame = false;
-            document.body.dataset.firstFrameMs = performance.now().toFixed(1);
+            // The page's first frame, for its figures (the first program's).
+            if (!document.body.dataset.firstFrameMs) {
+                document.body.dataset.firstFrameMs = performance.now().toFixed(1);
+            }
             var status = document.getElementById('status');
             if (status) status.textContent = '';
         }

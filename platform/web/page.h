@@ -12,11 +12,12 @@ extern "C" {
 
 // Puts the key listeners and the canvas in place; called once when the host is made.
 void kvra_page_start();
-// The display mode changed: the canvas shows mode 13h, the page's text panel text mode.
-void kvra_page_show_screen(int graphics);
-// Draws rows `first` to `end` (exclusive) of a 320x200 picture of RGBA bytes (row by row)
-// on the canvas, sharply scaled; the other rows are as last drawn.
-void kvra_page_present(const uint8_t* rgba, int first, int end);
+// Takes the listeners off again at the program's end (the page may run another program).
+void kvra_page_stop();
+// Draws rows `first` to `end` (exclusive) of a picture of RGBA bytes (row by row), 320x200
+// in mode 13h or the text screen's 640x400, on the canvas at 4:3, sharply scaled; the other
+// rows are as last drawn (a picture of another size is drawn whole).
+void kvra_page_present(const uint8_t* rgba, int width, int height, int first, int end);
 // A changed picture waits: asks the page for its next display frame.
 void kvra_page_want_frame();
 // True once the display frame asked for has come (and then false again until the next).

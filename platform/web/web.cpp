@@ -1,11 +1,11 @@
 // The web host: the machine in a browser page, built as WebAssembly. The canvas shows mode
-// 13h (text mode goes to the page's text panel, as the window host leaves it to the
-// terminal); the page's keys fill the BIOS buffer in DOS codes; the clock is the page's
-// real time. The machine's waits give the browser its turn through the page's sleep, so the
-// programs keep their loops as the DOS programs wrote them; every wait also renders the
-// audio stream on up to its lead (audio_sink.h) and sleeps no longer than the lead allows. Frames
-// are presented inside the machine's calls, at most once per display frame of the page and only
-// when the picture or the DAC changed.
+// 13h and text mode alike (the text screen through the text mode renderer, its colours
+// through the DAC, so the game's title fades there as on the VGA); the page's keys fill the
+// BIOS buffer in DOS codes; the clock is the page's real time. The machine's waits give the browser
+// its turn through the page's sleep, so the programs keep their loops as the DOS programs wrote
+// them; every wait also renders the audio stream on up to its lead (audio_sink.h) and sleeps no
+// longer than the lead allows. Frames are presented inside the machine's calls, at most once per
+// display frame of the page and only when the picture or the DAC changed.
 //
 // The game folder is the current directory, /kvra: the record files live there and reach
 // the browser's storage whenever a save flushes them (the page's store, page.js); the data
@@ -24,6 +24,7 @@
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "platform/screenshot.h"
+#include "platform/textmode.h"
 #include "platform/web/audio_sink.h"
 #include "platform/web/page.h"
 
@@ -32,6 +33,8 @@ namespace pc {
 namespace {
 
 constexpr int kWidth = 320, kHeight = 200;
+// The larger of the two pictures: the text screen's.
+constexpr int kMostPixels = kTextPixelsWide * kTextPixelsHigh;
 
 // What the page's key queue holds, three values a keystroke: the kind, then two codes.
 enum KeyKind : int32_t {
@@ -69,7 +72,9 @@ class WebBackend : public Backend {
             audio_.RenderUpTo(now, kSpeakerEdgeFrames);
             if (now >= micros) break;
             Present();
-            kvra_page_sleep(std::min((micros - now) / 1000.0, audio_.SleepLimitMs()));
+            // The text screen changes by itself when the cursor's blink phase turns.
+            const uint64_t wake = graphics_ ? micros : std::min(micros, NextTextBlinkTurn(now));
+            kvra_page_sleep(std::min((wake - now) / 1000.0, audio_.SleepLimitMs()));
         }
     }
 
@@ -82,10 +87,17 @@ class WebBackend : public Backend {
     void ModeChanged(uint8_t mode) override {
         graphics_ = mode == 0x13;
         shown_ = false;
-        kvra_page_show_screen(graphics_);
     }
 
-    void Shutdown() override {}
+    // The program's last screen (its closing lines) stays on the page. The exit that follows
+    // comes from a turn of the page's own, as every other wake does: a save's last flush
+    // resumes the program from the storage's callback, which would take the exit for an
+    // error of the page.
+    void Shutdown() override {
+        Present(true);
+        kvra_page_sleep(0);
+        kvra_page_stop();
+    }
 
     uint64_t FramesPresented() const override { return presents_; }
     AudioSink* Audio() override { return &audio_; }
@@ -130,37 +142,62 @@ class WebBackend : public Backend {
     // The picture goes to the page at its next display frame, when it differs from the one
     // shown: converted through the DAC only then, so a still screen costs a comparison, and
     // only the band of rows that changed when the DAC did not (the menu's fire is a quarter
-    // of the screen).
-    void Present() {
-        if (!graphics_) return;
-        const uint8_t* pixels = GraphicsMemory();
+    // of the screen). `now` presents at once, for the last frame.
+    void Present(bool now = false) {
+        int width = kWidth, height = kHeight;
+        const uint8_t* pixels = graphics_ ? GraphicsMemory() : TextPicture(width, height);
         const uint8_t* dac = DacTable();
-        const bool all = !shown_ || std::memcmp(dac, shownDac_, sizeof shownDac_) != 0;
-        int first = 0, end = kHeight;
+        const bool all =
+            !shown_ || width != shownWidth_ || std::memcmp(dac, shownDac_, sizeof shownDac_) != 0;
+        int first = 0, end = height;
         if (!all) {
             auto same = [&](int y) {
-                return std::memcmp(pixels + y * kWidth, shownPixels_ + y * kWidth, kWidth) == 0;
+                return std::memcmp(pixels + y * width, shownPixels_ + y * width, width) == 0;
             };
-            while (first < kHeight && same(first)) ++first;
-            if (first == kHeight) return;
+            while (first < height && same(first)) ++first;
+            if (first == height) return;
             while (same(end - 1)) --end;
         }
-        if (!kvra_page_frame_due()) {
+        if (!now && !kvra_page_frame_due()) {
             kvra_page_want_frame();
             return;
         }
-        std::memcpy(shownPixels_, pixels, sizeof shownPixels_);
+        std::memcpy(shownPixels_, pixels, std::size_t(width) * height);
         std::memcpy(shownDac_, dac, sizeof shownDac_);
         shown_ = true;
+        shownWidth_ = width;
         uint32_t colours[256];
         for (int i = 0; i < 256; ++i) {
             // RGBA in memory order, as the canvas takes it.
             colours[i] = 0xFF000000u | uint32_t(DacLevelTo8(dac[3 * i + 2])) << 16 |
                          uint32_t(DacLevelTo8(dac[3 * i + 1])) << 8 | DacLevelTo8(dac[3 * i]);
         }
-        for (int i = first * kWidth; i < end * kWidth; ++i) rgba_[i] = colours[pixels[i]];
-        kvra_page_present(reinterpret_cast<const uint8_t*>(rgba_), first, end);
+        for (int i = first * width; i < end * width; ++i) rgba_[i] = colours[pixels[i]];
+        kvra_page_present(reinterpret_cast<const uint8_t*>(rgba_), width, height, first, end);
         ++presents_;
+    }
+
+    // The text screen's picture, drawn again only when the text memory, the cursor or the
+    // blink phase changed since the last drawing.
+    const uint8_t* TextPicture(int& width, int& height) {
+        width = kTextPixelsWide;
+        height = kTextPixelsHigh;
+        uint8_t column, row;
+        CursorPosition(column, row);
+        const TextBlink blink = TextBlinkAt(NowMicros());
+        const uint8_t* text = TextMemory();
+        if (!textDrawn_ || column != textColumn_ || row != textRow_ ||
+            blink.cursorShown != textBlink_.cursorShown ||
+            blink.blinkingShown != textBlink_.blinkingShown ||
+            std::memcmp(text, textDrawnFrom_, sizeof textDrawnFrom_) != 0) {
+            DrawTextScreen(text, column, row, blink, textPicture_);
+            std::memcpy(textDrawnFrom_, text, sizeof textDrawnFrom_);
+            textColumn_ = column;
+            textRow_ = row;
+            textBlink_ = blink;
+            textDrawn_ = true;
+        }
+        return textPicture_;
     }
 
     double start_;
@@ -169,9 +206,16 @@ class WebBackend : public Backend {
     bool shown_ = false;
     bool exitAsked_ = false;
     uint64_t presents_ = 0;
-    uint8_t shownPixels_[kWidth * kHeight] = {};
+    int shownWidth_ = 0;
+    uint8_t shownPixels_[kMostPixels] = {};
     uint8_t shownDac_[768] = {};
-    uint32_t rgba_[kWidth * kHeight] = {};
+    uint32_t rgba_[kMostPixels] = {};
+    // The text screen's picture and what it was drawn from.
+    uint8_t textPicture_[kMostPixels] = {};
+    uint8_t textDrawnFrom_[kTextColumns * kTextRows * 2] = {};
+    uint8_t textColumn_ = 0, textRow_ = 0;
+    TextBlink textBlink_;
+    bool textDrawn_ = false;
 };
 
 }  // namespace

@@ -1,8 +1,11 @@
-// The game's page in Debian's Chromium, headless: it loads without a console error, keeps a
-// first visit's SOUNDS.CFG, shows the same menu as the native game, goes to full screen and
-// back, plays a game by the lamps on the canvas with keyboard keys, runs without storage,
-// keeps a hall of fame score across a reload, and quits to the text screen. The steps
-// share one browser profile, in order, as a player's visits would.
+// The game's page in Debian's Chromium, headless: it loads without a console error, runs
+// the sound setup on the canvas on a first visit (the same screen as the native setup) and
+// keeps its SOUNDS.CFG, shows the same menu as the native game, goes to full screen and
+// back, plays a game by the lamps on the canvas with keyboard keys and the speaker's tones
+// through its audio output, runs without storage, plays a card's song from the first key,
+// runs the setup again from its link, keeps a hall of fame score across a reload, and quits
+// to the text screen. The steps share one browser profile, in order, as a player's visits
+// would.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -30,6 +33,36 @@ async function nativePictures(browser, script, prefix, files) {
         return pictures;
     } finally {
         fs.rmSync(dir, {recursive: true, force: true});
+    }
+}
+
+// The setup program's first list as the native setup draws it (its text screen's picture).
+async function nativeSetupScreen(browser) {
+    const dir = web.runNative('wait 20\nshot first.png\nkey Esc\n', {}, 'setup');
+    try {
+        return await web.decodePng(browser, path.join(dir, 'first.png'));
+    } finally {
+        fs.rmSync(dir, {recursive: true, force: true});
+    }
+}
+
+// Waits until the page shows the setup's first list, pixel for pixel the native one, and
+// answers it with `keys` (a person's keys, one after the other).
+async function answerSetup(page, setupScreen, keys) {
+    let best = Infinity;
+    try {
+        await web.waitForScreen(page, screen => {
+            let count = 0;
+            for (let i = 0; i < screen.length; ++i) count += screen[i] != setupScreen[i];
+            best = Math.min(best, count);
+            return count == 0;
+        }, 'the setup\'s first list', 30000, {text: true});
+    } catch (error) {
+        throw new Error(`${error.message}: at best ${best} bytes differ`);
+    }
+    for (const key of keys) {
+        await page.keyboard.press(key);
+        await web.sleep(60);
     }
 }
 
@@ -103,7 +136,7 @@ function hallEntry(file, place) {
 }
 
 describe('the page in Chromium', () => {
-    let browser, served, page, menu;
+    let browser, served, page, menu, setupScreen;
     before(async () => {
         served = await web.serve();
         browser = await web.launch();
@@ -113,10 +146,13 @@ describe('the page in Chromium', () => {
         if (served) served.server.close();
     });
 
-    it('loads, writes the no-sound choice on a first visit and shows the native menu', async () => {
+    it('runs the setup on a first visit, keeps its choice and shows the native menu', async () => {
         menu =
             await nativePictures(browser, MENU_READY + shots('menu') + MENU_KEYS_TO_QUIT, 'menu');
+        setupScreen = await nativeSetupScreen(browser);
         page = await web.openPage(browser, served.url);
+        // No Sound, one below the Sound Blaster 16 that the machine has.
+        await answerSetup(page, setupScreen, ['ArrowDown', 'Enter']);
         await waitForSame(page, menu, 'the menu');
         assert.deepEqual(page.problems, []);
         assert.deepEqual(await web.storedRecord(page, 'SOUNDS.CFG'), Buffer.from(web.NO_SOUND));
@@ -226,6 +262,8 @@ describe('the page in Chromium', () => {
             bare.on('console', m => m.type() == 'error' && bare.problems.push(m.text()));
             bare.on('pageerror', e => bare.problems.push(e.message));
             await bare.goto(served.url);
+            // The setup's choice reaches the game all the same, kept in the page's memory.
+            await answerSetup(bare, setupScreen, ['ArrowDown', 'Enter']);
             await waitForSame(bare, menu, 'the menu without storage');
             assert.match(await bare.$eval('#notice', n => n.textContent), /keeps no records/);
             assert.deepEqual(bare.problems, []);
@@ -234,11 +272,16 @@ describe('the page in Chromium', () => {
         }
     });
 
-    it('starts the sound kit for a configured card and plays its song from the first key',
+    it('plays a card\'s song from the first key and runs the setup again from its link',
        async () => {
-           // A Sound Blaster 16 at 220h, IRQ 5, DMA 1, 22050 Hz, 16-bit stereo, as setup saves it.
+           // A Sound Blaster 16 at 220h, IRQ 5, DMA 1, 22050 Hz, 16-bit stereo, as setup saves it
+           // for these keys.
            const card =
                [0x03, 0x00, 0x05, 0x00, 0x20, 0x02, 0x05, 0x00, 0x01, 0x00, 0x22, 0x56, 0x0A, 0x00];
+           const cardKeys = [
+               'Enter', 'Enter', 'Enter', 'Enter', 'ArrowUp', 'ArrowUp', 'ArrowUp', 'Enter',
+               'ArrowDown', 'Enter'
+           ];
            // The sound settings offer the card (its line green, not red) only when the kit has it.
            const settings = await nativePictures(
                browser,
@@ -248,14 +291,20 @@ describe('the page in Chromium', () => {
            const context = await browser.createBrowserContext();
            try {
                const carded = await web.openPage(context, served.url);
-               await waitForSame(carded, menu, 'the menu');
-               await web.storeRecord(carded, 'SOUNDS.CFG', card);
-               await carded.reload();
+               await answerSetup(carded, setupScreen, cardKeys);
                // The menu comes only after the kit has started and the module library has loaded
-               // the four songs; a failure would end the program with the kit's error in text mode.
+               // the four songs; a failure would end the program with the kit's error.
                await waitForSame(carded, menu, 'the menu with a sound card');
+               assert.deepEqual(await web.storedRecord(carded, 'SOUNDS.CFG'), Buffer.from(card));
+               // The page's link runs the setup again; Esc there keeps the card, and the game
+               // follows. Nothing has been clicked or typed for this page since (Esc lets no
+               // page sound): the song plays from the start, unheard, until a key.
+               await carded.click('#setup');
+               await answerSetup(carded, setupScreen, ['Escape']);
+               await waitForSame(carded, menu, 'the menu after the setup again');
+               assert.equal(await carded.evaluate(() => location.search), '');
+               assert.deepEqual(await web.storedRecord(carded, 'SOUNDS.CFG'), Buffer.from(card));
                await web.sleep(300);
-               // The song plays from the start, but the page may sound only after a key.
                assert.equal(await audioFigures(carded), null);
                await carded.keyboard.press('ArrowRight');
                const sound = await waitForSound(carded, 0.05, 'the menu\'s song');
@@ -285,6 +334,7 @@ describe('the page in Chromium', () => {
         const context = await browser.createBrowserContext();
         try {
             const other = await web.openPage(context, served.url);
+            await answerSetup(other, setupScreen, ['ArrowDown', 'Enter']);
             await waitForSame(other, menu, 'the menu');
             await web.sleep(300);
             for (const key of ['ArrowDown', 'ArrowRight', 'Enter']) {  // item 4, the keys
@@ -312,37 +362,51 @@ describe('the page in Chromium', () => {
         }
     });
 
-    it('shows the stored hall of fame again after a reload', async () => {
-        const stored = await web.storedRecord(page, 'KVRA.HI');
-        const hall = await nativePictures(
-            browser,
-            MENU_READY +
-                'key Down\nkey Down\nkey Down\nkey Enter\nuntil-pixel 53 42 1 5000\nwait 300\n' +
-                shots('hall') + 'key Space\nuntil-dac 32 0 0 63 5000\nwait 300\n' +
-                'key Up\nkey Right\nkey Enter\n',
-            'hall', {'KVRA.HI': stored});
-        await page.reload();
-        await waitForSame(page, menu, 'the menu after the reload');
-        await web.sleep(300);
-        for (const key of ['ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter']) {
-            await page.keyboard.press(key);
-            await web.sleep(100);
-        }
-        await waitForSame(page, hall, 'the hall of fame', starShade);
-        assert.deepEqual(await web.storedRecord(page, 'KVRA.HI'), stored);
-        // Out of the table and quitting from the menu: the text screen's closing lines, exit 0.
-        await page.keyboard.press('Space');
-        await web.sleep(1000);
-        for (const key of ['ArrowUp', 'ArrowRight', 'Enter']) {
-            await page.keyboard.press(key);
-            await web.sleep(300);
-        }
-        await page.waitForFunction(
-            () => document.body.dataset.exitCode !== undefined, {timeout: 10000});
-        assert.equal(await page.evaluate(() => document.body.dataset.exitCode), '0');
-        assert.equal(
-            await page.$eval('#text', text => text.textContent),
-            'Kalvo Valley Reactor Alert\nKiitos pelaamisesta! - Vapor Lynx & Kvarton\n\n');
-        assert.deepEqual(page.problems, []);
-    });
+    it('shows the stored hall of fame again after a reload and quits to the text screen',
+       async () => {
+           const stored = await web.storedRecord(page, 'KVRA.HI');
+           // The native title screen, before its fade: its first line is the closing screen's.
+           const titleDir = web.runNative('shot title.png\n' + MENU_READY + MENU_KEYS_TO_QUIT);
+           const title = await web.decodePng(browser, path.join(titleDir, 'title.png'));
+           fs.rmSync(titleDir, {recursive: true, force: true});
+           const hall = await nativePictures(
+               browser,
+               MENU_READY +
+                   'key Down\nkey Down\nkey Down\nkey Enter\nuntil-pixel 53 42 1 5000\nwait 300\n' +
+                   shots('hall') + 'key Space\nuntil-dac 32 0 0 63 5000\nwait 300\n' +
+                   'key Up\nkey Right\nkey Enter\n',
+               'hall', {'KVRA.HI': stored});
+           await page.reload();
+           await waitForSame(page, menu, 'the menu after the reload');
+           await web.sleep(300);
+           for (const key of ['ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter']) {
+               await page.keyboard.press(key);
+               await web.sleep(100);
+           }
+           await waitForSame(page, hall, 'the hall of fame', starShade);
+           assert.deepEqual(await web.storedRecord(page, 'KVRA.HI'), stored);
+           // Out of the table and quitting from the menu: the text screen's closing lines, exit 0.
+           await page.keyboard.press('Space');
+           await web.sleep(1000);
+           for (const key of ['ArrowUp', 'ArrowRight', 'Enter']) {
+               await page.keyboard.press(key);
+               await web.sleep(300);
+           }
+           await page.waitForFunction(
+               () => document.body.dataset.exitCode !== undefined, {timeout: 10000});
+           assert.equal(await page.evaluate(() => document.body.dataset.exitCode), '0');
+           assert.deepEqual(
+               page.lines.slice(-3),
+               ['Kalvo Valley Reactor Alert', 'Kiitos pelaamisesta! - Vapor Lynx & Kvarton', '']);
+           // The closing lines stay on the canvas: the first as the title's, the second drawn in
+           // the same grey, and below them (past the cursor's row) nothing.
+           const closing = await web.readScreen(page, {text: true});
+           assert.ok(closing, 'the canvas shows the text screen');
+           const row = (picture, from, to) => picture.subarray(640 * 3 * from, 640 * 3 * to);
+           assert.ok(row(closing, 0, 16).equals(row(title, 0, 16)), 'the first line');
+           const grey = [...row(closing, 16, 32)].filter((v, i) => i % 3 == 0 && v == 0xAA).length;
+           assert.ok(grey > 500, `the second line: ${grey} grey pixels`);
+           assert.ok(row(closing, 64, 400).every(v => v == 0), 'nothing below the lines');
+           assert.deepEqual(page.problems, []);
+       });
 });

@@ -75,14 +75,17 @@ export async function launch() {
 }
 
 // A page of the game with its console watched: every error it logs, every uncaught
-// exception and every failed request is kept in `problems`. `browser` may also be one of its
+// exception and every failed request is kept in `problems`, the programs' console lines in
+// `lines`. `browser` may also be one of its
 // contexts.
 export async function openPage(browser, url, {width = 960, height = 760} = {}) {
     const page = await browser.newPage();
     await page.setViewport({width, height});
     page.problems = [];
+    page.lines = [];  // what the programs wrote on the console
     page.on('console', message => {
         if (message.type() == 'error') page.problems.push('console: ' + message.text());
+        if (message.type() == 'log') page.lines.push(message.text());
     });
     page.on('pageerror', error => page.problems.push('exception: ' + error.message));
     page.on('requestfailed', request => page.problems.push('request failed: ' + request.url()));
@@ -94,24 +97,30 @@ export async function openPage(browser, url, {width = 960, height = 760} = {}) {
     return page;
 }
 
-// The canvas as the 320x200 picture it shows: one RGB triple a pixel, read at the centre of
-// each pixel's square (the canvas is a whole multiple of 320x200). null in text mode.
-export async function readScreen(page) {
-    const base64 = await page.evaluate(() => {
+// The canvas as the picture it shows, one RGB triple a pixel, read at the centre of each
+// pixel's square (the canvas is a whole multiple of the frame): mode 13h's 320x200, or with
+// `text` the text screen's 640x400; null while the canvas shows the other.
+export async function readScreen(page, {text = false} = {}) {
+    const [width, height] = text ? [640, 400] : [320, 200];
+    const base64 = await page.evaluate((width, height) => {
         const canvas = document.getElementById('canvas');
-        if (!document.body.classList.contains('graphics')) return null;
-        const scale = canvas.width / 320;
+        if (canvas.dataset.frame != width + 'x' + height) return null;
+        const scale = canvas.width / width;
         const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-        let text = '';
-        for (let y = 0; y < 200; ++y) {
-            for (let x = 0; x < 320; ++x) {
+        const bytes = new Uint8Array(width * height * 3);
+        for (let y = 0, o = 0; y < height; ++y) {
+            for (let x = 0; x < width; ++x, o += 3) {
                 const i =
                     ((y * scale + (scale >> 1)) * canvas.width + x * scale + (scale >> 1)) * 4;
-                text += String.fromCharCode(data[i], data[i + 1], data[i + 2]);
+                bytes[o] = data[i], bytes[o + 1] = data[i + 1], bytes[o + 2] = data[i + 2];
             }
         }
-        return btoa(text);
-    });
+        let binary = '';
+        for (let i = 0; i < bytes.length; i += 8192) {
+            binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+        }
+        return btoa(binary);
+    }, width, height);
     return base64 === null ? null : Buffer.from(base64, 'base64');
 }
 
@@ -126,27 +135,29 @@ export function colourCounts(screen, skip = () => false) {
     return counts;
 }
 
-// Polls the page's picture until `test` holds for it; returns that picture.
-export async function waitForScreen(page, test, what, timeoutMs = 30000) {
+// Polls the page's picture (the text screen's with `text`) until `test` holds for it;
+// returns that picture.
+export async function waitForScreen(page, test, what, timeoutMs = 30000, {text = false} = {}) {
     const end = Date.now() + timeoutMs;
     for (;;) {
-        const screen = await readScreen(page);
+        const screen = await readScreen(page, {text});
         if (screen && test(screen)) return screen;
         if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
         await sleep(50);
     }
 }
 
-// Runs the native game headless in a folder of its own with the data files, the no-sound
-// SOUNDS.CFG and `files`, on the input script; returns the folder.
-export function runNative(script, files = {}) {
+// Runs a native program (the game, or `setup`) headless in a folder of its own with the data
+// files, the no-sound SOUNDS.CFG for the game and `files`, on the input script; returns the
+// folder.
+export function runNative(script, files = {}, program = 'kvra') {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kvra-native-'));
     for (const name of DATA_FILES) fs.symlinkSync(path.join(gameDir, name), path.join(dir, name));
-    fs.writeFileSync(path.join(dir, 'SOUNDS.CFG'), Buffer.from(NO_SOUND));
+    if (program == 'kvra') fs.writeFileSync(path.join(dir, 'SOUNDS.CFG'), Buffer.from(NO_SOUND));
     for (const [name, bytes] of Object.entries(files))
         fs.writeFileSync(path.join(dir, name), bytes);
     fs.writeFileSync(path.join(dir, 'script'), script);
-    const run = spawnSync(path.join(gameDir, 'kvra'), [], {
+    const run = spawnSync(path.join(gameDir, program), [], {
         cwd: dir,
         encoding: 'utf8',
         timeout: 60000,
@@ -158,7 +169,8 @@ export function runNative(script, files = {}) {
     return dir;
 }
 
-// A PNG of the native game decoded by the browser into the same form as readScreen's.
+// A PNG of the native program decoded by the browser into the same form as readScreen's
+// (whatever its size: 320x200, or the text screen's 640x400).
 export async function decodePng(browser, file) {
     const page = await browser.newPage();
     try {
@@ -167,13 +179,13 @@ export async function decodePng(browser, file) {
             image.src = 'data:image/png;base64,' + png;
             await image.decode();
             const canvas = document.createElement('canvas');
-            canvas.width = 320;
-            canvas.height = 200;
+            canvas.width = image.width;
+            canvas.height = image.height;
             const context = canvas.getContext('2d');
             context.drawImage(image, 0, 0);
-            const data = context.getImageData(0, 0, 320, 200).data;
+            const data = context.getImageData(0, 0, image.width, image.height).data;
             let text = '';
-            for (let i = 0; i < 64000; ++i)
+            for (let i = 0; i < image.width * image.height; ++i)
                 text += String.fromCharCode(data[4 * i], data[4 * i + 1], data[4 * i + 2]);
             return btoa(text);
         }, fs.readFileSync(file).toString('base64'));
