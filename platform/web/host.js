@@ -7,6 +7,9 @@
 // pixels), and the browser scales that smoothly to the area itself, so pixels stay sharp at
 // any size, as in the window.
 //
+// Game pads: polled through the Gamepad API by the machine (pads.cpp) once one has shown
+// itself.
+//
 // Keys: a key that types a character sends it in the host's layout, with Shift and Caps
 // Lock as the browser applied them, and the PC scan code of its place; the keys that type
 // nothing send their DOS codes. Held keys repeat as the host's own typematic repeats them,
@@ -52,6 +55,7 @@ mergeInto(LibraryManager.library, {
         },
         // clang-format on
 
+        pads: false,    // a game pad has shown itself
         listeners: [],  // [target, type, function, capture] of each, to take them off again
         observer: null,
 
@@ -76,6 +80,11 @@ mergeInto(LibraryManager.library, {
                 page.observer = new ResizeObserver(page.fit);
                 page.observer.observe(page.canvas.parentElement);
             }
+            // A pad shows itself with its first press: from then on the machine looks at them.
+            page.listen(window, 'gamepadconnected', function() {
+                page.pads = true;
+                page.wake();
+            });
             var button = document.getElementById('full');
             if (button) {
                 // The button never keeps the focus, so Space and Enter stay the game's.
@@ -280,6 +289,30 @@ mergeInto(LibraryManager.library, {
         var count = Math.min(max, page.keys.length / 3);
         for (var i = 0; i < 3 * count; ++i) HEAP32[(keys >> 2) + i] = page.keys[i];
         page.keys.splice(0, 3 * count);
+        return count;
+    },
+
+    kvra_page_take_pads__deps: ['$KvraPage'],
+    kvra_page_take_pads: function(state, max) {
+        if (!KvraPage.pads || !navigator.getGamepads) return 0;
+        var pads = navigator.getGamepads(), focused = document.hasFocus();
+        var count = Math.min(max, pads.length), at = state >> 2;
+        for (var i = 0; i < count; ++i, at += 4) {
+            var pad = pads[i];
+            HEAP32[at] = pad && pad.connected && focused ? 1 : 0;
+            if (!HEAP32[at]) continue;
+            var bits = 0;
+            for (var b = 0; b < Math.min(pad.buttons.length, 31); ++b) {
+                if (pad.buttons[b].pressed) bits |= 1 << b;
+            }
+            var axis = function(n) {
+                var v = pad.axes.length > n ? pad.axes[n] : 0;
+                return Math.round(Math.max(-1, Math.min(1, v)) * 32767);
+            };
+            HEAP32[at + 1] = bits;
+            HEAP32[at + 2] = axis(0);
+            HEAP32[at + 3] = axis(1);
+        }
         return count;
     },
 

@@ -25,6 +25,11 @@ int kvra_page_frame_due();
 // Moves up to `max` keystrokes from the page's queue into `keys`, three values each (see
 // web.cpp); returns how many keystrokes it moved.
 int kvra_page_take_keys(int32_t* keys, int max);
+// The page's game pads as the Gamepad API has them now, four values each for up to `max`
+// pads: connected (1, else 0, also while the page has not the focus), the pressed buttons
+// by the standard layout's numbers (bit i for button i), and the left stick's x and y
+// (-32767 to 32767). Returns how many pads it wrote, 0 before any pad has shown itself.
+int kvra_page_take_pads(int32_t* state, int max);
 // Gives the browser its turn for up to `ms` milliseconds; returns sooner when a key arrives
 // or the display frame asked for comes. The program's stack is kept meanwhile (Asyncify),
 // so the machine's waits stay the loops they are.

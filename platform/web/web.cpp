@@ -1,7 +1,8 @@
 // The web host: the machine in a browser page, built as WebAssembly. The canvas shows mode
 // 13h and text mode alike (the text screen through the text mode renderer, its colours
 // through the DAC, so the game's title fades there as on the VGA); the page's keys fill the
-// BIOS buffer in DOS codes; the clock is the page's real time. The machine's waits give the browser
+// BIOS buffer in DOS codes, and its game pads go to the pad driver (pads.h); the clock is the
+// page's real time. The machine's waits give the browser
 // its turn through the page's sleep, so the programs keep their loops as the DOS programs wrote
 // them; every wait also renders the audio stream on up to its lead (audio_sink.h) and sleeps no
 // longer than the lead allows. Frames are presented inside the machine's calls, at most once per
@@ -26,6 +27,7 @@
 #include "platform/screenshot.h"
 #include "platform/textmode.h"
 #include "platform/web/audio_sink.h"
+#include "platform/web/pads.h"
 #include "platform/web/page.h"
 
 namespace pc {
@@ -74,7 +76,8 @@ class WebBackend : public Backend {
             Present();
             // The text screen changes by itself when the cursor's blink phase turns.
             const uint64_t wake = graphics_ ? micros : std::min(micros, NextTextBlinkTurn(now));
-            kvra_page_sleep(std::min((wake - now) / 1000.0, audio_.SleepLimitMs()));
+            kvra_page_sleep(
+                std::min({(wake - now) / 1000.0, audio_.SleepLimitMs(), pads_.SleepLimitMs()}));
         }
     }
 
@@ -103,7 +106,9 @@ class WebBackend : public Backend {
     AudioSink* Audio() override { return &audio_; }
 
   private:
+    // The page's keys, and what the pads did since the last look.
     void TakeKeys() {
+        pads_.Take();
         int32_t keys[3 * 16];
         int count;
         do {
@@ -202,6 +207,7 @@ class WebBackend : public Backend {
 
     double start_;
     WebAudioSink audio_;
+    WebPads pads_;
     bool graphics_ = false;
     bool shown_ = false;
     bool exitAsked_ = false;

@@ -330,37 +330,82 @@ describe('the page in Chromium', () => {
            }
        });
 
-    it('takes the letters of the host\'s keyboard layout and stores the keys', async () => {
-        const context = await browser.createBrowserContext();
-        try {
-            const other = await web.openPage(context, served.url);
-            await answerSetup(other, setupScreen, ['ArrowDown', 'Enter']);
-            await waitForSame(other, menu, 'the menu');
-            await web.sleep(300);
-            for (const key of ['ArrowDown', 'ArrowRight', 'Enter']) {  // item 4, the keys
-                await other.keyboard.press(key);
-                await web.sleep(100);
-            }
-            await web.sleep(500);
-            // An AZERTY keyboard: the keys in the places of Q, W, E and R type a, z, e and r.
-            const cdp = await other.createCDPSession();
-            for (const [key, code] of [
-                     ['a', 'KeyQ'], ['z', 'KeyW'], ['e', 'KeyE'], ['r', 'KeyR']]) {
-                await cdp.send('Input.dispatchKeyEvent', {type: 'keyDown', key, code, text: key});
-                await cdp.send('Input.dispatchKeyEvent', {type: 'keyUp', key, code});
-                await web.sleep(150);
-            }
-            let keys = null;
-            for (const end = Date.now() + 10000; Date.now() < end; await web.sleep(100)) {
-                keys = await web.storedRecord(other, 'KEYS');
-                if (keys && keys.toString('latin1') == 'AZER') break;
-            }
-            assert.equal(keys && keys.toString('latin1'), 'AZER');
-            assert.deepEqual(other.problems, []);
-        } finally {
-            await context.close();
-        }
-    });
+    it('moves the menu on a game pad, takes the letters of the host\'s keyboard layout and ' +
+           'stores the keys',
+       async () => {
+           // The menu with its second item lit, after the pad's d-pad right.
+           const second = await nativePictures(
+               browser,
+               MENU_READY + 'pad Right\nwait 300\n' + shots('pad') + 'key Left\n' +
+                   MENU_KEYS_TO_QUIT,
+               'pad');
+           const context = await browser.createBrowserContext();
+           try {
+               // A pad in the standard layout, as the Gamepad API gives it, worked by the test.
+               const other = await web.openPage(context, served.url, {
+                   before: () => {
+                       const buttons = Array.from(
+                           {length: 17}, () => ({pressed: false, touched: false, value: 0}));
+                       window.testPad = {
+                           id: 'test pad',
+                           index: 0,
+                           connected: true,
+                           mapping: 'standard',
+                           timestamp: 0,
+                           buttons,
+                           axes: [0, 0, 0, 0]
+                       };
+                       navigator.getGamepads = () => [window.testPad, null, null, null];
+                   }
+               });
+               await answerSetup(other, setupScreen, ['ArrowDown', 'Enter']);
+               await waitForSame(other, menu, 'the menu');
+               await web.sleep(300);
+               // The pad shows itself with a press of its d-pad right: the menu's highlight moves
+               // on to the second item. The stick pushed left brings it back.
+               await other.evaluate(() => {
+                   window.testPad.buttons[15] = {pressed: true, touched: true, value: 1};
+                   window.dispatchEvent(new Event('gamepadconnected'));
+               });
+               await web.sleep(100);
+               await other.evaluate(() => {
+                   window.testPad.buttons[15] = {pressed: false, touched: false, value: 0};
+               });
+               await waitForSame(other, second, 'the menu\'s second item lit by the pad');
+               await other.evaluate(() => {
+                   window.testPad.axes[0] = -1;
+               });
+               await web.sleep(100);
+               await other.evaluate(() => {
+                   window.testPad.axes[0] = 0;
+               });
+               await waitForSame(other, menu, 'the menu\'s first item lit again by the stick');
+               await web.sleep(300);
+               for (const key of ['ArrowDown', 'ArrowRight', 'Enter']) {  // item 4, the keys
+                   await other.keyboard.press(key);
+                   await web.sleep(100);
+               }
+               await web.sleep(500);
+               // An AZERTY keyboard: the keys in the places of Q, W, E and R type a, z, e and r.
+               const cdp = await other.createCDPSession();
+               for (const [key, code] of [
+                        ['a', 'KeyQ'], ['z', 'KeyW'], ['e', 'KeyE'], ['r', 'KeyR']]) {
+                   await cdp.send(
+                       'Input.dispatchKeyEvent', {type: 'keyDown', key, code, text: key});
+                   await cdp.send('Input.dispatchKeyEvent', {type: 'keyUp', key, code});
+                   await web.sleep(150);
+               }
+               let keys = null;
+               for (const end = Date.now() + 10000; Date.now() < end; await web.sleep(100)) {
+                   keys = await web.storedRecord(other, 'KEYS');
+                   if (keys && keys.toString('latin1') == 'AZER') break;
+               }
+               assert.equal(keys && keys.toString('latin1'), 'AZER');
+               assert.deepEqual(other.problems, []);
+           } finally {
+               await context.close();
+           }
+       });
 
     it('shows the stored hall of fame again after a reload and quits to the text screen',
        async () => {

@@ -77,9 +77,10 @@ export async function launch() {
 // A page of the game with its console watched: every error it logs, every uncaught
 // exception and every failed request is kept in `problems`, the programs' console lines in
 // `lines`. `browser` may also be one of its
-// contexts.
-export async function openPage(browser, url, {width = 960, height = 760} = {}) {
+// contexts; `before` runs in the page before its own scripts.
+export async function openPage(browser, url, {width = 960, height = 760, before} = {}) {
     const page = await browser.newPage();
+    if (before) await page.evaluateOnNewDocument(before);
     await page.setViewport({width, height});
     page.problems = [];
     page.lines = [];  // what the programs wrote on the console
