@@ -1,5 +1,5 @@
 // The page's figures in headless Chromium: the time from the start of the page's load to
-// its first console line and to its first canvas frame, the CPU that the menu costs (all
+// its first canvas frame on a first visit and on a later one, the CPU that the menu costs (all
 // of Chromium's processes together, as a share of one core, over 20 s of the menu), silent
 // and with a sound card's song playing, and the audio output's latency meanwhile.
 // Environment as for the browser tests (KVRA_WEB_SITE, KVRA_GAME_DIR).
@@ -36,25 +36,33 @@ function treeCpuSeconds(root) {
 const served = await web.serve();
 const browser = await web.launch();
 try {
-    const firsts = [], texts = [];
+    // The first visit's first frame is the sound setup's screen; a later visit's is the
+    // game's title on the text screen.
+    const firstFrame = async page => {
+        await page.waitForFunction(() => document.body.dataset.firstFrameMs, {timeout: 20000});
+        return Number(await page.evaluate(() => document.body.dataset.firstFrameMs));
+    };
+    const setups = [], titles = [];
     for (let run = 0; run < 3; ++run) {
         const context = await browser.createBrowserContext();
-        const page = await context.newPage();
-        await page.setViewport({width: 960, height: 760});
-        await page.goto(served.url);
-        const text = await page.waitForFunction(
-            () => document.getElementById('text').textContent && performance.now(), {polling: 5});
-        texts.push(await text.jsonValue());
-        await page.waitForFunction(() => document.body.dataset.firstFrameMs, {timeout: 20000});
-        firsts.push(Number(await page.evaluate(() => document.body.dataset.firstFrameMs)));
+        const page = await web.openPage(context, served.url);
+        setups.push(await firstFrame(page));
+        await web.sleep(300);
+        await page.keyboard.press('ArrowDown');  // No Sound
+        await page.keyboard.press('Enter');
+        for (const end = Date.now() + 10000;
+             Date.now() < end && !(await web.storedRecord(page, 'SOUNDS.CFG'));) {
+            await web.sleep(50);
+        }
+        await page.reload();
+        titles.push(await firstFrame(page));
         await context.close();
     }
     const median = list => list.sort((a, b) => a - b)[Math.floor(list.length / 2)];
     console.log(
-        `page load to its first console line: ${median(texts).toFixed(0)} ms, ` +
-        `to its first canvas frame: ${median(firsts).toFixed(0)} ms (median of 3; the ` +
-        `game fades its text screen for 64 retraces, 0.91 s, before it switches to ` +
-        `mode 13h)`);
+        `page load to its first canvas frame: first visit (the sound setup) ` +
+        `${median(setups).toFixed(0)} ms, later visits (the game's title) ` +
+        `${median(titles).toFixed(0)} ms (median of 3 each; target within 1 s)`);
 
     const pid = browser.process().pid;
     const menuShare = async () => {
@@ -64,7 +72,10 @@ try {
     };
     const page = await web.openPage(browser, served.url);
     await page.waitForFunction(() => document.body.dataset.firstFrameMs, {timeout: 20000});
-    await web.sleep(8000);  // the intro, then the menu's fire
+    await web.sleep(300);
+    await page.keyboard.press('ArrowDown');  // the sound setup: No Sound
+    await page.keyboard.press('Enter');
+    await web.sleep(8000);  // the game's intro, then the menu's fire
     console.log(
         `menu in Chromium (headless, software compositing, 960x760), no sound: CPU ` +
         `${(await menuShare()).toFixed(1)} % of one core, all of Chromium's processes together`);
