@@ -81,12 +81,13 @@ mergeInto(LibraryManager.library, {
                 ++audio.outputs;
                 audio.figures(kind);
             };
-            if (!context.audioWorklet || typeof AudioWorkletNode == 'undefined') {
+            var useBuffers = function() {
                 audio.buffers = true;
                 audio.next = 0;
                 started('buffers');
-                return;
-            }
+            };
+            if (!context.audioWorklet || typeof AudioWorkletNode == 'undefined')
+                return useBuffers();
             context.audioWorklet.addModule('worklet.js')
                 .then(
                     function() {
@@ -106,9 +107,7 @@ mergeInto(LibraryManager.library, {
                     function(error) {
                         if (audio.context !== context) return;
                         console.warn('kvra: no audio worklet (' + error + '); buffers instead');
-                        audio.buffers = true;
-                        audio.next = 0;
-                        started('buffers');
+                        useBuffers();
                     });
         },
 

@@ -1,6 +1,7 @@
 // The page's side of the web host, the functions that page.h declares: the canvas that shows
-// mode 13h, the keyboard that gives DOS key codes, and the sleep in which the browser has its
-// turn. Linked into the program as an emscripten library; the page around it is page.js.
+// the display, the keyboard that gives DOS key codes, the game pads, and the sleep in which
+// the browser has its turn. Linked into the program as an emscripten library; the page
+// around it is page.js, and the audio output's side audio.js.
 //
 // The picture: the frame (mode 13h's 320x200, or the text screen's 640x400) is drawn
 // nearest-neighbour at the largest whole multiple that fits the 4:3 area (the canvas's own
@@ -28,10 +29,9 @@ mergeInto(LibraryManager.library, {
         frameDue: false,     // it has come
         waker: null,         // ends the current sleep
         timer: 0,
-        nudge: null,        // a message channel, for the short sleeps
-        shortSleep: false,  // a short sleep waits for its message
-        shortMs: 0,
-        sleeps: 0,
+        nudge: null,  // a message channel, for the short sleeps
+        shortMs: 0,   // the short sleep's timer, set when its message comes
+        sleeps: 0,    // sleeps so far: a message is for the sleep that sent it only
         firstFrame: true,
 
         // clang-format off

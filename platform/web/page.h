@@ -1,9 +1,11 @@
 // The page's side of the web host, written in JavaScript (host.js and audio.js, linked as
-// emscripten libraries): the canvas, the keyboard, the sleep that gives the browser its turn
-// and the audio output. The machine calls these and nothing else of the browser.
+// emscripten libraries): the canvas, the keyboard, the game pads, the sleep that gives the
+// browser its turn and the audio output. The machine calls these and nothing else of the
+// browser.
 //
 // Owns: nothing on this side; the page keeps its canvas, key queue, timers and audio
-// output. Used by: the web host (web.cpp) and its audio sink (audio_sink.cpp) only.
+// output. Used by: the web host (web.cpp), its pads (pads.cpp) and its audio sink
+// (audio_sink.cpp) only.
 #pragma once
 
 #include <cstdint>

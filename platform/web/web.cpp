@@ -1,12 +1,12 @@
 // The web host: the machine in a browser page, built as WebAssembly. The canvas shows mode
 // 13h and text mode alike (the text screen through the text mode renderer, its colours
 // through the DAC, so the game's title fades there as on the VGA); the page's keys fill the
-// BIOS buffer in DOS codes, and its game pads go to the pad driver (pads.h); the clock is the
-// page's real time. The machine's waits give the browser
-// its turn through the page's sleep, so the programs keep their loops as the DOS programs wrote
-// them; every wait also renders the audio stream on up to its lead (audio_sink.h) and sleeps no
-// longer than the lead allows. Frames are presented inside the machine's calls, at most once per
-// display frame of the page and only when the picture or the DAC changed.
+// BIOS buffer in DOS codes, and its game pads go to the pad driver (pads.h); the clock is
+// the page's real time. The machine's waits give the browser its turn through the page's
+// sleep, so the programs keep their loops as the DOS programs wrote them; every wait also
+// renders the audio stream on up to its lead (audio_sink.h) and sleeps no longer than the
+// lead allows. Frames are presented inside the machine's calls, at most once per display
+// frame of the page and only when the picture or the DAC changed.
 //
 // The game folder is the current directory, /kvra: the record files live there and reach
 // the browser's storage whenever a save flushes them (the page's store, page.js); the data
