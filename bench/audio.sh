@@ -11,9 +11,9 @@ for tool in Xvfb xdotool; do
     command -v $tool >/dev/null || { echo "latency: skipped, $tool is not installed"; exit 0; }
 done
 source "$(dirname "$0")/../scripts/xvfb.sh"
-# The game window's remembered size stays out of the user's config.
+# The game window's remembered size and the game's cache stay out of the user's.
 config=$(mktemp -d "${TMPDIR:-/tmp}/kvra-bench-config-XXXXXX")
-export XDG_CONFIG_HOME=$config
+export XDG_CONFIG_HOME=$config XDG_CACHE_HOME=$config
 trap 'stop_xvfb; rm -rf "$config"' EXIT
 start_xvfb 1280x1024 || { echo "latency: Xvfb did not start"; exit 1; }
 out=$("$build/bench/bench_audio_mix" "$build/game" latency 2>&1)

@@ -15,7 +15,8 @@
 # Targets: game + X at most 1.5 % at 3x, at most 6 % at 3840x2160.
 #
 # Start-up: exec to the first frame presented (KVRA_STATS first-frame-clock against the
-# shell's clock read just before the exec), median of five starts at 3x.
+# shell's clock read just before the exec), median of five starts at 3x as an ordinary user
+# on a server that does not reset between them (see below), and the first start alone.
 # Argument: the build folder.
 set -u
 build=$(cd "${1:?usage: window.sh BUILD}" && pwd)
@@ -82,21 +83,38 @@ measure "3x" 1280x1024 ""
 measure "3840x2160" 3840x2160 3840x2160
 echo "  (targets: at most 1.5 % at 3x, at most 6 % at 3840x2160; 20 s of the steady menu with music)"
 
-# Start-up: exec to the first frame presented, five starts.
-start_xvfb 1280x1024 || { echo "window bench: Xvfb did not start"; exit 1; }
+# Start-up: exec to the first frame presented, at 3x, as a player starts the game: as an
+# ordinary user (through setpriv when the bench runs as the superuser, for whom libX11 keeps
+# no cache of the input method's compose table), on an X server that other clients keep
+# from resetting when the game leaves (-noreset: a desktop's server serves its window
+# manager and panels all along; Xvfb alone would rebuild its keyboard map, ~35 ms, after
+# each run, while the next start waits). The first start makes the compose cache; five
+# more find it.
+start_xvfb 1280x1024 -noreset || { echo "window bench: Xvfb did not start"; exit 1; }
+# The window as it first opens (960x720), not as the measurements above left it.
+rm -rf "$XDG_CONFIG_HOME"
+runner=()
+if [ "$(id -u)" -eq 0 ]; then
+    cp "$game/kvra" "$dir/kvra"
+    chown -R nobody "$dir"
+    runner=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+    program=$dir/kvra
+else
+    program=$game/kvra
+fi
 firsts=()
-for run in 1 2 3 4 5; do
-    rm -f trace stats
+for run in 0 1 2 3 4 5; do
+    rm -f stats
     t0=$EPOCHREALTIME
-    (exec env KVRA_HOST=sdl SDL_AUDIODRIVER=dummy KVRA_STATS=stats KVRA_CLOSE_AFTER_MS=300 \
-        "$game/kvra" </dev/null >/dev/null 2>err)
+    (exec env KVRA_HOST=sdl SDL_AUDIODRIVER=dummy KVRA_STATS="$dir/stats" KVRA_CLOSE_AFTER_MS=300 \
+        "${runner[@]}" "$program" </dev/null >/dev/null 2>err)
     first=$(awk '$1 == "first-frame-clock" { print $2 }' stats 2>/dev/null)
-    [ -n "$first" ] || { echo "start-up: no first-frame-clock in the statistics"; break; }
+    [ -n "$first" ] || { echo "start-up: no first-frame-clock in the statistics"; cat err; break; }
     firsts+=("$(awk -v a="$t0" -v b="$first" 'BEGIN { printf "%.1f", (b - a) * 1000 }')")
 done
 stop_xvfb
-if [ ${#firsts[@]} -eq 5 ]; then
-    printf '%s\n' "${firsts[@]}" | sort -n | awk '{ v[NR] = $1 } END {
-        printf "start-up: exec to the first frame presented: median %.1f ms (min %.1f, max %.1f) of five starts (target at most 50)\n",
-            v[3], v[1], v[5] }'
+if [ ${#firsts[@]} -eq 6 ]; then
+    printf '%s\n' "${firsts[@]:1}" | sort -n | awk -v cold="${firsts[0]}" '{ v[NR] = $1 } END {
+        printf "start-up: exec to the first frame presented: median %.1f ms (min %.1f, max %.1f) of five starts (target at most 50); the very first, which makes the compose cache, %.1f ms\n",
+            v[3], v[1], v[5], cold }'
 fi

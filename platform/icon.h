@@ -2,7 +2,8 @@
 // plate, the red one lit. Drawn at any size, so the windows and the installed icons (which
 // the data generator writes at the desktop's usual sizes) are one picture.
 //
-// Owns nothing. Used by: the sdl host (the windows' icon), the data generator.
+// Owns nothing. Used by: the sdl host (the windows' icon, as a table made at build time),
+// the data generator.
 #pragma once
 
 #include <cstdint>
@@ -12,5 +13,9 @@ namespace pc {
 
 // The icon, `size` x `size` pixels, as 8-bit red, green, blue, alpha, top row first.
 std::vector<uint8_t> DrawIcon(int size);
+
+// The windows' icon, DrawIcon(kWindowIconSize) made at build time (platform/icontable).
+constexpr int kWindowIconSize = 64;
+extern const uint8_t kWindowIcon[kWindowIconSize * kWindowIconSize * 4];
 
 }  // namespace pc

@@ -30,7 +30,8 @@ void Warn(const std::string& text) {
     std::fprintf(stderr, "kvra: %s\n", text.c_str());
 }
 
-// Makes the folder and its parents, as mkdir -p does.
+}  // namespace
+
 bool MakeFolders(const std::string& folder) {
     for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         const std::string part = folder.substr(0, slash);
@@ -38,8 +39,6 @@ bool MakeFolders(const std::string& folder) {
         if (slash == std::string::npos) return true;
     }
 }
-
-}  // namespace
 
 std::string WindowSettingsPath() {
     const char* config = std::getenv("XDG_CONFIG_HOME");

@@ -23,6 +23,9 @@ std::string WindowSettingsPath();
 bool ParseWindowSettings(const std::string& text, WindowSettings& settings, std::string& why);
 std::string FormatWindowSettings(const WindowSettings& settings);
 
+// Makes the folder and its parents, as mkdir -p does (also for the sdl host's compose cache).
+bool MakeFolders(const std::string& folder);
+
 // Reads the file: a missing file gives the defaults; a damaged or unreadable one gives the
 // defaults and writes one warning line to standard error.
 WindowSettings LoadWindowSettings(const std::string& path);

@@ -20,6 +20,7 @@ play_packages=(
     libxmp-dev
     libstb-dev
     libx11-dev
+    libxext-dev
     console-data
 )
 test_packages=(

@@ -1,6 +1,8 @@
 # Sourced by the scripts that need an X server of their own (the window benches and tests):
 # Xvfb on a free display, without a window manager, and a game folder to run the game in.
-#   start_xvfb WxH   starts it with one screen of that size; sets DISPLAY and xvfb_pid
+#   start_xvfb WxH [OPTION...]
+#                    starts it with one screen of that size (and Xvfb's options given); sets
+#                    DISPLAY and xvfb_pid
 #   stop_xvfb        stops it again (also safe when it never started)
 #   card_game_folder GAME NAME
 #                    a temporary folder (in `dir`, the current directory from then on) with
@@ -10,7 +12,7 @@
 start_xvfb() {
     local file
     file=$(mktemp "${TMPDIR:-/tmp}/kvra-xvfb-XXXXXX")
-    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$file" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp "${@:2}" 3>"$file" 2>/dev/null &
     xvfb_pid=$!
     for _ in $(seq 100); do
         [ -s "$file" ] && break
@@ -38,7 +40,8 @@ card_game_folder() {
     trap '[ -n "$gpid" ] && kill -KILL "$gpid" 2>/dev/null; stop_xvfb; rm -rf "$dir"' EXIT
     cp "$1"/PICT.* "$1"/SND.* "$1"/SONG.* "$dir/" || return 1
     printf '\x03\x00\x05\x00\x20\x02\x05\x00\x01\x00\x44\xac\x0a\x00' > "$dir/SOUNDS.CFG"
-    # The game window's remembered size stays in the folder: each run opens the default.
-    export XDG_CONFIG_HOME=$dir/config
+    # The game window's remembered size stays in the folder: each run opens the default. So
+    # does the game's cache (the input method's compose table), made by the first run.
+    export XDG_CONFIG_HOME=$dir/config XDG_CACHE_HOME=$dir/cache
     cd "$dir"
 }

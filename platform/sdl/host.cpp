@@ -34,6 +34,7 @@
 #include "platform/pc.h"
 #include "platform/quiet.h"
 #include "platform/sdl/audio_device.h"
+#include "platform/sdl/compose_cache.h"
 #include "platform/sdl/gamepads.h"
 #include "platform/sdl/keyboard.h"
 #include "platform/sdl/pad_hook.h"
@@ -275,6 +276,7 @@ class SdlBackend : public Backend {
 std::unique_ptr<Backend> MakeSdlBackend(Program program, std::string& why) {
     // Our own SIGINT, SIGTERM and SIGHUP handling runs the exit procedures.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    UseComposeCache();
     bool started;
     {
         // The display libraries' own lines while SDL looks for a display stay unsaid.

@@ -74,7 +74,8 @@ bool Window::Open(uint64_t now) {
             renderer_ = nullptr;
         }
     }
-    if (!renderer_) {
+    if (!renderer_ && shared_.Open(window_)) software_ = true;
+    if (!renderer_ && !software_) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         if (surface && surface->format->BytesPerPixel == 4) {
@@ -111,10 +112,9 @@ bool Window::Open(uint64_t now) {
 
 // The game's icon on the window, for the desktop's task bar and switcher.
 void Window::SetIcon() {
-    constexpr int kIconSize = 64;
-    std::vector<uint8_t> rgba = DrawIcon(kIconSize);
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), kIconSize, kIconSize, 32,
-                                                           kIconSize * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(kWindowIcon), kWindowIconSize, kWindowIconSize, 32,
+        kWindowIconSize * 4, SDL_PIXELFORMAT_RGBA32);
     if (!icon) return;
     SDL_SetWindowIcon(window_, icon);
     SDL_FreeSurface(icon);
@@ -162,6 +162,7 @@ bool Window::OpenGlIsEmulated() {
 void Window::Close() {
     if (!window_) return;
     SaveSettings();
+    shared_.Close();
     if (target_) SDL_DestroyTexture(target_);
     if (screen_) SDL_DestroyTexture(screen_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -215,6 +216,11 @@ void Window::UpdateRealSize() {
 
 void Window::Look(uint64_t now) {
     if (!window_) return;
+    if (software_ && !shared_.Ready()) {
+        // The server has not read the last frame yet: look again a little later.
+        nextLook_ = now + framePeriod_ / 4;
+        return;
+    }
     // On the host frames' beat; a look that came late sets the beat anew.
     nextLook_ = std::max(nextLook_ + framePeriod_, now + framePeriod_ / 2);
     const bool repaint = repaint_;
@@ -292,35 +298,69 @@ bool Window::PresentWithRenderer() {
     return true;
 }
 
-// The CPU path: only what changed is drawn and sent to the window.
+// The CPU path: only what changed is drawn and sent to the window, through memory shared
+// with the X server where there is one, else through SDL's window surface.
 bool Window::PresentToSurface(bool repaint) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface || surface->format->BytesPerPixel != 4) return false;
+    uint8_t* pixels;
+    int pitch, surfaceW, surfaceH;
+    const SDL_PixelFormat* format;
+    bool fresh;
+    SDL_Surface* surface = nullptr;
+    if (shared_.IsOpen() && shared_.Resize(realW_, realH_, fresh)) {
+        pixels = shared_.Pixels();
+        pitch = shared_.Pitch();
+        surfaceW = shared_.W(), surfaceH = shared_.H();
+        format = shared_.Format();
+    } else {
+        surface = SDL_GetWindowSurface(window_);
+        if (!surface || surface->format->BytesPerPixel != 4) return false;
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+        pixels = static_cast<uint8_t*>(surface->pixels);
+        pitch = surface->pitch;
+        surfaceW = surface->w, surfaceH = surface->h;
+        format = surface->format;
+        fresh = surface != shownSurface_;
+        shownSurface_ = surface;
+    }
     int ax, ay, aw, ah;
-    FitArea(std::min(surface->w, realW_), std::min(surface->h, realH_), ax, ay, aw, ah);
-    const bool all = blitter_.Resize(ax, ay, aw, ah) || repaint || surface != shownSurface_;
+    FitArea(std::min(surfaceW, realW_), std::min(surfaceH, realH_), ax, ay, aw, ah);
+    const bool all = blitter_.Resize(ax, ay, aw, ah) || repaint || fresh;
     if (all) blitter_.Invalidate();
-    const uint8_t* pixels = Frame(lookedAt_);
+    const uint8_t* frame = Frame(lookedAt_);
     const uint8_t* dac = DacTable();
     FrameChanges changes;
-    blitter_.FindChanges(pixels, dac, changes);
+    blitter_.FindChanges(frame, dac, changes);
+    if (changes.count > 0) {
+        const uint32_t* colours = Colours(dac, format);
+        if (all) {
+            const uint32_t black = SDL_MapRGB(format, 0, 0, 0);
+            for (int y = 0; y < surfaceH; ++y) {
+                std::fill_n(reinterpret_cast<uint32_t*>(pixels + std::size_t(y) * pitch), surfaceW,
+                            black);
+            }
+        }
+        blitter_.Draw(frame, colours, changes, pixels, pitch);
+    }
+    if (surface && SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (changes.count == 0) return false;
-    shownSurface_ = surface;
-    const uint32_t* colours = Colours(dac, surface->format);
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-    if (all) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    blitter_.Draw(pixels, colours, changes, static_cast<uint8_t*>(surface->pixels), surface->pitch);
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    if (all) {
-        SDL_UpdateWindowSurface(window_);
-        return true;
-    }
     rects_.clear();
-    for (const RowSpan& span : blitter_.Spans()) {
-        rects_.push_back({ax + blitter_.DrawnLeft(), ay + span.begin,
-                          blitter_.DrawnRight() - blitter_.DrawnLeft(), span.end - span.begin});
+    if (all) {
+        rects_.push_back({0, 0, surfaceW, surfaceH});
+    } else {
+        for (const RowSpan& span : blitter_.Spans()) {
+            rects_.push_back({ax + blitter_.DrawnLeft(), ay + span.begin,
+                              blitter_.DrawnRight() - blitter_.DrawnLeft(), span.end - span.begin});
+        }
     }
-    if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
+    if (rects_.empty()) return true;
+    if (!surface) {
+        // The first frame is waited for, so that its time is when the server has it.
+        shared_.Send(rects_.data(), int(rects_.size()), presents_ == 0);
+    } else if (all) {
+        SDL_UpdateWindowSurface(window_);
+    } else {
+        SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
+    }
     return true;
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/sdl/blit.h"
+#include "platform/sdl/shared_surface.h"
 #include "platform/textmode.h"
 #include "platform/windowsettings.h"
 
@@ -86,6 +87,7 @@ class Window {
     SDL_Texture* target_ = nullptr;
     bool software_ = false;
     Blitter blitter_;
+    SharedSurface shared_;  // the CPU path's pixels, where the X server shares memory
     SDL_Surface* shownSurface_ = nullptr;
     int targetScale_ = 0;
     int realW_ = 0, realH_ = 0;  // the window's size as it really is

@@ -102,6 +102,7 @@ void Spawn(Process& p, const GameDir& dir, const std::string& program,
         }
         setenv("KVRA_TRACE", (dir.Path() + "/.trace").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (dir.Path() + "/.config").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (dir.Path() + "/.cache").c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         for (const auto& [name, value] : env) {
             if (value.empty()) {
@@ -532,6 +533,45 @@ TEST_F(XServer, NoSoundDeviceIsOneLineOfOurs) {
     EXPECT_EQ(game.Wait(60000), 0);
     Collect(game, dir);
     EXPECT_EQ(game.err, "kvra: no sound device here; the game plays silent\n");
+}
+
+TEST_F(XServer, APlayersInputMethodParsesTheComposeTableOnceAndThenFindsItCached) {
+    // As a player runs it: not as the superuser, for whom libX11 keeps no cache.
+    GameDir dir;
+    const User user = UnprivilegedUser();
+    fs::create_directories(dir.File(".cache"));
+    fs::create_directories(dir.File(".config"));
+    // The player's own folder: the game writes its record files and settings there.
+    ASSERT_EQ(chown(dir.Path().c_str(), user.uid, user.gid), 0);
+    for (const auto& entry : fs::recursive_directory_iterator(dir.Path())) {
+        ASSERT_EQ(chown(entry.path().c_str(), user.uid, user.gid), 0);
+    }
+    const std::string cache = dir.File(".cache/kvra/compose");
+    auto cached = [&] {
+        std::vector<std::string> files;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(cache, error)) {
+            if (entry.file_size() > 0) files.push_back(entry.path().filename());
+        }
+        return files;
+    };
+    const Env env = WithDisplay({{"KVRA_HOST", "sdl"},
+                                 {"KVRA_CLOSE_AFTER_MS", "300"},
+                                 {"SDL_AUDIODRIVER", "dummy"},
+                                 {"LANG", "C.UTF-8"},
+                                 {"LC_ALL", ""},
+                                 {"XCOMPOSECACHE", ""},
+                                 {"XDG_CACHE_HOME", dir.File(".cache")},
+                                 {"XDG_CONFIG_HOME", dir.File(".config")}});
+    const RunResult first = RunUnprivileged(dir, "kvra", "", env);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const std::vector<std::string> made = cached();
+    ASSERT_EQ(made.size(), 1u) << "the first start leaves the parsed table in " << cache;
+    const auto written = fs::last_write_time(cache + "/" + made[0]);
+    const RunResult second = RunUnprivileged(dir, "kvra", "", env);
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(cached(), made);
+    EXPECT_EQ(fs::last_write_time(cache + "/" + made[0]), written) << "read, not made again";
 }
 
 // ---- Without a display ---------------------------------------------------------------------

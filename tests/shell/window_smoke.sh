@@ -15,9 +15,9 @@ done
 printf '\x04\x00\x01\x00\xff\xff\xff\xff\xff\xff\x44\xac\x00\x00' > "$dir/SOUNDS.CFG"
 
 cd "$dir"
-# The window settings of this run stay in its folder, not in the user's config.
+# The window settings and caches of this run stay in its folder, not in the user's.
 KVRA_HOST=sdl KVRA_CLOSE_AFTER_MS=2000 KVRA_TRACE="$dir/trace" KVRA_STATS="$dir/stats" SDL_AUDIODRIVER=dummy \
-    XDG_CONFIG_HOME="$dir/config" \
+    XDG_CONFIG_HOME="$dir/config" XDG_CACHE_HOME="$dir/cache" \
     timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" "$game/kvra" </dev/null >"$dir/out" 2>"$dir/err"
 status=$?
 

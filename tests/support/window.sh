@@ -11,8 +11,9 @@ window_game_dir() {
         cp "$game/$f" "$dir/" || return 1
     done
     printf '\x03\x00\x05\x00\x20\x02\x05\x00\x01\x00\x22\x56\x0a\x00' >"$dir/SOUNDS.CFG"
-    # The game window's remembered size stays in the folder, out of the user's config.
-    export XDG_CONFIG_HOME=$dir/.config
+    # The game window's remembered size and the game's cache stay in the folder, out of the
+    # user's.
+    export XDG_CONFIG_HOME=$dir/.config XDG_CACHE_HOME=$dir/.cache
 }
 
 # KVRA.HI of ten nobodies A to J with no points: any score earns place 1.

@@ -1,0 +1,33 @@
+// Where the input method's compose table is cached: the user's own cache stands, the XDG
+// cache folder is used where it is an absolute path, else ~/.cache; nowhere without a home.
+#include <gtest/gtest.h>
+
+#include "platform/sdl/compose_cache.h"
+
+namespace {
+
+TEST(ComposeCache, TheFolderFollowsTheUsersChoicesAndTheXdgRules) {
+    struct Case {
+        const char *named, *xdgCache, *home;
+        bool homeCache;
+        const char* folder;
+    } cases[] = {
+        {nullptr, nullptr, "/home/pelaaja", false, "/home/pelaaja/.cache/kvra/compose"},
+        {nullptr, "/var/tmp/c", "/home/pelaaja", false, "/var/tmp/c/kvra/compose"},
+        {"", "/var/tmp/c", "/home/pelaaja", false, "/var/tmp/c/kvra/compose"},
+        // A relative XDG_CACHE_HOME is ignored, as the XDG rules say.
+        {nullptr, "cache", "/home/pelaaja", false, "/home/pelaaja/.cache/kvra/compose"},
+        // The user's own: XCOMPOSECACHE named, or ~/.compose-cache made.
+        {"/home/pelaaja/.xc", "/var/tmp/c", "/home/pelaaja", false, ""},
+        {nullptr, "/var/tmp/c", "/home/pelaaja", true, ""},
+        {nullptr, nullptr, nullptr, false, ""},
+        {nullptr, nullptr, "relative", false, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pc::ComposeCacheFolder(c.named, c.xdgCache, c.home, c.homeCache), c.folder)
+            << (c.named ? c.named : "-") << " " << (c.xdgCache ? c.xdgCache : "-") << " "
+            << (c.home ? c.home : "-") << " " << c.homeCache;
+    }
+}
+
+}  // namespace
