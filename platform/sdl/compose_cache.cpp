@@ -23,7 +23,8 @@ void UseComposeCache() {
     if (geteuid() == 0) return;
     const char* home = std::getenv("HOME");
     struct stat info;
-    const bool homeCache = home && stat((std::string(home) + "/.compose-cache").c_str(), &info) == 0;
+    const bool homeCache =
+        home && stat((std::string(home) + "/.compose-cache").c_str(), &info) == 0;
     const std::string folder = ComposeCacheFolder(std::getenv("XCOMPOSECACHE"),
                                                   std::getenv("XDG_CACHE_HOME"), home, homeCache);
     // A folder that cannot be made is simply not used.
