@@ -47,6 +47,8 @@ stop_game() {
 
 measure() {  # $1 name, $2 screen size, $3 window size to set (empty: as it opens)
     start_xvfb "$2" || { echo "window bench: Xvfb did not start"; exit 1; }
+    # Each size opens its window as a first start does, not at the size the last run left.
+    rm -rf "$XDG_CONFIG_HOME"
     start_game
     for _ in $(seq 300); do
         grep -q 'module-start SONG.1' trace 2>/dev/null && break
