@@ -78,7 +78,12 @@ bool SharedSurface::Open(SDL_Window* window) {
     Display* display = info.info.x11.display;
     int major, minor;
     Bool pixmaps;
-    if (!IsLocal(display) || !XShmQueryVersion(display, &major, &minor, &pixmaps)) return false;
+    // Asked first without a word: Xlib's own query says on standard error that it is missing.
+    int opcode, event, error;
+    if (!IsLocal(display) || !XQueryExtension(display, "MIT-SHM", &opcode, &event, &error) ||
+        !XShmQueryVersion(display, &major, &minor, &pixmaps)) {
+        return false;
+    }
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, info.info.x11.window, &attributes)) return false;
     const Visual* visual = attributes.visual;

@@ -164,8 +164,12 @@ class XServer : public ::testing::Test {
             const std::string screen =
                 std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24";
             // -br: a black root, so the window stands out; -displayfd: a free display.
+            // "-extension MIT-SHM" takes shared memory away, as a server elsewhere has none;
+            // with shared memory the null ends the arguments before it.
+            const char* noSharedMemory = sharedMemory_ ? nullptr : "-extension";
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-br",
-                   "-nolisten", "tcp", "-fbdir", fbdir_.c_str(), static_cast<char*>(nullptr));
+                   "-nolisten", "tcp", "-fbdir", fbdir_.c_str(), noSharedMemory, "MIT-SHM",
+                   static_cast<char*>(nullptr));
             _exit(127);
         }
         close(ready[1]);
@@ -297,9 +301,13 @@ class XServer : public ::testing::Test {
         return value;
     }
 
+    // Setup's first list, read back from the framebuffer cell by cell through the font.
+    void SetupShowsItsTextScreen();
+
     std::string display_;
     std::string fbdir_;
     pid_t server_ = -1;
+    bool sharedMemory_ = true;
 };
 
 bool Presented(const GameDir& dir) {
@@ -327,7 +335,22 @@ void FirstListText(std::vector<uint8_t>& characters, std::vector<uint8_t>& attri
     ASSERT_EQ(attributes.size(), 2000u);
 }
 
+// The window's pixels go to the server through shared memory where it has some, else
+// through SDL's window surface: both must show the same picture.
+class XServerWithoutSharedMemory : public XServer {
+  protected:
+    XServerWithoutSharedMemory() { sharedMemory_ = false; }
+};
+
 TEST_F(XServer, SetupShowsItsTextScreenCellByCellThroughTheFont) {
+    SetupShowsItsTextScreen();
+}
+
+TEST_F(XServerWithoutSharedMemory, SetupShowsItsTextScreenCellByCellThroughTheFont) {
+    SetupShowsItsTextScreen();
+}
+
+void XServer::SetupShowsItsTextScreen() {
     std::vector<uint8_t> characters, attributes;
     FirstListText(characters, attributes);
 
