@@ -36,6 +36,9 @@ bool finished = false;
 int requestedExit = -1;
 bool hostClosing = false;
 volatile std::sig_atomic_t pendingSignal = 0;
+// When the pending signal came, in seconds of the monotonic clock (read in the handler,
+// where clock_gettime is safe; a second is fine enough for the rule below).
+volatile std::sig_atomic_t pendingSince = 0;
 bool breakCheck = true;
 
 FILE* traceFile = nullptr;
@@ -53,13 +56,27 @@ TimeOfDay clockStart = {12, 0, 0, 0};
 // program that cannot be stopped from outside is worse than one that can (the break check
 // is about Ctrl+C and Ctrl+Break typed to the program; a terminal that is read raw delivers
 // those as keys, not as signals). The handler only notes the signal; the next platform call
-// acts on it, on the program's own thread. A second signal before that ends at once.
+// acts on it, on the program's own thread. Another signal soon after is the same request
+// (timeout(1) signals the program and then its whole group, a session's end sends SIGHUP and
+// SIGTERM together): ending at once then would lose what the exit procedures keep, the name
+// being entered among them. Only one that comes when the first has waited its grace, from a
+// program that seems stuck, ends at once.
+constexpr std::sig_atomic_t kSignalGraceSeconds = 2;
+
+std::sig_atomic_t MonotonicSeconds() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::sig_atomic_t(now.tv_sec);
+}
+
 void OnSignal(int signal) {
     if (pendingSignal) {
+        if (MonotonicSeconds() - pendingSince < kSignalGraceSeconds) return;
         std::signal(signal, SIG_DFL);
         std::raise(signal);
         return;
     }
+    pendingSince = MonotonicSeconds();
     pendingSignal = signal;
 }
 

@@ -1,6 +1,7 @@
 // The machine core on the headless host: DAC ports, BIOS mode set, retrace, timer ticks,
 // keyboard buffer, random numbers, console and exit.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -290,4 +291,31 @@ TEST(MachineExit, ExitProceduresRunLastInFirstOutOnceEachOnEveryWayOut) {
             ::testing::ExitedWithCode(128 + signal), "^first;$")
             << strsignal(signal);
     }
+
+    // The same request twice before the program acts on it (timeout(1) signals the program
+    // and then its group; a session's end sends SIGHUP and SIGTERM together) is one request:
+    // the exit procedures still run, and the first signal's code stands.
+    EXPECT_EXIT(
+        {
+            BootHeadless("");
+            pc::AddExitProc(&FirstProc);
+            raise(SIGHUP);
+            raise(SIGTERM);
+            raise(SIGTERM);
+            pc::Delay(1);
+            std::fputs("not reached", stderr);
+        },
+        ::testing::ExitedWithCode(128 + SIGHUP), "^first;$");
+    // One that comes after the first has waited its grace, unanswered, ends a program that
+    // seems stuck at once.
+    EXPECT_EXIT(
+        {
+            BootHeadless("");
+            pc::AddExitProc(&FirstProc);
+            raise(SIGTERM);
+            sleep(3);
+            raise(SIGTERM);
+            std::fputs("not reached", stderr);
+        },
+        ::testing::KilledBySignal(SIGTERM), "^$");
 }
