@@ -81,9 +81,7 @@ try {
         `${(await menuShare()).toFixed(1)} % of one core, all of Chromium's processes together`);
 
     // A Sound Blaster 16 at 22050 Hz, 16-bit stereo: the menu's song, heard from a key on.
-    await web.storeRecord(
-        page, 'SOUNDS.CFG',
-        [0x03, 0x00, 0x05, 0x00, 0x20, 0x02, 0x05, 0x00, 0x01, 0x00, 0x22, 0x56, 0x0A, 0x00]);
+    await web.storeRecord(page, 'SOUNDS.CFG', web.SB16_CARD);
     await page.reload();
     await page.waitForFunction(() => document.body.dataset.firstFrameMs, {timeout: 20000});
     await web.sleep(8000);

@@ -33,10 +33,6 @@ constexpr CreditLine kCreditTable[kCreditLineCount] = {
 constexpr uint16_t kBelowScreen = 192;
 constexpr uint16_t kVanished = 1;
 
-// The text colours: body and edge of the headings, body and edge of the names.
-constexpr uint8_t kTextColours[4][4] = {
-    {60, 63, 63, 0}, {61, 20, 20, 0}, {63, 0, 63, 0}, {64, 0, 20, 0}};
-
 }  // namespace
 
 void SetUpCreditLines(CreditLine (&lines)[kCreditLineCount]) {
@@ -77,7 +73,8 @@ void ShowCredits() {
     WritePaletteRun(0, CreditsPalette, kCreditsPaletteSize);
     CopyToScreen(MenuBuffer);
     std::memset(BoardBuffer, 0, kFrameSize);
-    for (const auto& colour : kTextColours) SetColour(colour[0], colour[1], colour[2], colour[3]);
+    for (const auto& colour : kCreditTextColours)
+        SetColour(colour[0], colour[1], colour[2], colour[3]);
 
     CreditLine& last = lines[kCreditLineCount - 1];
     do {

@@ -15,6 +15,11 @@ struct CreditLine {
 };
 constexpr int kCreditLineCount = 12;
 
+// The text colours the credits set over their backdrop's palette: DAC entry and its red,
+// green and blue, for the body and edge of the headings and of the names.
+constexpr uint8_t kCreditTextColours[4][4] = {
+    {60, 63, 63, 0}, {61, 20, 20, 0}, {63, 0, 63, 0}, {64, 0, 20, 0}};
+
 void ShowCredits();
 
 // The pieces of one frame, in the order ShowCredits runs them.

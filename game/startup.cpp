@@ -58,7 +58,7 @@ void CheckFile(const char* name, uint32_t size) {
 
 void CheckDataFiles() {
     pc::FileHandle handle;
-    if (pc::FileOpen("SOUNDS.CFG", pc::OpenMode::Read, handle) != 0) {
+    if (pc::FileOpen(kSoundConfigFile, pc::OpenMode::Read, handle) != 0) {
         pc::ConsoleWrite(kNoConfig);
         pc::Exit(1);
     }

@@ -29,24 +29,17 @@ void ToRgb(const uint8_t* pixels, std::size_t count, uint8_t* rgb) {
     }
 }
 
-}  // namespace
-
-void ScreenToRgb(uint8_t* rgb) {
-    ToRgb(GraphicsMemory(), 64000, rgb);
-}
-
+// A picture of DAC entries (width x height, top row first) through the DAC as a PNG file.
 bool WritePicturePng(const std::string& path, const uint8_t* pixels, int width, int height) {
     std::vector<uint8_t> rgb(std::size_t(width) * height * 3);
     ToRgb(pixels, std::size_t(width) * height, rgb.data());
     return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
 }
 
-bool WriteScreenPng(const std::string& path) {
-    return WritePicturePng(path, GraphicsMemory(), 320, 200);
-}
+}  // namespace
 
 bool WriteShownScreenPng(const std::string& path, uint64_t micros) {
-    if (VideoMode() == 0x13) return WriteScreenPng(path);
+    if (VideoMode() == 0x13) return WritePicturePng(path, GraphicsMemory(), 320, 200);
     std::vector<uint8_t> pixels(std::size_t(kTextPixelsWide) * kTextPixelsHigh);
     uint8_t column, row;
     CursorPosition(column, row);

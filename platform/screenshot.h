@@ -15,14 +15,9 @@ inline uint8_t DacLevelTo8(uint8_t c) {
     return uint8_t((c << 2) | (c >> 4));
 }
 
-// The first 64000 bytes of graphics memory through the DAC: 320 x 200 x 3 bytes.
-void ScreenToRgb(uint8_t* rgb);
-// Writes that picture as a PNG file; false when it cannot be written.
-bool WriteScreenPng(const std::string& path);
-// Writes a picture of DAC entries (width x height, top row first) through the DAC as PNG.
-bool WritePicturePng(const std::string& path, const uint8_t* pixels, int width, int height);
-// Writes what the display shows at the machine's moment `micros`: mode 13h's screen, or in
-// text mode the text screen's 640x400 picture with the cursor and blink of that moment.
+// Writes what the display shows at the machine's moment `micros` through the DAC as a PNG
+// file: mode 13h's 320x200 screen, or in text mode the text screen's 640x400 picture with
+// the cursor and blink of that moment. False when it cannot be written.
 bool WriteShownScreenPng(const std::string& path, uint64_t micros);
 
 }  // namespace pc

@@ -14,9 +14,8 @@ build)
     compiler=$(command -v clang++-14 || command -v clang++ || true)
     [ -n "$compiler" ] || { echo "fuzz: clang++ is not installed (make deps installs it)" >&2; exit 1; }
     # Warnings are the main build's business; clang's own would only repeat them.
-    cmake -S . -B "$folder" ${flags//-DKVRA_WERROR=ON/} -DKVRA_FUZZ=ON \
-        -DCMAKE_CXX_COMPILER="$compiler" >/dev/null
-    cmake --build "$folder" -j "$jobs" --target fuzz
+    bash scripts/build.sh "$folder" "$jobs" \
+        "${flags//-DKVRA_WERROR=ON/} -DKVRA_FUZZ=ON -DCMAKE_CXX_COMPILER=$compiler" fuzz
     ;;
 run)
     seconds=$3

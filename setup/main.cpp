@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr const char* kConfigFile = "SOUNDS.CFG";
-
 // Console lines end in CR LF, as DOS writes them. The texts are code page 437 (84h is ä).
 void WriteLine(const char* text) {
     pc::ConsoleWrite(text);
@@ -23,7 +21,7 @@ void WriteLine(const char* text) {
 
 int main(int argc, char** argv) {
     pc::Boot(pc::Program::Setup, argc, argv);
-    pc::RemoveStaleTemporaries(kConfigFile);  // what an interrupted save left behind
+    pc::RemoveStaleTemporaries(kSoundConfigFile);  // what an interrupted save left behind
     KitReset();
     // The kit is only configured here, never started: no sound, no interrupt of its own.
     int error = KitSetDefaults();
@@ -34,7 +32,7 @@ int main(int argc, char** argv) {
     pc::SetVideoMode(3);
     WriteLine("Kalvo \x84\x84nien asennus.");
     if (result == 1) {
-        error = KitSaveConfig(kConfigFile);
+        error = KitSaveConfig(kSoundConfigFile);
         if (error != 0) KitError(error);
         WriteLine("Uudet asetukset tallennettu.");
     } else {

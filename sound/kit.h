@@ -23,6 +23,8 @@ struct SoundConfig {
     uint16_t outputMode;  // 1 mono, 2 stereo, 4 8-bit, 8 16-bit; 0 the device chooses
 };
 extern SoundConfig KitConfig;
+// The file the setup program saves it in, in the game folder, and the game reads.
+constexpr const char* kSoundConfigFile = "SOUNDS.CFG";
 
 extern const SoundDevice* KitSoundDevice;
 extern int KitEmsPresent;

@@ -48,7 +48,7 @@ void StartSound() {
     if (CardAvailable) {
         SoundMode = kSoundCard;
         Check(KitSetDefaults());
-        Check(KitLoadConfig("SOUNDS.CFG"));
+        Check(KitLoadConfig(kSoundConfigFile));
         Check(KitInit());
         if (KitEmsPresent == 0) {
             pc::ConsoleTextColour(12);

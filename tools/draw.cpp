@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/credits.h"
 #include "graphics/fonts.h"
 #include "graphics/palettes.h"
 #include "graphics/pictures.h"
@@ -153,6 +154,12 @@ uint8_t RampEntry(Ramp ramp, double t) {
     int length = RampLength(ramp);
     if (length <= 1) return RampStep(ramp, 0);
     return RampStep(ramp, int(std::lround(Clamp01(t) * (length - 1))));
+}
+
+uint8_t JoinedRampEntry(Ramp upper, Ramp lower, double t) {
+    const int upperLength = RampLength(upper);
+    const int k = int(std::lround(Clamp01(t) * (upperLength + RampLength(lower) - 1)));
+    return k < upperLength ? RampStep(upper, k) : RampStep(lower, k - upperLength);
 }
 
 void VerticalGradient(Canvas& canvas, int x1, int y1, int x2, int y2, Ramp ramp, double t0,
@@ -426,9 +433,7 @@ bool WritePicturePngs(const std::string& folder, const std::vector<std::string>&
             // last byte starts entry 57 and changes nothing), then the four text colours.
             std::memcpy(palette, MenuPalette, kPaletteSize);
             std::memcpy(palette, CreditsPalette, 3 * (kCreditsPaletteSize / 3));
-            const uint8_t text[4][4] = {
-                {60, 63, 63, 0}, {61, 20, 20, 0}, {63, 0, 63, 0}, {64, 0, 20, 0}};
-            for (const auto& t : text) std::memcpy(palette + 3 * t[0], t + 1, 3);
+            for (const auto& t : kCreditTextColours) std::memcpy(palette + 3 * t[0], t + 1, 3);
         }
         if (s.make == MakeMenuPicture) {
             // As the menu shows it: item 1 highlighted; the fire window, black in the game,

@@ -68,6 +68,9 @@ double BayerThreshold(int x, int y);
 uint8_t DitherRamp(Ramp ramp, double t, int x, int y);
 // The nearest ramp entry for position t, without dithering.
 uint8_t RampEntry(Ramp ramp, double t);
+// The same over two ramps run end to end, `upper` first (a sky that takes its entries from
+// two parts of the palette).
+uint8_t JoinedRampEntry(Ramp upper, Ramp lower, double t);
 // Fills the rectangle with the ramp running from t0 at the top row to t1 at the bottom.
 void VerticalGradient(Canvas& canvas, int x1, int y1, int x2, int y2, Ramp ramp, double t0,
                       double t1);

@@ -13,12 +13,11 @@
 #include "platform/icon.h"
 #include "seeds.h"
 
-// The desktop's usual icon sizes (the hicolor theme's folders).
-static const int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
-
-// kvra_gen --icons FOLDER: the game's icon as FOLDER/kvra-N.png at each size.
-static bool WriteIcons(const std::string& folder) {
-    for (int size : kIconSizes) {
+// kvra_gen --icons FOLDER SIZE...: the game's icon as FOLDER/kvra-N.png at each size (the
+// build's list, which also names the files it installs).
+static bool WriteIcons(const std::string& folder, const std::vector<int>& sizes) {
+    for (int size : sizes) {
+        if (size < 1 || size > 1024) return false;
         const std::vector<uint8_t> rgba = pc::DrawIcon(size);
         const std::string path = folder + "/kvra-" + std::to_string(size) + ".png";
         if (!stbi_write_png(path.c_str(), size, size, 4, rgba.data(), size * 4)) return false;
@@ -69,8 +68,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kvra_gen: cannot write the PNGs into %s\n", argv[2]);
         return 1;
     }
-    if (argc == 3 && std::string(argv[1]) == "--icons") {
-        if (WriteIcons(argv[2])) return 0;
+    if (argc >= 4 && std::string(argv[1]) == "--icons") {
+        std::vector<int> sizes;
+        for (int i = 3; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+        if (WriteIcons(argv[2], sizes)) return 0;
         std::fprintf(stderr, "kvra_gen: cannot write the icons into %s\n", argv[2]);
         return 1;
     }

@@ -6,7 +6,6 @@
 // night sky, and the text colours 0-15. From the menu's entries, which stay in the DAC under
 // the credits, the lit windows borrow the dim end of the gold (76-91) and the upper night
 // sky takes 92-119, spare in the menu. 60, 61, 63 and 64 belong to the credit lines.
-#include <algorithm>
 #include <cmath>
 
 #include "draw.h"
@@ -36,8 +35,7 @@ uint8_t Window(double t) {
 // stay in the DAC under the credits, from the zenith down, then the credits' own 44-56 to
 // the horizon. t runs from 0 at the zenith to 1 at the lightest.
 uint8_t SkyEntry(double t) {
-    const int k = int(std::lround(std::clamp(t, 0.0, 1.0) * 40));
-    return uint8_t(k < 28 ? kMenuSky.first + k : kNight.first + (k - 28));
+    return JoinedRampEntry(kMenuSky, kNight, t);
 }
 
 void Sky(Canvas& c) {

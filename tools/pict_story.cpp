@@ -48,8 +48,7 @@ void Bands(Canvas& c, int x1, int y1, int x2, int y2, Ramp ramp, double t0, doub
 // for its upper part and 6-23 below them, one colour a row. A step between two of them is
 // one DAC level, as smooth as the palette goes, so the sky needs no dithering.
 uint8_t SkyEntry(double t) {
-    const int k = int(std::lround(std::clamp(t, 0.0, 1.0) * 41));
-    return uint8_t(k < 24 ? kUpperSky.first + k : kDaySky.first + (k - 24));
+    return JoinedRampEntry(kUpperSky, kDaySky, t);
 }
 
 void Sky(Canvas& c, int y1, int y2) {

@@ -89,7 +89,8 @@ Font Read(const std::vector<uint8_t>& b) {
     return font;
 }
 
-// The file's bytes; a gzipped file through gzip, which every Debian system has.
+// The file's bytes, through gzip (which every Debian system has): -f passes a file that is
+// not gzipped through as it is.
 std::vector<uint8_t> ReadFont(const std::string& path) {
     std::vector<uint8_t> bytes;
     int out[2];
@@ -98,10 +99,8 @@ std::vector<uint8_t> ReadFont(const std::string& path) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    const bool gzipped = path.size() > 3 && path.compare(path.size() - 3, 3, ".gz") == 0;
-    std::string program = gzipped ? "gzip" : "cat", option = gzipped ? "-dc" : "--";
-    std::string file = path;
-    char* argv[] = {program.data(), option.data(), file.data(), nullptr};
+    std::string program = "gzip", options = "-dcf", end = "--", file = path;
+    char* argv[] = {program.data(), options.data(), end.data(), file.data(), nullptr};
     pid_t pid;
     const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);

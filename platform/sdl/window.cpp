@@ -392,9 +392,7 @@ void Window::SaveScreenshot() {
     closedir(folder);
     char path[64];
     std::snprintf(path, sizeof path, "%s/kvra%04ld.png", kFolder, highest + 1);
-    const bool written = text_
-                             ? WritePicturePng(path, Frame(lookedAt_), FrameWidth(), FrameHeight())
-                             : WriteScreenPng(path);
+    const bool written = WriteShownScreenPng(path, lookedAt_);
     if (written) {
         Trace(std::string("shot ") + path);
         std::fprintf(stderr, "Screenshot saved: %s\n", path);

@@ -24,6 +24,7 @@
 #include "platform/cp437.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
+#include "platform/scancodes.h"
 #include "platform/screenshot.h"
 #include "platform/textmode.h"
 #include "platform/web/audio_sink.h"
@@ -136,7 +137,7 @@ class WebBackend : public Backend {
                     RequestExit(130);
                     exitAsked_ = true;
                 } else if (kind == kCtrlC) {
-                    PushKeystroke(3, 46);
+                    PushKeystroke(3, ScanOfCharacter(3));
                 }
                 break;
             default:

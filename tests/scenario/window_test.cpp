@@ -41,13 +41,6 @@ const std::string kSaved = kTitleLine + "Uudet asetukset tallennettu.\r\n";
 const std::vector<uint8_t> kSb16 = {0x03, 0x00, 0x05, 0x00, 0x20, 0x02, 0x05,
                                     0x00, 0x01, 0x00, 0x44, 0xAC, 0x09, 0x00};
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 bool WaitUntil(const std::function<bool()>& done, int ms = 20000) {
     for (int waited = 0; waited < ms; waited += 20) {
         if (done()) return true;
@@ -80,9 +73,9 @@ struct Process {
 };
 
 void Collect(Process& p, const GameDir& dir) {
-    p.out = ReadAll(dir.File(".out"));
-    p.err = ReadAll(dir.File(".err"));
-    p.trace = ReadAll(dir.File(".trace"));
+    p.out = ReadFile(dir.File(".out"));
+    p.err = ReadFile(dir.File(".err"));
+    p.trace = ReadFile(dir.File(".trace"));
 }
 
 // Starts build/game/PROGRAM in the folder with the environment given ("" unsets a name);
@@ -197,7 +190,7 @@ class XServer : public ::testing::Test {
     // The screen as 0xRRGGBB pixels, from the server's framebuffer file (XWD format).
     std::vector<uint32_t> Screen() const {
         std::vector<uint32_t> pixels;
-        const std::string data = ReadAll(fbdir_ + "/Xvfb_screen0");
+        const std::string data = ReadFile(fbdir_ + "/Xvfb_screen0");
         if (data.size() < 100) return pixels;
         auto field = [&](int n) {
             const auto* p = reinterpret_cast<const uint8_t*>(data.data()) + 4 * n;
@@ -311,10 +304,10 @@ class XServer : public ::testing::Test {
 };
 
 bool Presented(const GameDir& dir) {
-    return ReadAll(dir.File(".trace")).find(" present ") != std::string::npos;
+    return ReadFile(dir.File(".trace")).find(" present ") != std::string::npos;
 }
 int KeysRead(const GameDir& dir, int code) {
-    return Count(ReadAll(dir.File(".trace")), " key " + std::to_string(code) + "\n");
+    return Count(ReadFile(dir.File(".trace")), " key " + std::to_string(code) + "\n");
 }
 
 // The text memory of the dialog's first list, from the same program on the headless host.
@@ -322,8 +315,8 @@ void FirstListText(std::vector<uint8_t>& characters, std::vector<uint8_t>& attri
     GameDir dir(false, {});
     const RunResult result = Run(dir, "setup", "wait 50\nshot-text first\nkey Esc\n");
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    std::istringstream lines(ReadAll(dir.File("first")));
-    std::istringstream attrs(ReadAll(dir.File("first.attr")));
+    std::istringstream lines(ReadFile(dir.File("first")));
+    std::istringstream attrs(ReadFile(dir.File("first.attr")));
     std::string line;
     while (std::getline(lines, line)) {
         std::string row = pc::Utf8ToCp437(line);
@@ -357,7 +350,7 @@ void XServer::SetupShowsItsTextScreen() {
     GameDir dir(false, {});
     Process setup;
     Spawn(setup, dir, "setup", {}, WithDisplay());
-    ASSERT_TRUE(WaitUntil([&] { return Presented(dir); })) << ReadAll(dir.File(".err"));
+    ASSERT_TRUE(WaitUntil([&] { return Presented(dir); })) << ReadFile(dir.File(".err"));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const std::vector<uint32_t> screen = Screen();
     ASSERT_FALSE(screen.empty()) << "no framebuffer";
@@ -409,7 +402,7 @@ TEST_F(XServer, EnterThroughTheStepsSavesWhatTheTerminalSaves) {
     GameDir window(false, {});
     Process setup;
     Spawn(setup, window, "setup", {}, WithDisplay());
-    ASSERT_TRUE(WaitUntil([&] { return Presented(window); })) << ReadAll(window.File(".err"));
+    ASSERT_TRUE(WaitUntil([&] { return Presented(window); })) << ReadFile(window.File(".err"));
     for (int i = 1; i <= 6 && setup.pid > 0; ++i) {
         Key("Return");
         WaitUntil(
@@ -436,7 +429,7 @@ TEST_F(XServer, EnterThroughTheStepsSavesWhatTheTerminalSaves) {
         return WaitUntil([&] {
             const std::string capture = tmux + "capture-pane -p > '" + socketDir + "/pane'";
             return system(capture.c_str()) == 0 &&
-                   ReadAll(socketDir + "/pane").find(text) != std::string::npos;
+                   ReadFile(socketDir + "/pane").find(text) != std::string::npos;
         });
     };
     EXPECT_TRUE(screenShows("Select Sound Card"));
@@ -446,7 +439,7 @@ TEST_F(XServer, EnterThroughTheStepsSavesWhatTheTerminalSaves) {
     }
     EXPECT_TRUE(WaitUntil([&] { return terminal.Exists("rc"); }));
     system((tmux + "kill-server 2>/dev/null").c_str());
-    EXPECT_EQ(ReadAll(terminal.File("rc")), "0\n");
+    EXPECT_EQ(ReadFile(terminal.File("rc")), "0\n");
     EXPECT_EQ(Hex(terminal.Read("SOUNDS.CFG")), Hex(window.Read("SOUNDS.CFG")));
 }
 
@@ -464,12 +457,12 @@ TEST_F(XServer, TheCloseButtonAtAnyStepLeavesSoundsCfgAsItWas) {
         GameDir dir(false, {1, 2, 3});
         Process setup;
         Spawn(setup, dir, "setup", {}, WithDisplay());
-        ASSERT_TRUE(WaitUntil([&] { return Presented(dir); })) << ReadAll(dir.File(".err"));
+        ASSERT_TRUE(WaitUntil([&] { return Presented(dir); })) << ReadFile(dir.File(".err"));
         int keys = 0;
         for (const std::string& key : c.keys) {
             Key(key);
             ++keys;
-            WaitUntil([&] { return Count(ReadAll(dir.File(".trace")), " key ") >= keys; }, 5000);
+            WaitUntil([&] { return Count(ReadFile(dir.File(".trace")), " key ") >= keys; }, 5000);
         }
         CloseButton();
         EXPECT_EQ(setup.Wait(), 0) << c.where;
@@ -514,7 +507,7 @@ TEST_F(XServer, TheGameWindowOpensAsAskedAndAsItLastClosed) {
         Collect(game, dir);
         EXPECT_EQ(game.err, "") << c.what;
         EXPECT_EQ(WindowLine(game), c.opened) << c.what;
-        const std::string text = ReadAll(settings);
+        const std::string text = ReadFile(settings);
         EXPECT_EQ(text.substr(text.find('\n') + 1), c.saved) << c.what;
     }
 }
@@ -530,7 +523,7 @@ TEST_F(XServer, ADamagedWindowSettingsFileIsReportedIgnoredAndWrittenAnew) {
     EXPECT_EQ(game.err, "kvra: ignoring the damaged window settings " +
                             dir.File(".config/kvra/window.cfg") + " (line 1)\n");
     EXPECT_EQ(WindowLine(game), "960 720 window");
-    EXPECT_NE(ReadAll(dir.File(".config/kvra/window.cfg")).find("size 960 720\n"),
+    EXPECT_NE(ReadFile(dir.File(".config/kvra/window.cfg")).find("size 960 720\n"),
               std::string::npos);
     EXPECT_FALSE(dir.Exists(".config/kvra/window.cfg.tmp"));
 

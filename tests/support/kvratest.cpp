@@ -25,13 +25,6 @@ namespace kvratest {
 const uint8_t kNoSoundConfig[14] = {0x04, 0x00, 0x01, 0x00, 0xFF, 0xFF, 0xFF,
                                     0xFF, 0xFF, 0xFF, 0x44, 0xAC, 0x00, 0x00};
 
-static std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::string TempTemplate(const std::string& name) {
     const char* folder = std::getenv("TMPDIR");
     return std::string(folder && *folder ? folder : "/tmp") + "/" + name + "-XXXXXX";
@@ -50,12 +43,7 @@ GameDir::GameDir(bool withData, std::vector<uint8_t> config) {
 }
 
 GameDir::~GameDir() {
-    std::error_code ec;
-    // Make everything removable again (tests may write-protect files).
-    for (auto& entry : fs::recursive_directory_iterator(path_, ec)) {
-        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    }
-    fs::remove_all(path_, ec);
+    RemoveTree(path_);
 }
 
 void GameDir::Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
@@ -69,7 +57,7 @@ void GameDir::WriteText(const std::string& name, const std::string& text) const 
 }
 
 std::vector<uint8_t> GameDir::Read(const std::string& name) const {
-    std::string s = ReadAll(File(name));
+    std::string s = ReadFile(File(name));
     return std::vector<uint8_t>(s.begin(), s.end());
 }
 
@@ -95,11 +83,7 @@ std::vector<std::string> RunResult::TraceLines() const {
 }
 
 std::vector<std::string> RunResult::Events(const std::string& event) const {
-    std::vector<std::string> found;
-    for (const std::string& line : TraceLines()) {
-        if (line == event || line.rfind(event + " ", 0) == 0) found.push_back(line);
-    }
-    return found;
+    return kvratest::Events(trace, event);
 }
 
 User UnprivilegedUser() {
@@ -182,9 +166,9 @@ RunResult RunProgram(const GameDir& dir, const std::string& binary, const std::s
     waitpid(pid, &status, 0);
     RunResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = ReadAll(outPath);
-    result.err = ReadAll(errPath);
-    result.trace = ReadAll(tracePath);
+    result.out = ReadFile(outPath);
+    result.err = ReadFile(errPath);
+    result.trace = ReadFile(tracePath);
     return result;
 }
 

@@ -134,6 +134,17 @@ inline std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
+// Removes a test's folder, first making everything in it removable again (tests may
+// write-protect files and folders).
+inline void RemoveTree(const std::string& path) {
+    std::error_code ec;
+    for (auto& e : std::filesystem::recursive_directory_iterator(path, ec)) {
+        std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
+    }
+    std::filesystem::remove_all(path, ec);
+}
+
 inline void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
@@ -162,11 +173,7 @@ class Folder {
     ~Folder() {
         std::error_code ec;
         std::filesystem::current_path(old_, ec);
-        for (auto& e : std::filesystem::recursive_directory_iterator(path_, ec)) {
-            std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
-                                         std::filesystem::perm_options::add, ec);
-        }
-        std::filesystem::remove_all(path_, ec);
+        RemoveTree(path_);
     }
     const std::string& Path() const { return path_; }
     std::string Trace() const { return ReadFile(path_ + "/.trace"); }

@@ -274,10 +274,8 @@ describe('the page in Chromium', () => {
 
     it('plays a card\'s song from the first key and runs the setup again from its link',
        async () => {
-           // A Sound Blaster 16 at 220h, IRQ 5, DMA 1, 22050 Hz, 16-bit stereo, as setup saves it
-           // for these keys.
-           const card =
-               [0x03, 0x00, 0x05, 0x00, 0x20, 0x02, 0x05, 0x00, 0x01, 0x00, 0x22, 0x56, 0x0A, 0x00];
+           // The Sound Blaster 16 that setup saves for these keys.
+           const card = web.SB16_CARD;
            const cardKeys = [
                'Enter', 'Enter', 'Enter', 'Enter', 'ArrowUp', 'ArrowUp', 'ArrowUp', 'Enter',
                'ArrowDown', 'Enter'
