@@ -3,12 +3,20 @@
 # Blaster 16 configured so the menu's music plays (on SDL's dummy audio driver, which runs
 # the callback at the device's pace), and the main menu's fire.
 #
-# For each size: a fresh Xvfb screen, the game started and left until the menu's song has
-# started, two seconds to settle, then 20 s measured in the steady menu:
-#  - CPU of the game and of the X server, each as a share of one core: utime + stime of all
-#    their threads from /proc/PID/stat, read before and after;
-#  - frames presented a second: the trace's present lines counted before and after;
-#  - over the whole run (KVRA_STATS): timer ticks a second and peak memory.
+# For each size, on a fresh Xvfb screen, three runs:
+#  - the game as a player runs it (no trace), left until its menu's song has started (the
+#    time the run with the trace below took to get there, and half a second more), two
+#    seconds to settle, then 20 s measured in the steady menu: CPU of the game and of the X
+#    server, each as a share of one core (utime + stime of all their threads from
+#    /proc/PID/stat, read before and after); and over the whole run (KVRA_STATS) timer ticks
+#    a second and peak memory;
+#  - the game with the trace (KVRA_TRACE), which says when the song starts and counts the
+#    frames presented: their number a second over 10 s of the steady menu (the trace's
+#    writing is left out of the CPU figures above);
+#  - the floor (bench_present_floor): a program that puts a band the size of the fire's
+#    through shared memory 60 times a second and wakes as often as the audio device, and
+#    does nothing else; its CPU and the X server's, measured as the game's are. The game's
+#    figures are read against it: what presenting alone costs on this machine.
 # Sizes: 1x (a 640x480 screen: the window opens at 320x240), 3x (1280x1024: 960x720, the
 # default window of most desktops) and a 3840x2160 screen with the window resized to fill
 # it (xdotool; without a window manager the window takes the size asked for).
@@ -32,9 +40,9 @@ ticks() {  # utime + stime of process $1, in clock ticks
 }
 presents() { grep -c ' present ' trace 2>/dev/null || echo 0; }
 
-start_game() {
+start_game() {  # $1: the trace file, or empty for none
     rm -f trace stats
-    KVRA_HOST=sdl SDL_AUDIODRIVER=dummy KVRA_TRACE=trace KVRA_STATS=stats \
+    env KVRA_HOST=sdl SDL_AUDIODRIVER=dummy ${1:+KVRA_TRACE=$1} KVRA_STATS=stats \
         "$game/kvra" </dev/null >/dev/null 2>err &
     gpid=$!
 }
@@ -45,39 +53,78 @@ stop_game() {
     gpid=
 }
 
+fill_window() {  # $1: the size to give the game's window (empty: as it opens)
+    [ -n "$1" ] || return 0
+    local w
+    w=$(xdotool search --name 'Kalvo Valley Reactor Alert' | head -1)
+    xdotool windowmove "$w" 0 0 windowsize "$w" ${1%x*} ${1#*x}
+}
+
+cpu_over() {  # $1 seconds, $2 pid: sets g (the pid's ticks), x (the X server's) and t (seconds)
+    local g0 x0 t0
+    g0=$(ticks "$2") x0=$(ticks "$xvfb_pid") t0=$EPOCHREALTIME
+    sleep "$1"
+    g=$(($(ticks "$2") - g0)) x=$(($(ticks "$xvfb_pid") - x0))
+    t=$(awk -v a="$t0" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }')
+}
+
 measure() {  # $1 name, $2 screen size, $3 window size to set (empty: as it opens)
     start_xvfb "$2" || { echo "window bench: Xvfb did not start"; exit 1; }
     # Each size opens its window as a first start does, not at the size the last run left.
     rm -rf "$XDG_CONFIG_HOME"
-    start_game
+    # With the trace: when the song starts, and the frames presented in the steady menu.
+    local began=$EPOCHREALTIME
+    start_game trace
     for _ in $(seq 300); do
         grep -q 'module-start SONG.1' trace 2>/dev/null && break
         sleep 0.1
     done
     grep -q 'module-start SONG.1' trace 2>/dev/null ||
         { echo "window bench: the menu's song never started"; cat err; exit 1; }
-    if [ -n "$3" ]; then
-        local w
-        w=$(xdotool search --name 'Kalvo Valley Reactor Alert' | head -1)
-        xdotool windowmove "$w" 0 0 windowsize "$w" ${3%x*} ${3#*x}
-    fi
+    local song
+    song=$(awk -v a="$began" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a + 0.5 }')
+    fill_window "$3"
     sleep 2
-    local g0 x0 p0 t0 g1 x1 p1 t1
-    g0=$(ticks "$gpid") x0=$(ticks "$xvfb_pid") p0=$(presents) t0=$EPOCHREALTIME
-    sleep 20
-    g1=$(ticks "$gpid") x1=$(ticks "$xvfb_pid") p1=$(presents) t1=$EPOCHREALTIME
-    local size
+    local p0 t0 p1 fps size
+    p0=$(presents) t0=$EPOCHREALTIME
+    sleep 10
+    p1=$(presents)
+    fps=$(awk -v p=$((p1 - p0)) -v a="$t0" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", p / (b - a) }')
     size=$(xdotool search --name 'Kalvo Valley Reactor Alert' getwindowgeometry | awk '/Geometry/ { print $2 }' | head -1)
     stop_game
-    stop_xvfb
-    awk -v n="$1" -v s="$size" -v g="$((g1 - g0))" -v x="$((x1 - x0))" -v p="$((p1 - p0))" \
-        -v t0="$t0" -v t1="$t1" 'BEGIN {
-        t = t1 - t0
-        printf "menu %s (window %s): game %.2f %% + X server %.2f %% = %.2f %% of one core, %.1f frames presented/s\n",
-            n, s, g / t, x / t, (g + x) / t, p / t }'
+    # As a player runs it.
+    rm -rf "$XDG_CONFIG_HOME"
+    start_game ""
+    sleep "$song"
+    fill_window "$3"
+    sleep 2
+    cpu_over 20 "$gpid"
+    local game_g=$g game_x=$x game_t=$t
+    stop_game
+    awk -v n="$1" -v s="$size" -v g="$game_g" -v x="$game_x" -v t="$game_t" -v fps="$fps" 'BEGIN {
+        printf "menu %s (window %s): game %.2f %% + X server %.2f %% = %.2f %% of one core, %s frames presented/s\n",
+            n, s, g / t, x / t, (g + x) / t, fps }'
     awk '{ v[$1] = $2 } END {
         printf "  whole run: %.4f timer ticks/s (18.2065 expected), peak RSS %.1f MB (target <= 64)\n",
             v["ticks"] / (v["machine-ms"] / 1000), v["max-rss-kb"] / 1024 }' stats
+    # The floor: the fire's band (frame rows 36 to 83, columns 50 to 279) where the game's
+    # 4:3 area puts it in a window of the same size.
+    local ww=${size%x*} wh=${size#*x} band
+    band=$(awk -v w="$ww" -v h="$wh" 'BEGIN {
+        aw = w; ah = h; if (w * 3 > h * 4) aw = int(h * 4 / 3); else ah = int(w * 3 / 4)
+        ax = int((w - aw) / 2); ay = int((h - ah) / 2)
+        x0 = ax + int(50 * aw / 320); x1 = ax + int((280 * aw + 319) / 320)
+        y0 = ay + int(36 * ah / 200); y1 = ay + int((84 * ah + 199) / 200)
+        print x0, y0, x1 - x0, y1 - y0 }')
+    "$build/bench/bench_present_floor" "$ww" "$wh" $band 23 2>err &
+    local fpid=$!
+    sleep 2
+    cpu_over 20 "$fpid"
+    wait "$fpid" || { echo "window bench: the floor did not run"; cat err; }
+    awk -v b="$band" -v g="$g" -v x="$x" -v t="$t" 'BEGIN { split(b, r, " ")
+        printf "  floor (a %dx%d band put 60 times a second, a thread waking as the audio does): %.2f %% + X server %.2f %% = %.2f %%\n",
+            r[3], r[4], g / t, x / t, (g + x) / t }'
+    stop_xvfb
 }
 
 measure "1x" 640x480 ""
