@@ -6,7 +6,8 @@
 // host's KVRA_AUDIO does (into /dev/null), against libxmp rendering the same song alone at
 // the same rate; the median of five runs each:
 //  - the menu: SONG.1 for 605 s at 44100 Hz, 16-bit stereo;
-//  - a game: SONG.2 for 60 s with the button beep every 0.3 s.
+//  - a game: SONG.2 for 600 s with the button beep every 0.3 s (long enough that the
+//    figure is not lost in the grain of the CPU clock).
 //
 // `latency` (the sdl host, under X with xdotool): the time from a key's arrival at the host
 // (an X key event sent through XTest by a running xdotool) to the beep's first sample
@@ -146,7 +147,7 @@ void Mixing(bool recorded) {
         const char* what;
         const char* file;
         int seconds, beepMs;
-    } cases[] = {{"menu", "SONG.1", 605, 0}, {"game", "SONG.2", 60, 300}};
+    } cases[] = {{"menu", "SONG.1", 605, 0}, {"game", "SONG.2", 600, 300}};
     for (const Case& c : cases) {
         KitModule* song = nullptr;
         if (const int error = KitLoadModule(c.file, &song); error != 0) Fail(c.file, error);

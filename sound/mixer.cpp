@@ -114,6 +114,46 @@ inline int32_t SampleAt(const Instrument& instrument, bool loops, int64_t k) {
     return instrument.data[instrument.loopStart + (k - end) % loopLength];
 }
 
+// 8-bit samples up to 16 bits (times 256) from a sum of taps in 1/16384.
+inline int32_t Widen(int32_t sum) {
+    return sum >> (kKernelShift - 8);
+}
+
+// One frame's value added at its gains: both sides, or the mean of the two in mono.
+inline void Add(int32_t* mix, int f, int channels, int32_t value, int32_t left, int32_t right,
+                int32_t both) {
+    if (channels == 2) {
+        mix[2 * f] += int32_t((int64_t(value) * left) >> 16);
+        mix[2 * f + 1] += int32_t((int64_t(value) * right) >> 16);
+    } else {
+        mix[f] += int32_t((int64_t(value) * both) >> 16);
+    }
+}
+
+// The sum of the taps over 16 samples. Kept a loop (not unrolled into 16 scalar
+// multiplications first), the compiler makes it a few vector multiply-adds.
+inline int32_t Taps(const int8_t* at, const int16_t* taps) {
+    int32_t sum = 0;
+#pragma GCC unroll 1
+    for (int t = 0; t < kTaps; ++t) sum += at[t] * taps[t];
+    return sum;
+}
+
+// `n` frames whose taps all fall inside the sample, from `position` on; `left` and `right`
+// are the gains of the two sides (in mono, `left` that of the mean).
+template <int Channels>
+void MixInside(const int8_t* data, const int16_t* kernel, uint64_t& position, uint64_t step, int n,
+               int32_t left, int32_t right, int32_t* to) {
+    uint64_t p = position;
+    for (int k = 0; k < n; ++k) {
+        const int8_t* at = data + (int64_t(p >> 32) - (kTaps / 2 - 1));
+        const int32_t value = Widen(Taps(at, kernel + ((p >> 24) & (kPhases - 1)) * kTaps));
+        Add(to, k, Channels, value, left, right, left);
+        p += step;
+    }
+    position = p;
+}
+
 // Gain of the whole mix in 1/65536: master volume out of 64, amplification in percent.
 int32_t MasterGain() {
     return int32_t(int64_t(mixer.masterVolume) * mixer.amplification * 65536 / (64 * 100));
@@ -298,7 +338,11 @@ void MixerRender(int32_t* mix, int frames, int channels) {
         const uint64_t loopLength = uint64_t(instrument.loopEnd - instrument.loopStart) << 32;
         const int16_t* kernel = channel.kernel;
         const int64_t last = int64_t(end >> 32);
-        for (int f = 0; f < frames; ++f) {
+        // While every tap falls inside the sample (its end below `inside`) a run of frames
+        // needs no check at all; only the frames near the start, the end and a loop's seam
+        // look up their samples one by one.
+        const uint64_t inside = last > kTaps / 2 ? uint64_t(last - kTaps / 2) << 32 : 0;
+        for (int f = 0; f < frames;) {
             if (channel.position >= end) {
                 if (!loops) {
                     channel.playing = false;
@@ -307,24 +351,27 @@ void MixerRender(int32_t* mix, int frames, int channels) {
                 channel.position -= loopLength * ((channel.position - end) / loopLength + 1);
             }
             const int64_t first = int64_t(channel.position >> 32) - (kTaps / 2 - 1);
+            if (first >= 0 && channel.position < inside) {
+                const uint64_t reach =
+                    (inside - channel.position + channel.step - 1) / channel.step;
+                const int n = int(std::min<uint64_t>(uint64_t(frames - f), reach));
+                int32_t* to = &mix[std::size_t(f) * std::size_t(channels)];
+                if (channels == 2) {
+                    MixInside<2>(instrument.data, kernel, channel.position, channel.step, n, left,
+                                 right, to);
+                } else {
+                    MixInside<1>(instrument.data, kernel, channel.position, channel.step, n, both,
+                                 both, to);
+                }
+                f += n;
+                continue;
+            }
             const int16_t* taps = kernel + ((channel.position >> 24) & (kPhases - 1)) * kTaps;
             int32_t sum = 0;
-            if (first >= 0 && first + kTaps <= last) {
-                const int8_t* at = instrument.data + first;
-                for (int t = 0; t < kTaps; ++t) sum += at[t] * taps[t];
-            } else {
-                for (int t = 0; t < kTaps; ++t)
-                    sum += SampleAt(instrument, loops, first + t) * taps[t];
-            }
-            // 8-bit samples up to 16 bits: times 256.
-            const int32_t value = sum >> (kKernelShift - 8);
-            if (channels == 2) {
-                mix[2 * f] += int32_t((int64_t(value) * left) >> 16);
-                mix[2 * f + 1] += int32_t((int64_t(value) * right) >> 16);
-            } else {
-                mix[f] += int32_t((int64_t(value) * both) >> 16);
-            }
+            for (int t = 0; t < kTaps; ++t) sum += SampleAt(instrument, loops, first + t) * taps[t];
+            Add(mix, f, channels, Widen(sum), left, right, both);
             channel.position += channel.step;
+            ++f;
         }
     }
     ModulesRender(mix, frames, channels, master);

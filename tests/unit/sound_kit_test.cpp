@@ -357,6 +357,47 @@ TEST_F(Mix, RatesBetweenSamplesAreInterpolatedWithoutImages) {
     EXPECT_EQ(std::vector<int32_t>(tail.begin() + 4, tail.end()), std::vector<int32_t>(4, 0));
 }
 
+// The samples' mix pinned value for value by a checksum made before the mixing loop was
+// made fast: one-shots and loops, rates below, at and above the output's, the filter's reach
+// over the start, the end and the loop's seam, panning, both layouts, and blocks of sizes
+// that cut through all of these.
+TEST_F(Mix, SamplesMixValueForValueAsPinned) {
+    std::vector<uint8_t> tone(700), ramp(333);
+    for (std::size_t i = 0; i < tone.size(); ++i) {
+        tone[i] = uint8_t(128 + std::lround(90 * std::sin(double(i) * 0.37) +
+                                            30 * std::sin(double(i) * 2.1)));
+    }
+    for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = uint8_t(i * 7);
+    uint16_t oneShot = Add(tone, 50), looped = 0, shortLoop = 0;
+    ASSERT_EQ(device->DeviceAddInstrument(ramp.data(), 1, uint16_t(ramp.size()), 40, 301, 64, 1,
+                                          1, &looped),
+              0);
+    ASSERT_EQ(device->DeviceAddInstrument(tone.data(), 1, 30, 3, 9, 40, 1, 1, &shortLoop), 0);
+    struct Voice {
+        uint16_t channel, handle;
+        uint32_t rate;
+        int16_t panning;
+    } voices[] = {{0, oneShot, 9000, 0},      {1, looped, 22050, -20}, {2, shortLoop, 44100, 64},
+                  {3, oneShot, 61000, 10},    {4, looped, 7919, 0},    {5, oneShot, 44100, -64},
+                  {6, shortLoop, 123457, -5}, {7, oneShot, 3001, 33}};
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (int channels : {2, 1}) {
+        for (const Voice& v : voices) {
+            ASSERT_EQ(device->DeviceSetInstrument(v.channel, v.handle), 0);
+            ASSERT_EQ(device->DeviceSetPanning(v.channel, v.panning), 0);
+            ASSERT_EQ(device->DevicePlaySound(v.channel, v.rate), 0);
+        }
+        for (int block : {1, 7, 512, 333, 64, 1000, 2048, 5}) {
+            for (int32_t value : Render(block, channels)) {
+                for (int b = 0; b < 4; ++b) {
+                    hash = (hash ^ ((uint32_t(value) >> (8 * b)) & 0xFF)) * 0x100000001b3ull;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(hash, 0xa1c5e0321827b721ull);
+}
+
 TEST_F(Mix, ANewSampleCutsOffTheOneStillSounding) {
     const uint16_t loud = Add(std::vector<uint8_t>(1000, 255));
     const uint16_t quiet = Add(std::vector<uint8_t>(1000, 129));
