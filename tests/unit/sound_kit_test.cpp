@@ -363,14 +363,14 @@ TEST_F(Mix, RatesBetweenSamplesAreInterpolatedWithoutImages) {
 // that cut through all of these.
 TEST_F(Mix, SamplesMixValueForValueAsPinned) {
     std::vector<uint8_t> tone(700), ramp(333);
+    // A rough wave of integers only, the same with every maths library.
     for (std::size_t i = 0; i < tone.size(); ++i) {
-        tone[i] = uint8_t(128 + std::lround(90 * std::sin(double(i) * 0.37) +
-                                            30 * std::sin(double(i) * 2.1)));
+        tone[i] = uint8_t(128 + int(i * 37 % 181) - 90 + int(i * i * 13 % 61) - 30);
     }
     for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = uint8_t(i * 7);
     uint16_t oneShot = Add(tone, 50), looped = 0, shortLoop = 0;
-    ASSERT_EQ(device->DeviceAddInstrument(ramp.data(), 1, uint16_t(ramp.size()), 40, 301, 64, 1,
-                                          1, &looped),
+    ASSERT_EQ(device->DeviceAddInstrument(ramp.data(), 1, uint16_t(ramp.size()), 40, 301, 64, 1, 1,
+                                          &looped),
               0);
     ASSERT_EQ(device->DeviceAddInstrument(tone.data(), 1, 30, 3, 9, 40, 1, 1, &shortLoop), 0);
     struct Voice {
@@ -395,7 +395,7 @@ TEST_F(Mix, SamplesMixValueForValueAsPinned) {
             }
         }
     }
-    EXPECT_EQ(hash, 0xa1c5e0321827b721ull);
+    EXPECT_EQ(hash, 0xfb15b005f326d3e5ull);
 }
 
 TEST_F(Mix, ANewSampleCutsOffTheOneStillSounding) {
