@@ -120,10 +120,13 @@ measure() {  # $1 name, $2 screen size, $3 window size to set (empty: as it open
     local fpid=$!
     sleep 2
     cpu_over 20 "$fpid"
-    wait "$fpid" || { echo "window bench: the floor did not run"; cat err; }
-    awk -v b="$band" -v g="$g" -v x="$x" -v t="$t" 'BEGIN { split(b, r, " ")
-        printf "  floor (a %dx%d band put 60 times a second, a thread waking as the audio does): %.2f %% + X server %.2f %% = %.2f %%\n",
-            r[3], r[4], g / t, x / t, (g + x) / t }'
+    if wait "$fpid"; then
+        awk -v b="$band" -v g="$g" -v x="$x" -v t="$t" 'BEGIN { split(b, r, " ")
+            printf "  floor (a %dx%d band put 60 times a second, a thread waking as the audio does): %.2f %% + X server %.2f %% = %.2f %%\n",
+                r[3], r[4], g / t, x / t, (g + x) / t }'
+    else
+        echo "  floor: did not run ($(head -1 err))"
+    fi
     stop_xvfb
 }
 
