@@ -5,8 +5,9 @@
 // the game, at the same sizes and with the band the fire covers there, so that the game's
 // figures can be read against what presenting alone costs on the machine at hand.
 //
-// Usage: bench_present_floor WINDOW_W WINDOW_H BAND_X BAND_Y BAND_W BAND_H SECONDS
-// Runs that long and ends; the bench reads its CPU time from /proc meanwhile.
+// Usage: bench_present_floor WINDOW_W WINDOW_H SECONDS
+// Says the band's size on standard output, runs that long and ends; the bench reads its CPU
+// time from /proc meanwhile.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -21,7 +22,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sdl/blit.h"
+
 namespace {
+
+// The menu's fire window in the frame (where DrawFire draws): rows 36 to 83, columns 50 to
+// 279.
+constexpr int kFireTop = 36, kFireBottom = 84, kFireLeft = 50, kFireRight = 280;
 
 void SleepUntil(timespec& at, long nanos) {
     at.tv_nsec += nanos;
@@ -39,19 +46,23 @@ double Seconds(const timespec& t) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 8) {
-        std::fprintf(stderr, "usage: %s WINDOW_W WINDOW_H BAND_X BAND_Y BAND_W BAND_H SECONDS\n",
-                     argv[0]);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s WINDOW_W WINDOW_H SECONDS\n", argv[0]);
         return 2;
     }
-    int v[7];
-    for (int i = 0; i < 7; ++i) v[i] = std::atoi(argv[i + 1]);
-    const int w = v[0], h = v[1], bx = v[2], by = v[3], bw = v[4], bh = v[5], seconds = v[6];
-    if (w <= 0 || h <= 0 || bx < 0 || by < 0 || bw <= 0 || bh <= 0 || bx + bw > w || by + bh > h ||
-        seconds <= 0) {
-        std::fprintf(stderr, "%s: the band must lie inside the window\n", argv[0]);
+    const int w = std::atoi(argv[1]), h = std::atoi(argv[2]), seconds = std::atoi(argv[3]);
+    if (w < 4 || h < 3 || w > 16384 || h > 16384 || seconds <= 0) {
+        std::fprintf(stderr, "%s: no such window or time\n", argv[0]);
         return 2;
     }
+    // The fire's window where the game's 4:3 area puts it.
+    int ax, ay, aw, ah;
+    pc::FitArea(w, h, ax, ay, aw, ah);
+    const int bx = ax + kFireLeft * aw / 320, by = ay + kFireTop * ah / 200;
+    const int bw = ax + (kFireRight * aw + 319) / 320 - bx;
+    const int bh = ay + (kFireBottom * ah + 199) / 200 - by;
+    std::printf("%dx%d\n", bw, bh);
+    std::fflush(stdout);
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "%s: no X display\n", argv[0]);

@@ -107,23 +107,15 @@ measure() {  # $1 name, $2 screen size, $3 window size to set (empty: as it open
     awk '{ v[$1] = $2 } END {
         printf "  whole run: %.4f timer ticks/s (18.2065 expected), peak RSS %.1f MB (target <= 64)\n",
             v["ticks"] / (v["machine-ms"] / 1000), v["max-rss-kb"] / 1024 }' stats
-    # The floor: the fire's band (frame rows 36 to 83, columns 50 to 279) where the game's
-    # 4:3 area puts it in a window of the same size.
-    local ww=${size%x*} wh=${size#*x} band
-    band=$(awk -v w="$ww" -v h="$wh" 'BEGIN {
-        aw = w; ah = h; if (w * 3 > h * 4) aw = int(h * 4 / 3); else ah = int(w * 3 / 4)
-        ax = int((w - aw) / 2); ay = int((h - ah) / 2)
-        x0 = ax + int(50 * aw / 320); x1 = ax + int((280 * aw + 319) / 320)
-        y0 = ay + int(36 * ah / 200); y1 = ay + int((84 * ah + 199) / 200)
-        print x0, y0, x1 - x0, y1 - y0 }')
-    "$build/bench/bench_present_floor" "$ww" "$wh" $band 23 2>err &
+    # The floor, in a window of the same size.
+    "$build/bench/bench_present_floor" "${size%x*}" "${size#*x}" 23 >band 2>err &
     local fpid=$!
     sleep 2
     cpu_over 20 "$fpid"
     if wait "$fpid"; then
-        awk -v b="$band" -v g="$g" -v x="$x" -v t="$t" 'BEGIN { split(b, r, " ")
-            printf "  floor (a %dx%d band put 60 times a second, a thread waking as the audio does): %.2f %% + X server %.2f %% = %.2f %%\n",
-                r[3], r[4], g / t, x / t, (g + x) / t }'
+        awk -v b="$(cat band)" -v g="$g" -v x="$x" -v t="$t" 'BEGIN {
+            printf "  floor (a %s band put 60 times a second, a thread waking as the audio does): %.2f %% + X server %.2f %% = %.2f %%\n",
+                b, g / t, x / t, (g + x) / t }'
     else
         echo "  floor: did not run ($(head -1 err))"
     fi

@@ -38,12 +38,16 @@ bool WritePicturePng(const std::string& path, const uint8_t* pixels, int width, 
 
 }  // namespace
 
+void DrawShownTextScreen(uint64_t micros, uint8_t* pixels) {
+    uint8_t column, row;
+    CursorPosition(column, row);
+    DrawTextScreen(TextMemory(), column, row, TextBlinkAt(micros), pixels);
+}
+
 bool WriteShownScreenPng(const std::string& path, uint64_t micros) {
     if (VideoMode() == 0x13) return WritePicturePng(path, GraphicsMemory(), 320, 200);
     std::vector<uint8_t> pixels(std::size_t(kTextPixelsWide) * kTextPixelsHigh);
-    uint8_t column, row;
-    CursorPosition(column, row);
-    DrawTextScreen(TextMemory(), column, row, TextBlinkAt(micros), pixels.data());
+    DrawShownTextScreen(micros, pixels.data());
     return WritePicturePng(path, pixels.data(), kTextPixelsWide, kTextPixelsHigh);
 }
 

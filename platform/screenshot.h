@@ -2,7 +2,7 @@
 // through the DAC as 8-bit RGB, and PNG files of them (F12 in the window, `shot` in the headless
 // script).
 //
-// Owns: nothing. Used by: platform/sdl, platform/headless.
+// Owns: nothing. Used by: platform/sdl, platform/headless, platform/web (the DAC levels).
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,10 @@ inline uint8_t DacLevelTo8(uint8_t c) {
     return uint8_t((c << 2) | (c >> 4));
 }
 
+// The text screen as the display shows it at the machine's moment `micros`: the text
+// memory with the cursor and blink of that moment, as kTextPixelsWide x kTextPixelsHigh DAC
+// entries into `pixels`.
+void DrawShownTextScreen(uint64_t micros, uint8_t* pixels);
 // Writes what the display shows at the machine's moment `micros` through the DAC as a PNG
 // file: mode 13h's 320x200 screen, or in text mode the text screen's 640x400 picture with
 // the cursor and blink of that moment. False when it cannot be written.

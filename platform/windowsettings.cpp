@@ -40,13 +40,16 @@ bool MakeFolders(const std::string& folder) {
     }
 }
 
-std::string WindowSettingsPath() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    // The XDG rule: a relative XDG_CONFIG_HOME is ignored.
-    if (config && config[0] == '/') return std::string(config) + "/kvra/window.cfg";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return std::string(home) + "/.config/kvra/window.cfg";
+std::string GameUserFolder(const char* xdgHome, const char* home, const char* underHome) {
+    if (xdgHome && xdgHome[0] == '/') return std::string(xdgHome) + "/kvra";
+    if (home && home[0] == '/') return std::string(home) + "/" + underHome + "/kvra";
     return "";
+}
+
+std::string WindowSettingsPath() {
+    const std::string folder =
+        GameUserFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), ".config");
+    return folder.empty() ? "" : folder + "/window.cfg";
 }
 
 bool ParseWindowSettings(const std::string& text, WindowSettings& settings, std::string& why) {

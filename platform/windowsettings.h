@@ -25,6 +25,10 @@ std::string FormatWindowSettings(const WindowSettings& settings);
 
 // Makes the folder and its parents, as mkdir -p does (also for the sdl host's compose cache).
 bool MakeFolders(const std::string& folder);
+// The game's folder in one of the user's XDG base folders: `xdgHome`/kvra (the value of its
+// XDG_..._HOME variable, ignored unless an absolute path, as the XDG rules say), else
+// `home`/`underHome`/kvra; empty when neither says where that is (either may be null).
+std::string GameUserFolder(const char* xdgHome, const char* home, const char* underHome);
 
 // Reads the file: a missing file gives the defaults; a damaged or unreadable one gives the
 // defaults and writes one warning line to standard error.

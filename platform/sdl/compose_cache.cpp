@@ -12,10 +12,8 @@ namespace pc {
 std::string ComposeCacheFolder(const char* named, const char* xdgCache, const char* home,
                                bool homeCacheExists) {
     if ((named && *named) || homeCacheExists) return "";
-    // The XDG rule: a relative XDG_CACHE_HOME is ignored.
-    if (xdgCache && xdgCache[0] == '/') return std::string(xdgCache) + "/kvra/compose";
-    if (home && home[0] == '/') return std::string(home) + "/.cache/kvra/compose";
-    return "";
+    const std::string folder = GameUserFolder(xdgCache, home, ".cache");
+    return folder.empty() ? "" : folder + "/compose";
 }
 
 void UseComposeCache() {

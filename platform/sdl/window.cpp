@@ -122,9 +122,7 @@ void Window::SetIcon() {
 
 const uint8_t* Window::Frame(uint64_t now) {
     if (!text_) return GraphicsMemory();
-    uint8_t column, row;
-    CursorPosition(column, row);
-    DrawTextScreen(TextMemory(), column, row, TextBlinkAt(now), textFrame_);
+    DrawShownTextScreen(now, textFrame_);
     return textFrame_;
 }
 

@@ -10,6 +10,8 @@
 
 (function() {
 var GAME_TITLE = 'Kalvo Valley Reactor Alert', SETUP_TITLE = 'Kalvo \u00e4\u00e4nien asennus';
+// The page's "Sound setup" link asked for the setup program.
+var SETUP_ASKED = /[?&]setup\b/.test(location.search);
 
 function element(id) { return document.getElementById(id); }
 
@@ -106,7 +108,7 @@ function runGame() {
 function runSetup() {
     run('KvraSetup', 'setup.js', SETUP_TITLE, function(code, now) {
         // A reload now runs the game.
-        if (/[?&]setup\b/.test(location.search)) history.replaceState(null, '', location.pathname);
+        if (SETUP_ASKED) history.replaceState(null, '', location.pathname);
         if (now['SOUNDS.CFG']) {
             runGame();
         } else {
@@ -121,8 +123,7 @@ function runSetup() {
 
 status('Loading\u2026');
 storedRecords(function(names) {
-    var asked = /[?&]setup\b/.test(location.search);
-    if (asked || !names || names.indexOf('SOUNDS.CFG') < 0) {
+    if (SETUP_ASKED || !names || names.indexOf('SOUNDS.CFG') < 0) {
         runSetup();
     } else {
         runGame();
