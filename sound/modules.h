@@ -26,6 +26,10 @@ void ModulesReset();
 // Renders the playing song's next `frames` frames into `mix` (added, scaled by `gain`
 // in 1/65536). Caller holds the output's lock.
 void ModulesRender(int32_t* mix, int frames, int channels, int32_t gain);
+// The same frames as the whole of a 16-bit stereo stream (`samples`, silence where no song
+// plays), when nothing needs adding to them: for libxmp's own rate and a gain of at most
+// unity. False, with nothing rendered, otherwise. Caller holds the output's lock.
+bool ModulesRenderStream(uint8_t* samples, int frames, int channels, int32_t gain);
 
 // Renders `seconds` of a module file through libxmp alone, at `rate` Hz, 16-bit stereo, as
 // the reference for the kit's mixing cost (benchmarks). Returns a kit error code.
