@@ -72,6 +72,16 @@ void Tones() {
     pc::Delay(30);
 }
 
+// The kit's ramp in 16-bit stereo at 44100 Hz, with the speaker's repertoire on top.
+void KitWithTheSpeaker(pc::AudioStreamMixer stream) {
+    pc::AudioOpen({44100, 2, 16}, Ramp, stream);
+    pc::Delay(30);
+    Tones();
+    pc::Delay(25);
+    pc::AudioClose();
+    pc::Delay(10);
+}
+
 uint64_t Fnv1a(const std::string& bytes) {
     uint64_t h = 1469598103934665603ull;
     for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
@@ -112,27 +122,11 @@ TEST(AudioOutput, RecordingsMatchTheirChecksums) {
     } cases[] = {
         {"the speaker alone (44100 Hz mono 16-bit)", [] { Tones(); }, 16894, 0xd53cfe646ab20aa7ull},
         {"the kit in 16-bit stereo at 44100 Hz with the speaker on top",
-         [] {
-             pc::AudioOpen({44100, 2, 16}, Ramp);
-             pc::Delay(30);
-             Tones();
-             pc::Delay(25);
-             pc::AudioClose();
-             pc::Delay(10);
-         },
-         45208, 0x204235d27380d07aull},
+         [] { KitWithTheSpeaker(nullptr); }, 45208, 0x204235d27380d07aull},
         // The mixer's own stream for some stretches changes not a byte: the speaker's time
         // runs on through them, and the 32-bit mix takes over wherever the speaker sounds.
         {"the same with the mix written straight as the stream where it can be",
-         [] {
-             pc::AudioOpen({44100, 2, 16}, Ramp, RampStream);
-             pc::Delay(30);
-             Tones();
-             pc::Delay(25);
-             pc::AudioClose();
-             pc::Delay(10);
-         },
-         45208, 0x204235d27380d07aull},
+         [] { KitWithTheSpeaker(RampStream); }, 45208, 0x204235d27380d07aull},
         {"the kit in 8-bit mono at 22050 Hz with the speaker on top",
          [] {
              pc::AudioOpen({22050, 1, 8}, Ramp);
