@@ -295,17 +295,24 @@ bool ModulesRenderStream(uint8_t* samples, int frames, int channels, int32_t gai
     return true;
 }
 
-int RenderModuleAlone(const char* fileName, int rate, int seconds) {
-    KitModule* module = nullptr;
-    const int error = ModuleLoad(fileName, &module);
-    if (error != kKitOk) return error;
-    if (xmp_start_player(module->context, rate, 0) != 0) return kKitHardwareFailure;
-    ApplyPlayerSettings(module->context);
+int ModuleAloneStart(const char* fileName, int rate, KitModule** module) {
+    if (const int error = ModuleLoad(fileName, module); error != kKitOk) return error;
+    if (xmp_start_player((*module)->context, rate, 0) != 0) {
+        ModuleFree(*module);
+        return kKitHardwareFailure;
+    }
+    ApplyPlayerSettings((*module)->context);
+    return kKitOk;
+}
+
+void ModuleAloneRender(KitModule* module, int rate, int seconds) {
     static int16_t buffer[1024 * 2];
     for (long frames = 0; frames < long(rate) * seconds; frames += 1024) {
         xmp_play_buffer(module->context, buffer, int(sizeof buffer), 0);
     }
+}
+
+void ModuleAloneEnd(KitModule* module) {
     xmp_end_player(module->context);
     ModuleFree(module);
-    return kKitOk;
 }
