@@ -144,7 +144,7 @@ inline int32_t Widen(int32_t sum) {
 // `n` values added at their gains: both sides, or the mean of the two in mono. Values that
 // all fit 16 bits (`narrow`) go through the vector path at gains of at most unity.
 void AddValues(int32_t* mix, const int32_t* values, int n, int channels, int32_t left,
-               int32_t right, int32_t both, bool narrow) {
+               int32_t right, int32_t both, [[maybe_unused]] bool narrow) {
     int k = 0;
     if (channels == 2) {
 #if defined(__SSE2__)
