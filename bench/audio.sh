@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# The audio path's figures: mixing cost end to end (headless), and the latency from a key to
+# The audio path's figures: the kit's mixing cost end to end beside libxmp alone (headless,
+# as the audio device pulls the stream and as the recorder makes it), and the latency from a key to
 # the beep on the sdl host under Xvfb, on the host's audio device or, when it has none, on
 # SDL's dummy driver (which paces the callback as a device would; said in the output).
 # Usage: bench/audio.sh BUILD
 set -u
 build=${1:?usage: audio.sh BUILD}
+echo "The kit against libxmp alone: CPU seconds to render the same song at 44100 Hz, 16-bit"
+echo "stereo, in the steady state (each one's start-up not counted). libxmp alone renders into"
+echo "1024-frame buffers; the kit goes end to end through the path the game plays (module player,"
+echo "samples, speaker, saturation, 16-bit stream), pulled in 512-frame blocks as the sdl host's"
+echo "audio callback pulls it, or recorded as the headless host records KVRA_AUDIO (into"
+echo "/dev/null). Rounds alternate; medians of 5 rounds, the ratio the median of the rounds'"
+echo "ratios; target: at most 1.10."
 "$build/bench/bench_audio_mix" "$build/game"
 "$build/bench/bench_audio_mix" "$build/game" recorded
 for tool in Xvfb xdotool; do

@@ -1,10 +1,13 @@
 // Figures of the audio path.
 //
-// Headless (the default): the CPU time of the kit playing a song end to end through the
-// output stage the game plays through (mixer, song, speaker, saturation and the 16-bit
-// stream), pulled in blocks as the sdl host's audio device does and recorded as the headless
-// host's KVRA_AUDIO does (into /dev/null), against libxmp rendering the same song alone at
-// the same rate; the median of five runs each:
+// Mixing (the default, or `recorded`), on the headless host: the CPU time of the kit
+// playing a song end to end through the path the game plays (the module player, the
+// samples, the speaker, saturation and the 16-bit stream) beside libxmp rendering the same
+// song alone at the same rate and settings, in the steady state: each one's start-up is
+// left out of its figure. The kit's stream is pulled in 512-frame blocks as the sdl host's
+// audio callback pulls it, or with `recorded` made as the headless host records KVRA_AUDIO
+// while its virtual clock moves (into /dev/null). Rounds alternate between the two; each
+// figure is the median of five rounds, the ratio the median of the rounds' ratios:
 //  - the menu: SONG.1 for 605 s at 44100 Hz, 16-bit stereo;
 //  - a game: SONG.2 for 600 s with the button beep every 0.3 s (long enough that the
 //    figure is not lost in the grain of the CPU clock).
@@ -34,7 +37,7 @@
 namespace {
 
 constexpr int kRate = 44100;
-constexpr int kRuns = 5;
+constexpr int kRounds = 5;
 
 double CpuSeconds() {
     timespec t;
@@ -89,17 +92,14 @@ void Beep(uint16_t handle) {
     KitSoundDevice->DevicePlaySound(0, 9000);
 }
 
-// One song through the output stage as an audio device pulls it: 512-frame blocks of the
-// stream (the kit's mix, the speaker, saturation, 16-bit samples), a beep every `beepMs`
-// (0: none); CPU seconds.
-double AsTheDevicePulls(KitModule* song, int seconds, int beepMs, uint16_t beep) {
-    KitPlayModule(song, 0);
+// The playing song through the output stage as an audio device pulls it: 512-frame blocks
+// of the stream, a beep every `beepMs` (0: none).
+void AsTheDevicePulls(int seconds, int beepMs, uint16_t beep) {
     constexpr int kBlock = 512;
     static uint8_t stream[kBlock * 4];
     const long frames = long(seconds) * kRate;
     const long beepFrames = long(beepMs) * kRate / 1000;
     long nextBeep = 0;
-    const double start = CpuSeconds();
     for (long frame = 0; frame < frames; frame += kBlock) {
         if (beepMs != 0 && frame >= nextBeep) {
             Beep(beep);
@@ -107,27 +107,18 @@ double AsTheDevicePulls(KitModule* song, int seconds, int beepMs, uint16_t beep)
         }
         pc::AudioRender(stream, kBlock);
     }
-    const double cpu = CpuSeconds() - start;
-    KitStopModule(song);
-    return cpu;
 }
 
-// The same as the headless host records it (KVRA_AUDIO into /dev/null) while its virtual
-// clock moves; CPU seconds.
-double AsRecorded(KitModule* song, int seconds, int beepMs, uint16_t beep) {
-    KitPlayModule(song, 0);
-    const double start = CpuSeconds();
+// The same as the headless host records it while its virtual clock moves.
+void AsRecorded(int seconds, int beepMs, uint16_t beep) {
     if (beepMs == 0) {
         pc::Delay(unsigned(seconds) * 1000);
-    } else {
-        for (int ms = 0; ms < seconds * 1000; ms += beepMs) {
-            Beep(beep);
-            pc::Delay(unsigned(beepMs));
-        }
+        return;
     }
-    const double cpu = CpuSeconds() - start;
-    KitStopModule(song);
-    return cpu;
+    for (int ms = 0; ms < seconds * 1000; ms += beepMs) {
+        Beep(beep);
+        pc::Delay(unsigned(beepMs));
+    }
 }
 
 // `recorded`: as the headless host records it, else as the device pulls it. One way a run:
@@ -147,26 +138,36 @@ void Mixing(bool recorded) {
         const char* what;
         const char* file;
         int seconds, beepMs;
-    } cases[] = {{"menu", "SONG.1", 605, 0}, {"game", "SONG.2", 600, 300}};
+    } cases[] = {{"menu: SONG.1, 605 s", "SONG.1", 605, 0},
+                 {"game: SONG.2, 600 s, a beep every 0.3 s", "SONG.2", 600, 300}};
     for (const Case& c : cases) {
         KitModule* song = nullptr;
         if (const int error = KitLoadModule(c.file, &song); error != 0) Fail(c.file, error);
-        std::vector<double> alone, kit;
-        for (int run = 0; run < kRuns; ++run) {
-            const double start = CpuSeconds();
-            if (const int error = RenderModuleAlone(c.file, kRate, c.seconds); error != 0) {
-                Fail("alone", error);
+        std::vector<double> alone, kit, ratios;
+        for (int round = 0; round < kRounds; ++round) {
+            KitModule* reference = nullptr;
+            if (const int error = ModuleAloneStart(c.file, kRate, &reference); error != 0) {
+                Fail("libxmp alone", error);
             }
+            double start = CpuSeconds();
+            ModuleAloneRender(reference, kRate, c.seconds);
             alone.push_back(CpuSeconds() - start);
-            kit.push_back(recorded ? AsRecorded(song, c.seconds, c.beepMs, beep)
-                                   : AsTheDevicePulls(song, c.seconds, c.beepMs, beep));
+            ModuleAloneEnd(reference);
+
+            if (const int error = KitPlayModule(song, 0); error != 0) Fail("KitPlayModule", error);
+            start = CpuSeconds();
+            if (recorded) {
+                AsRecorded(c.seconds, c.beepMs, beep);
+            } else {
+                AsTheDevicePulls(c.seconds, c.beepMs, beep);
+            }
+            kit.push_back(CpuSeconds() - start);
+            KitStopModule(song);
+            ratios.push_back(kit.back() / alone.back());
         }
-        std::printf(
-            "mixing, %s: %s for %d s%s at 44100 Hz 16-bit stereo: libxmp alone %.3f s CPU, the "
-            "kit end to end %s %.3f s: %.2f times (medians of five; target at most 1.15)\n",
-            c.what, c.file, c.seconds, c.beepMs ? " with a beep every 0.3 s" : "", Median(alone),
-            recorded ? "as the headless host records it" : "as the audio device pulls it",
-            Median(kit), Median(kit) / Median(alone));
+        std::printf("  %-41s %-33s libxmp alone %.3f s, the kit %.3f s: %.3f\n", c.what,
+                    recorded ? "as the headless host records it" : "as the audio device pulls it",
+                    Median(alone), Median(kit), Median(ratios));
         KitFreeModule(song);
     }
     pc::Exit(0);

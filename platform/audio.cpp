@@ -168,6 +168,7 @@ struct Output {
     bool started = false;  // the sink plays the stream
     AudioFormat format = kSpeakerFormat;
     AudioMixer mixer = nullptr;
+    AudioStreamMixer streamMixer = nullptr;
     uint64_t framesDone = 0;
     Speaker speaker;
 };
@@ -234,24 +235,30 @@ void AudioRender(uint8_t* bytes, int frames) {
     while (frames > 0) {
         const int n = std::min(frames, kMixBlockFrames);
         const int samples = n * channels;
-        std::fill_n(mixBlock, samples, 0);
-        if (out.mixer) out.mixer(mixBlock, n, channels);
-        if (out.speaker.Silent() && out.speaker.events.empty()) {
-            // Nothing to add: the speaker's time only moves on.
+        const bool speakerSilent = out.speaker.Silent() && out.speaker.events.empty();
+        if (speakerSilent && out.format.bits == 16 && out.streamMixer &&
+            out.streamMixer(bytes, n, channels)) {
+            // The mix went straight out; the speaker's time only moves on.
             out.speaker.generatedTo = double(out.framesDone + n);
         } else {
-            for (int f = 0; f < n; ++f) {
-                const int32_t s = out.speaker.Sample(double(out.framesDone + f));
-                for (int c = 0; c < channels; ++c) mixBlock[f * channels + c] += s;
+            std::memset(mixBlock, 0, sizeof(int32_t) * std::size_t(samples));
+            if (out.mixer) out.mixer(mixBlock, n, channels);
+            if (speakerSilent) {
+                // Nothing to add: the speaker's time only moves on.
+                out.speaker.generatedTo = double(out.framesDone + n);
+            } else {
+                for (int f = 0; f < n; ++f) {
+                    const int32_t s = out.speaker.Sample(double(out.framesDone + f));
+                    for (int c = 0; c < channels; ++c) mixBlock[f * channels + c] += s;
+                }
+            }
+            if (out.format.bits == 8) {
+                Store8(bytes, mixBlock, samples);
+            } else {
+                Store16(bytes, mixBlock, samples);
             }
         }
-        if (out.format.bits == 8) {
-            Store8(bytes, mixBlock, samples);
-            bytes += samples;
-        } else {
-            Store16(bytes, mixBlock, samples);
-            bytes += 2 * samples;
-        }
+        bytes += samples * (out.format.bits / 8);
         out.framesDone += n;
         frames -= n;
     }
@@ -261,7 +268,7 @@ uint64_t AudioFramesRendered() {
     return out.framesDone;
 }
 
-bool AudioOpen(const AudioFormat& format, AudioMixer mixer) {
+bool AudioOpen(const AudioFormat& format, AudioMixer mixer, AudioStreamMixer streamMixer) {
     if (format.rate <= 0 || (format.channels != 1 && format.channels != 2) ||
         (format.bits != 8 && format.bits != 16)) {
         return false;
@@ -280,6 +287,7 @@ bool AudioOpen(const AudioFormat& format, AudioMixer mixer) {
     if (sink) sink->RenderUpTo(NowMicros(), 0);
     AudioLockGuard lock;
     out.mixer = mixer;
+    out.streamMixer = streamMixer;
     return started;
 }
 
@@ -287,6 +295,7 @@ void AudioClose() {
     if (AudioSink* sink = Sink()) sink->RenderUpTo(NowMicros(), 0);
     AudioLockGuard lock;
     out.mixer = nullptr;
+    out.streamMixer = nullptr;
 }
 
 void AudioLock() {

@@ -16,6 +16,11 @@ namespace pc {
 // a 32-bit buffer that starts at zero; the output adds the speaker and saturates once.
 // Called from a device's own thread under the device lock, or as the machine's clock moves.
 using AudioMixer = void (*)(int32_t* mix, int frames, int channels);
+// Optionally, the mixer's own way for stretches where its mix is all there is and needs no
+// sum in 32 bits: writes `frames` frames of it as the 16-bit stream itself (interleaved,
+// in the host's byte order) and returns true, or returns false having written nothing.
+// Called only while the speaker is silent and the stream is 16-bit, under the same rules.
+using AudioStreamMixer = bool (*)(uint8_t* samples, int frames, int channels);
 
 struct AudioFormat {
     int rate;      // Hz
@@ -25,7 +30,7 @@ struct AudioFormat {
 
 // Attaches the mixer to the output, opening the stream when the speaker has not; true when
 // the stream plays (false with no audio device, or headless without KVRA_AUDIO).
-bool AudioOpen(const AudioFormat& format, AudioMixer mixer);
+bool AudioOpen(const AudioFormat& format, AudioMixer mixer, AudioStreamMixer streamMixer = nullptr);
 void AudioClose();
 // The device lock: every change of what the mixer reads is made under it.
 void AudioLock();

@@ -16,25 +16,42 @@
 
 #include "platform/audio.h"
 #include "platform/pc.h"
+#include "sound/gain.h"
 #include "sound/kiterrors.h"
 #include "sound/modules.h"
 
 namespace {
 
+// A one-shot as it plays at one step: the filter's output for each of its frames, before
+// any gain. The same sample at the same rate always gives the same values, so the button
+// beep is filtered once, not at every beep.
+struct Rendering {
+    int32_t* values = nullptr;  // `frames` values; nullptr: none made
+    uint64_t step = 0;
+    uint32_t frames = 0;
+    bool narrow = false;  // every value fits 16 bits
+};
+
 struct Instrument {
-    int8_t* data;  // signed, length bytes; nullptr for a free handle
-    uint32_t length;
-    uint32_t loopStart, loopEnd;  // loopEnd > loopStart when it loops
-    uint8_t volume;               // 0..64
+    int8_t* data = nullptr;  // signed, length bytes; nullptr for a free handle
+    uint32_t length = 0;
+    uint32_t loopStart = 0, loopEnd = 0;  // loopEnd > loopStart when it loops
+    uint8_t volume = 0;                   // 0..64
+    Rendering rendering;                  // at the step it last played at
 };
 
 struct Channel {
-    uint16_t instrument;  // 0: none
-    bool playing;
-    uint64_t position;                // in samples, 32 bits of fraction
-    uint64_t step;                    // samples per output frame, 32 bits of fraction
-    int16_t panning;                  // -64 left .. 0 centre .. 64 right
+    uint16_t instrument = 0;  // 0: none
+    bool playing = false;
+    uint64_t position = 0;            // in samples, 32 bits of fraction
+    uint64_t step = 0;                // samples per output frame, 32 bits of fraction
+    int16_t panning = 0;              // -64 left .. 0 centre .. 64 right
     const int16_t* kernel = nullptr;  // the resampling kernel for `step`
+    // Playing from the instrument's rendering (made at this channel's step), whose frame
+    // `frame` comes next; else through the filter, frame by frame. Both give the same
+    // values, so a channel may leave the rendering at any frame.
+    bool rendered = false;
+    uint32_t frame = 0;
 };
 
 struct MixerState {
@@ -47,6 +64,7 @@ struct MixerState {
     uint16_t amplification;                       // percent
     Instrument instruments[kMaxInstruments + 1];  // handle 0 is never given
     Channel channels_[kMaxChannels];
+    uint32_t renderedFrames = 0;  // of all the instruments' renderings together
 };
 MixerState mixer = {false, false, 0, 2, 0, 64, 100, {}, {}};
 
@@ -114,19 +132,49 @@ inline int32_t SampleAt(const Instrument& instrument, bool loops, int64_t k) {
     return instrument.data[instrument.loopStart + (k - end) % loopLength];
 }
 
+// The instruments' renderings together keep at most this many frames (4 MB): a one-shot
+// that would take more than is left plays through the filter each time.
+constexpr uint32_t kRenderedFramesBudget = 1u << 20;
+
 // 8-bit samples up to 16 bits (times 256) from a sum of taps in 1/16384.
 inline int32_t Widen(int32_t sum) {
     return sum >> (kKernelShift - 8);
 }
 
-// One frame's value added at its gains: both sides, or the mean of the two in mono.
-inline void Add(int32_t* mix, int f, int channels, int32_t value, int32_t left, int32_t right,
-                int32_t both) {
+// `n` values added at their gains: both sides, or the mean of the two in mono. Values that
+// all fit 16 bits (`narrow`) go through the vector path at gains of at most unity.
+void AddValues(int32_t* mix, const int32_t* values, int n, int channels, int32_t left,
+               int32_t right, int32_t both, [[maybe_unused]] bool narrow) {
+    int k = 0;
     if (channels == 2) {
-        mix[2 * f] += int32_t((int64_t(value) * left) >> 16);
-        mix[2 * f + 1] += int32_t((int64_t(value) * right) >> 16);
+#if defined(__SSE2__)
+        if (narrow && GainFitsVector(left) && GainFitsVector(right)) {
+            const VectorGain gain = MakeVectorGain(left, right);
+            for (; k + 4 <= n; k += 4) {
+                // Four values, each twice: a frame's left and right.
+                const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + k));
+                const __m128i packed = _mm_packs_epi32(four, four);
+                AddWidened(mix + 2 * k, Scaled(_mm_unpacklo_epi16(packed, packed), gain));
+            }
+        }
+#endif
+        for (; k < n; ++k) {
+            mix[2 * k] += int32_t((int64_t(values[k]) * left) >> 16);
+            mix[2 * k + 1] += int32_t((int64_t(values[k]) * right) >> 16);
+        }
     } else {
-        mix[f] += int32_t((int64_t(value) * both) >> 16);
+#if defined(__SSE2__)
+        if (narrow && GainFitsVector(both)) {
+            const VectorGain gain = MakeVectorGain(both, both);
+            for (; k + 8 <= n; k += 8) {
+                const __m128i* at = reinterpret_cast<const __m128i*>(values + k);
+                const __m128i packed =
+                    _mm_packs_epi32(_mm_loadu_si128(at), _mm_loadu_si128(at + 1));
+                AddWidened(mix + k, Scaled(packed, gain));
+            }
+        }
+#endif
+        for (; k < n; ++k) mix[k] += int32_t((int64_t(values[k]) * both) >> 16);
     }
 }
 
@@ -139,19 +187,78 @@ inline int32_t Taps(const int8_t* at, const int16_t* taps) {
     return sum;
 }
 
-// `n` frames whose taps all fall inside the sample, from `position` on; `left` and `right`
-// are the gains of the two sides (in mono, `left` that of the mean).
-template <int Channels>
-void MixInside(const int8_t* data, const int16_t* kernel, uint64_t& position, uint64_t step, int n,
-               int32_t left, int32_t right, int32_t* to) {
+// The filter's output for `n` frames whose taps all fall inside the sample, from
+// `position` on.
+void FilterInside(const int8_t* data, const int16_t* kernel, uint64_t& position, uint64_t step,
+                  int n, int32_t* values) {
     uint64_t p = position;
     for (int k = 0; k < n; ++k) {
         const int8_t* at = data + (int64_t(p >> 32) - (kTaps / 2 - 1));
-        const int32_t value = Widen(Taps(at, kernel + ((p >> 24) & (kPhases - 1)) * kTaps));
-        Add(to, k, Channels, value, left, right, left);
+        values[k] = Widen(Taps(at, kernel + ((p >> 24) & (kPhases - 1)) * kTaps));
         p += step;
     }
     position = p;
+}
+
+// The filter's output for the channel's next `n` frames at most, into `values`, and its
+// position moved on; fewer when a one-shot ends first, which stops the channel. Returns
+// the number of frames made.
+int Filter(Channel& channel, const Instrument& instrument, int n, int32_t* values) {
+    const bool loops = instrument.loopEnd > instrument.loopStart;
+    const uint64_t end = uint64_t(loops ? instrument.loopEnd : instrument.length) << 32;
+    const uint64_t loopLength = uint64_t(instrument.loopEnd - instrument.loopStart) << 32;
+    const int16_t* kernel = channel.kernel;
+    const int64_t last = int64_t(end >> 32);
+    // While every tap falls inside the sample (its end below `inside`) a run of frames
+    // needs no check at all; only the frames near the start, the end and a loop's seam
+    // look up their samples one by one.
+    const uint64_t inside = last > kTaps / 2 ? uint64_t(last - kTaps / 2) << 32 : 0;
+    int f = 0;
+    while (f < n) {
+        if (channel.position >= end) {
+            if (!loops) {
+                channel.playing = false;
+                break;
+            }
+            channel.position -= loopLength * ((channel.position - end) / loopLength + 1);
+        }
+        const int64_t first = int64_t(channel.position >> 32) - (kTaps / 2 - 1);
+        if (first >= 0 && channel.position < inside) {
+            const uint64_t reach = (inside - channel.position + channel.step - 1) / channel.step;
+            const int run = int(std::min<uint64_t>(uint64_t(n - f), reach));
+            FilterInside(instrument.data, kernel, channel.position, channel.step, run, values + f);
+            f += run;
+            continue;
+        }
+        const int16_t* taps = kernel + ((channel.position >> 24) & (kPhases - 1)) * kTaps;
+        int32_t sum = 0;
+        for (int t = 0; t < kTaps; ++t) sum += SampleAt(instrument, loops, first + t) * taps[t];
+        values[f++] = Widen(sum);
+        channel.position += channel.step;
+    }
+    return f;
+}
+
+// The rendering of a one-shot at `step` with `kernel` in place of the one it has, made on
+// the program's thread; none (values nullptr) for a loop, a sample too long for the room
+// left, or no memory for it.
+Rendering Render(const Instrument& instrument, uint64_t step, const int16_t* kernel) {
+    if (instrument.loopEnd > instrument.loopStart || instrument.length == 0) return {};
+    // The frames a one-shot plays: those whose position lies before its end.
+    const uint64_t frames = ((uint64_t(instrument.length) << 32) + step - 1) / step;
+    const uint32_t room =
+        kRenderedFramesBudget - mixer.renderedFrames + instrument.rendering.frames;
+    if (frames > room) return {};
+    int32_t* values = new (std::nothrow) int32_t[frames];
+    if (!values) return {};
+    Channel channel;
+    channel.playing = true;
+    channel.step = step;
+    channel.kernel = kernel;
+    const int made = Filter(channel, instrument, int(frames), values);
+    bool narrow = true;
+    for (int k = 0; k < made; ++k) narrow = narrow && values[k] >= -32768 && values[k] <= 32767;
+    return {values, step, uint32_t(made), narrow};
 }
 
 // Gain of the whole mix in 1/65536: master volume out of 64, amplification in percent.
@@ -172,7 +279,7 @@ int MixerStart(uint16_t mixRate, int channels, int bits, bool audible) {
     KernelFor(1ull << 32);
     if (audible) {
         // No audio device on the host is no failure: the game plays on, silent.
-        pc::AudioOpen({mixRate, channels, bits}, MixerRender);
+        pc::AudioOpen({mixRate, channels, bits}, MixerRender, MixerRenderStream);
     }
     return kKitOk;
 }
@@ -200,7 +307,7 @@ int MixerOpenChannels(uint16_t count) {
     if (count == 0 || count > kMaxChannels) return kKitInvalidArguments;
     pc::AudioLockGuard lock;
     mixer.open = count;
-    for (Channel& channel : mixer.channels_) channel = Channel{0, false, 0, 0, 0};
+    for (Channel& channel : mixer.channels_) channel = Channel{};
     return kKitOk;
 }
 
@@ -227,6 +334,7 @@ int MixerSetInstrument(uint16_t channel, uint16_t handle) {
     Channel& target = mixer.channels_[channel];
     target.instrument = handle;
     target.playing = false;
+    target.rendered = false;
     return kKitOk;
 }
 
@@ -237,15 +345,33 @@ int MixerPlaySound(uint16_t channel, uint32_t rate) {
     if (target.instrument == 0) return kKitInvalidHandle;
     if (rate == 0 || rate > 1000000) return kKitInvalidArguments;
     const uint64_t step = (uint64_t(rate) << 32) / uint64_t(mixer.rate);
-    const int16_t* kernel = KernelFor(step);  // made here, outside the lock, if it is new
+    // The kernel and the rendering are made here, outside the lock, when they are new.
+    const int16_t* kernel = KernelFor(step);
+    Instrument& instrument = mixer.instruments[target.instrument];
+    const Rendering made = instrument.rendering.values && instrument.rendering.step == step
+                               ? Rendering{}
+                               : Render(instrument, step, kernel);
+    int32_t* dropped = nullptr;
     {
         pc::AudioLockGuard lock;
+        if (made.values) {
+            // Channels still playing the rendering it replaces go on through the filter.
+            for (Channel& other : mixer.channels_) {
+                if (other.instrument == target.instrument) other.rendered = false;
+            }
+            dropped = instrument.rendering.values;
+            mixer.renderedFrames += made.frames - instrument.rendering.frames;
+            instrument.rendering = made;
+        }
         // A sample still sounding on the channel is cut off by the new one.
         target.position = 0;
         target.step = step;
         target.kernel = kernel;
         target.playing = true;
+        target.rendered = instrument.rendering.values && instrument.rendering.step == step;
+        target.frame = 0;
     }
+    delete[] dropped;
     pc::Trace("sample " + std::to_string(channel) + " " + std::to_string(rate));
     return kKitOk;
 }
@@ -279,7 +405,7 @@ int MixerAddInstrument(const uint8_t* sample, int sampleType, uint16_t length, u
     data[length] = 0;
     pc::AudioLockGuard lock;
     mixer.instruments[free] =
-        Instrument{data, length, loop ? loopStart : 0u, loop ? loopEnd : 0u, volume};
+        Instrument{data, length, loop ? loopStart : 0u, loop ? loopEnd : 0u, volume, {}};
     *handle = free;
     return kKitOk;
 }
@@ -287,34 +413,41 @@ int MixerAddInstrument(const uint8_t* sample, int sampleType, uint16_t length, u
 int MixerRemoveInstrument(uint16_t handle) {
     if (handle == 0 || handle > kMaxInstruments || !mixer.instruments[handle].data)
         return kKitInvalidHandle;
-    int8_t* data = nullptr;
+    Instrument removed;
     {
         pc::AudioLockGuard lock;
         for (Channel& channel : mixer.channels_) {
-            if (channel.instrument == handle) channel = Channel{0, false, 0, 0, channel.panning};
+            if (channel.instrument == handle) channel = Channel{.panning = channel.panning};
         }
-        data = mixer.instruments[handle].data;
+        removed = mixer.instruments[handle];
         mixer.instruments[handle] = Instrument{};
+        mixer.renderedFrames -= removed.rendering.frames;
     }
-    delete[] data;
+    delete[] removed.data;
+    delete[] removed.rendering.values;
     return kKitOk;
 }
 
 void MixerReset() {
-    std::vector<int8_t*> freed;
+    std::vector<Instrument> freed;
+    freed.reserve(kMaxInstruments);  // so that nothing is allocated under the lock
     {
         pc::AudioLockGuard lock;
-        for (Channel& channel : mixer.channels_) channel = Channel{0, false, 0, 0, 0};
+        for (Channel& channel : mixer.channels_) channel = Channel{};
         for (Instrument& instrument : mixer.instruments) {
-            if (instrument.data) freed.push_back(instrument.data);
+            if (instrument.data) freed.push_back(instrument);
             instrument = Instrument{};
         }
         mixer.open = 0;
+        mixer.renderedFrames = 0;
         mixer.masterVolume = 64;
         mixer.amplification = 100;
     }
     // Freed outside the lock, which the audio thread waits for.
-    for (int8_t* data : freed) delete[] data;
+    for (const Instrument& instrument : freed) {
+        delete[] instrument.data;
+        delete[] instrument.rendering.values;
+    }
 }
 
 void MixerRender(int32_t* mix, int frames, int channels) {
@@ -333,46 +466,34 @@ void MixerRender(int32_t* mix, int frames, int channels) {
         const int32_t right =
             int32_t(gain * (channel.panning < 0 ? 64 + channel.panning : 64) / 64);
         const int32_t both = (left + right) / 2;
-        const bool loops = instrument.loopEnd > instrument.loopStart;
-        const uint64_t end = uint64_t(loops ? instrument.loopEnd : instrument.length) << 32;
-        const uint64_t loopLength = uint64_t(instrument.loopEnd - instrument.loopStart) << 32;
-        const int16_t* kernel = channel.kernel;
-        const int64_t last = int64_t(end >> 32);
-        // While every tap falls inside the sample (its end below `inside`) a run of frames
-        // needs no check at all; only the frames near the start, the end and a loop's seam
-        // look up their samples one by one.
-        const uint64_t inside = last > kTaps / 2 ? uint64_t(last - kTaps / 2) << 32 : 0;
-        for (int f = 0; f < frames;) {
-            if (channel.position >= end) {
-                if (!loops) {
-                    channel.playing = false;
-                    break;
-                }
-                channel.position -= loopLength * ((channel.position - end) / loopLength + 1);
-            }
-            const int64_t first = int64_t(channel.position >> 32) - (kTaps / 2 - 1);
-            if (first >= 0 && channel.position < inside) {
-                const uint64_t reach =
-                    (inside - channel.position + channel.step - 1) / channel.step;
-                const int n = int(std::min<uint64_t>(uint64_t(frames - f), reach));
-                int32_t* to = &mix[std::size_t(f) * std::size_t(channels)];
-                if (channels == 2) {
-                    MixInside<2>(instrument.data, kernel, channel.position, channel.step, n, left,
-                                 right, to);
-                } else {
-                    MixInside<1>(instrument.data, kernel, channel.position, channel.step, n, both,
-                                 both, to);
-                }
+        for (int f = 0; f < frames && channel.playing;) {
+            int32_t* to = &mix[std::size_t(f) * std::size_t(channels)];
+            if (channel.rendered) {
+                const Rendering& rendering = instrument.rendering;
+                const int n =
+                    int(std::min<uint32_t>(uint32_t(frames - f), rendering.frames - channel.frame));
+                AddValues(to, rendering.values + channel.frame, n, channels, left, right, both,
+                          rendering.narrow);
+                channel.frame += uint32_t(n);
+                channel.position += uint64_t(n) * channel.step;
+                if (channel.frame >= rendering.frames) channel.playing = false;
                 f += n;
-                continue;
+            } else {
+                // Through the filter, a piece at a time into values of its own.
+                constexpr int kPiece = 256;
+                int32_t values[kPiece];
+                const int n = Filter(channel, instrument, std::min(frames - f, kPiece), values);
+                AddValues(to, values, n, channels, left, right, both, false);
+                f += n;
             }
-            const int16_t* taps = kernel + ((channel.position >> 24) & (kPhases - 1)) * kTaps;
-            int32_t sum = 0;
-            for (int t = 0; t < kTaps; ++t) sum += SampleAt(instrument, loops, first + t) * taps[t];
-            Add(mix, f, channels, Widen(sum), left, right, both);
-            channel.position += channel.step;
-            ++f;
         }
     }
     ModulesRender(mix, frames, channels, master);
+}
+
+bool MixerRenderStream(uint8_t* samples, int frames, int channels) {
+    for (int c = 0; c < mixer.open; ++c) {
+        if (mixer.channels_[c].playing) return false;
+    }
+    return ModulesRenderStream(samples, frames, channels, MasterGain());
 }

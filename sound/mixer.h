@@ -36,3 +36,7 @@ void MixerReset();
 // Adds `frames` frames of the mix (sample channels and the song) into a 32-bit buffer of
 // `channels` interleaved channels, full scale 32767. Caller holds the output's lock.
 void MixerRender(int32_t* mix, int frames, int channels);
+// The same mix as the whole of a 16-bit stream, when it is the song alone (or silence) and
+// needs no sum in 32 bits; false, with nothing rendered, when samples play or the song
+// cannot go straight out. Caller holds the output's lock.
+bool MixerRenderStream(uint8_t* samples, int frames, int channels);

@@ -16,6 +16,7 @@
 
 #include "platform/audio.h"
 #include "platform/pc.h"
+#include "sound/gain.h"
 #include "sound/kiterrors.h"
 #include "sound/readfile.h"
 
@@ -87,14 +88,37 @@ void StopPlaying() {
     pc::Trace("module-stop " + module->fileName);
 }
 
-// Adds `count` samples scaled by `gain` (in 1/65536) into `mix`. At no more than unity
-// gain, the usual case, the product fits 32 bits and the loop vectorises; the result is the
-// same either way.
+// Adds `count` samples scaled by `gain` (in 1/65536) into `mix`, each (sample * gain) >> 16.
 void AddScaled(int32_t* __restrict mix, const int16_t* __restrict in, int count, int32_t gain) {
-    if (gain >= 0 && gain <= 65536) {
-        for (int i = 0; i < count; ++i) mix[i] += (int32_t(in[i]) * gain) >> 16;
+    int i = 0;
+    if (GainFitsVector(gain)) {
+#if defined(__SSE2__)
+        const VectorGain vector = MakeVectorGain(gain, gain);
+        for (; i + 8 <= count; i += 8) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            AddWidened(mix + i, Scaled(x, vector));
+        }
+#endif
+        for (; i < count; ++i) mix[i] += (int32_t(in[i]) * gain) >> 16;
     } else {
-        for (int i = 0; i < count; ++i) mix[i] += int32_t((int64_t(in[i]) * gain) >> 16);
+        for (; i < count; ++i) mix[i] += int32_t((int64_t(in[i]) * gain) >> 16);
+    }
+}
+
+// The same scaled samples as the output's 16-bit samples themselves, for a gain of 0 to
+// 65536 (which keeps them inside 16 bits).
+void StoreScaled(uint8_t* out, const int16_t* in, int count, int32_t gain) {
+    int i = 0;
+#if defined(__SSE2__)
+    const VectorGain vector = MakeVectorGain(gain, gain);
+    for (; i + 8 <= count; i += 8) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), Scaled(x, vector));
+    }
+#endif
+    for (; i < count; ++i) {
+        const int16_t v = int16_t((int32_t(in[i]) * gain) >> 16);
+        std::memcpy(out + 2 * i, &v, 2);
     }
 }
 
@@ -108,6 +132,21 @@ bool FillBlock() {
     player.blockFrames = kBlockFrames;
     player.blockAt = 0;
     return true;
+}
+
+// The song's next frames at the mixing rate itself, libxmp's own: `take` is given each run
+// of them in its blocks (the run's first frame among `frames`, its stereo samples, its
+// length). Returns the frames taken, fewer when the song ends first.
+template <typename Take>
+int TakeFrames(int frames, Take take) {
+    int f = 0;
+    while (f < frames && FillBlock()) {
+        const int n = std::min(frames - f, player.blockFrames - player.blockAt);
+        take(f, &player.block[2 * player.blockAt], n);
+        player.blockAt += n;
+        f += n;
+    }
+    return f;
 }
 
 // The next frame of libxmp's output into `frame`; false when the song has ended.
@@ -207,10 +246,7 @@ void ModulesRender(int32_t* mix, int frames, int channels, int32_t gain) {
     if (!player.playing) return;
     if (player.sourceStep == (1ull << 32)) {
         // The mixing rate is libxmp's own: its frames go straight in.
-        for (int f = 0; f < frames;) {
-            if (!FillBlock()) return;
-            const int n = std::min(frames - f, player.blockFrames - player.blockAt);
-            const int16_t* in = &player.block[2 * player.blockAt];
+        TakeFrames(frames, [&](int f, const int16_t* in, int n) {
             int32_t* to = &mix[std::size_t(f) * channels];
             if (channels == 2) {
                 AddScaled(to, in, 2 * n, gain);
@@ -219,9 +255,7 @@ void ModulesRender(int32_t* mix, int frames, int channels, int32_t gain) {
                     to[i] += int32_t((int64_t(in[2 * i] + in[2 * i + 1]) * gain) >> 17);
                 }
             }
-            player.blockAt += n;
-            f += n;
-        }
+        });
         return;
     }
     int32_t* current = player.current;
@@ -250,17 +284,35 @@ void ModulesRender(int32_t* mix, int frames, int channels, int32_t gain) {
     }
 }
 
-int RenderModuleAlone(const char* fileName, int rate, int seconds) {
-    KitModule* module = nullptr;
-    const int error = ModuleLoad(fileName, &module);
-    if (error != kKitOk) return error;
-    if (xmp_start_player(module->context, rate, 0) != 0) return kKitHardwareFailure;
-    ApplyPlayerSettings(module->context);
+bool ModulesRenderStream(uint8_t* samples, int frames, int channels, int32_t gain) {
+    if (channels != 2 || !GainFitsVector(gain)) return false;
+    if (player.playing && player.sourceStep != (1ull << 32)) return false;
+    const int done = !player.playing ? 0 : TakeFrames(frames, [&](int f, const int16_t* in, int n) {
+        StoreScaled(samples + 4 * f, in, 2 * n, gain);
+    });
+    // Silence where no song plays, or after it has ended.
+    std::memset(samples + 4 * done, 0, 4 * std::size_t(frames - done));
+    return true;
+}
+
+int ModuleAloneStart(const char* fileName, int rate, KitModule** module) {
+    if (const int error = ModuleLoad(fileName, module); error != kKitOk) return error;
+    if (xmp_start_player((*module)->context, rate, 0) != 0) {
+        ModuleFree(*module);
+        return kKitHardwareFailure;
+    }
+    ApplyPlayerSettings((*module)->context);
+    return kKitOk;
+}
+
+void ModuleAloneRender(KitModule* module, int rate, int seconds) {
     static int16_t buffer[1024 * 2];
     for (long frames = 0; frames < long(rate) * seconds; frames += 1024) {
         xmp_play_buffer(module->context, buffer, int(sizeof buffer), 0);
     }
+}
+
+void ModuleAloneEnd(KitModule* module) {
     xmp_end_player(module->context);
     ModuleFree(module);
-    return kKitOk;
 }

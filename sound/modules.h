@@ -26,7 +26,15 @@ void ModulesReset();
 // Renders the playing song's next `frames` frames into `mix` (added, scaled by `gain`
 // in 1/65536). Caller holds the output's lock.
 void ModulesRender(int32_t* mix, int frames, int channels, int32_t gain);
+// The same frames as the whole of a 16-bit stereo stream (`samples`, silence where no song
+// plays), when nothing needs adding to them: for libxmp's own rate and a gain of at most
+// unity. False, with nothing rendered, otherwise. Caller holds the output's lock.
+bool ModulesRenderStream(uint8_t* samples, int frames, int channels, int32_t gain);
 
-// Renders `seconds` of a module file through libxmp alone, at `rate` Hz, 16-bit stereo, as
-// the reference for the kit's mixing cost (benchmarks). Returns a kit error code.
-int RenderModuleAlone(const char* fileName, int rate, int seconds);
+// libxmp alone, the reference for the kit's mixing cost (benchmarks): a module file loaded
+// and libxmp's player started on it at `rate` Hz, 16-bit stereo, with the kit's player
+// settings (a kit error code); `seconds` of it rendered as a program of libxmp's own would,
+// into a buffer of 1024 frames; the player ended and the module freed.
+int ModuleAloneStart(const char* fileName, int rate, KitModule** module);
+void ModuleAloneRender(KitModule* module, int rate, int seconds);
+void ModuleAloneEnd(KitModule* module);

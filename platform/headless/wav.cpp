@@ -53,6 +53,10 @@ class WavSink : public AudioSink {
         }
         format_ = format;
         bytes_ = 0;
+        // Unbuffered: the stream goes out in whole buffers of its own.
+        std::setvbuf(file_, nullptr, _IONBF, 0);
+        pending_.resize(kPendingBytes);
+        pendingBytes_ = 0;
         WavHeader(file_, format, 0);
         return true;
     }
@@ -64,6 +68,7 @@ class WavSink : public AudioSink {
     void Finish() override {
         if (!file_) return;
         RenderTo(uint64_t(FrameAt(NowMicros())) + kSpeakerEdgeFrames);
+        Flush();
         std::fflush(file_);
         std::fseek(file_, 0, SEEK_SET);
         WavHeader(file_, format_, bytes_);
@@ -80,25 +85,38 @@ class WavSink : public AudioSink {
     double FrameNow() override { return FrameAt(NowMicros()); }
 
   private:
+    // A multiple of every frame's size (1, 2 or 4 bytes).
+    static constexpr std::size_t kPendingBytes = 256 * 1024;
+
     double FrameAt(uint64_t micros) const { return double(micros) * format_.rate / 1e6; }
 
-    // Renders the stream up to `frame` (exclusive) into the file.
+    // Renders the stream up to `frame` (exclusive) for the file. The stream comes in pieces
+    // of a few thousand frames as the clock moves; they are rendered straight into a buffer
+    // that goes out whole when full, so that an hour of sound takes a few thousand writes
+    // and no copying.
     void RenderTo(uint64_t frame) {
-        const int frameBytes = format_.channels * (format_.bits / 8);
+        const std::size_t frameBytes = std::size_t(format_.channels * (format_.bits / 8));
         while (AudioFramesRendered() < frame) {
-            const int frames = int(std::min<uint64_t>(frame - AudioFramesRendered(), 4096));
-            buffer_.resize(std::size_t(frames) * frameBytes);
-            AudioRender(buffer_.data(), frames);
-            std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
-            bytes_ += buffer_.size();
+            const std::size_t room = (pending_.size() - pendingBytes_) / frameBytes;
+            const int frames = int(std::min<uint64_t>(frame - AudioFramesRendered(), room));
+            AudioRender(pending_.data() + pendingBytes_, frames);
+            pendingBytes_ += std::size_t(frames) * frameBytes;
+            if (pendingBytes_ == pending_.size()) Flush();
         }
+    }
+
+    void Flush() {
+        std::fwrite(pending_.data(), 1, pendingBytes_, file_);
+        bytes_ += pendingBytes_;
+        pendingBytes_ = 0;
     }
 
     std::string path_;
     std::FILE* file_ = nullptr;
     AudioFormat format_ = {44100, 1, 16};
     uint64_t bytes_ = 0;
-    std::vector<uint8_t> buffer_;
+    std::vector<uint8_t> pending_;  // rendered, not yet written: its first pendingBytes_
+    std::size_t pendingBytes_ = 0;
 };
 
 }  // namespace

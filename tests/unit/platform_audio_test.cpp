@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/audio.h"
@@ -21,13 +23,31 @@ namespace {
 // sizes the clock happens to render in.
 uint64_t mixFrames = 0;
 
+// The ramp's value on channel c of a frame: 2000 frames sound, 1500 are silent.
+int32_t RampAt(uint64_t frame, int c) {
+    if (frame % 3500 >= 2000) return 0;
+    const int32_t v = int32_t(frame * 97 % 80000) - 40000;
+    return c == 0 ? v : -v / 3;
+}
+
 void Ramp(int32_t* mix, int frames, int channels) {
     for (int f = 0; f < frames; ++f, ++mixFrames) {
-        // 2000 frames sound, 1500 are silent (the mix adds nothing).
-        if (mixFrames % 3500 >= 2000) continue;
-        const int32_t v = int32_t(mixFrames * 97 % 80000) - 40000;
-        for (int c = 0; c < channels; ++c) mix[f * channels + c] += c == 0 ? v : -v / 3;
+        if (mixFrames % 3500 >= 2000) continue;  // the mix adds nothing
+        for (int c = 0; c < channels; ++c) mix[f * channels + c] += RampAt(mixFrames, c);
     }
+}
+
+// The same mix written straight as the 16-bit stream (saturated, as the output would) for
+// the stretches it takes: those that begin in an even thousand of frames.
+bool RampStream(uint8_t* samples, int frames, int channels) {
+    if (mixFrames / 1000 % 2 == 1) return false;
+    for (int f = 0; f < frames; ++f, ++mixFrames) {
+        for (int c = 0; c < channels; ++c) {
+            const int16_t v = int16_t(std::clamp(RampAt(mixFrames, c), -32768, 32767));
+            std::memcpy(samples + 2 * (f * channels + c), &v, 2);
+        }
+    }
+    return true;
 }
 
 // The speaker's whole repertoire: on, a new tone while it sounds, off, a tone above half the
@@ -50,6 +70,16 @@ void Tones() {
     pc::Delay(40);
     pc::NoSound();
     pc::Delay(30);
+}
+
+// The kit's ramp in 16-bit stereo at 44100 Hz, with the speaker's repertoire on top.
+void KitWithTheSpeaker(pc::AudioStreamMixer stream) {
+    pc::AudioOpen({44100, 2, 16}, Ramp, stream);
+    pc::Delay(30);
+    Tones();
+    pc::Delay(25);
+    pc::AudioClose();
+    pc::Delay(10);
 }
 
 uint64_t Fnv1a(const std::string& bytes) {
@@ -92,15 +122,11 @@ TEST(AudioOutput, RecordingsMatchTheirChecksums) {
     } cases[] = {
         {"the speaker alone (44100 Hz mono 16-bit)", [] { Tones(); }, 16894, 0xd53cfe646ab20aa7ull},
         {"the kit in 16-bit stereo at 44100 Hz with the speaker on top",
-         [] {
-             pc::AudioOpen({44100, 2, 16}, Ramp);
-             pc::Delay(30);
-             Tones();
-             pc::Delay(25);
-             pc::AudioClose();
-             pc::Delay(10);
-         },
-         45208, 0x204235d27380d07aull},
+         [] { KitWithTheSpeaker(nullptr); }, 45208, 0x204235d27380d07aull},
+        // The mixer's own stream for some stretches changes not a byte: the speaker's time
+        // runs on through them, and the 32-bit mix takes over wherever the speaker sounds.
+        {"the same with the mix written straight as the stream where it can be",
+         [] { KitWithTheSpeaker(RampStream); }, 45208, 0x204235d27380d07aull},
         {"the kit in 8-bit mono at 22050 Hz with the speaker on top",
          [] {
              pc::AudioOpen({22050, 1, 8}, Ramp);

@@ -78,6 +78,38 @@ std::string Module(const char* tag, int channels = 4) {
     return m + sample;
 }
 
+// A four-channel module that sounds throughout, near full scale and with both signs: one
+// pattern whose first row starts a looping ramp on every channel at four pitches.
+std::string LoudModule() {
+    std::string m(20, '\0');
+    for (int s = 0; s < 31; ++s) {
+        std::string header(30, '\0');
+        if (s == 0) {
+            header[23] = 64;  // 64 words
+            header[25] = 64;  // volume
+            header[29] = 64;  // the whole sample loops
+        } else {
+            header[29] = 1;
+        }
+        m += header;
+    }
+    m += char(1);
+    m += char(127);
+    m += std::string(128, '\0');
+    m += "M.K.";
+    std::string pattern(64 * 4 * 4, '\0');
+    const int periods[4] = {428, 381, 339, 285};
+    for (int c = 0; c < 4; ++c) {
+        pattern[std::size_t(4 * c)] = char(periods[c] >> 8);
+        pattern[std::size_t(4 * c + 1)] = char(periods[c] & 0xFF);
+        pattern[std::size_t(4 * c + 2)] = char(0x10);  // sample 1
+    }
+    m += pattern;
+    std::string sample(128, '\0');
+    for (int i = 0; i < 128; ++i) sample[std::size_t(i)] = char(i * 2 - 128);
+    return m + sample;
+}
+
 }  // namespace
 
 // ---- SOUNDS.CFG -----------------------------------------------------------------------------
@@ -502,4 +534,166 @@ TEST_F(Mix, ASongIsHeardUntilStoppedAndRestartsFromItsBeginning) {
               (std::vector<std::string>{"module-start SONG.X", "module-start SONG.X"}));
     EXPECT_EQ(Events(folder.Trace(), "module-stop"),
               std::vector<std::string>{"module-stop SONG.X"});
+}
+
+// The song's share of the mix is libxmp's frames times the master gain, (frame * gain) >> 16
+// value for value, at gains below, at and above unity, in both layouts and in pieces that
+// cut through libxmp's blocks; and written straight as the 16-bit stream it is the same,
+// where that path takes it at all.
+TEST_F(Mix, ASongIsScaledByTheMasterGainValueForValueOnEveryPath) {
+    WriteFile("SONG.X", LoudModule());
+    KitModule* module = nullptr;
+    ASSERT_EQ(KitLoadModule("SONG.X", &module), 0);
+    constexpr int kFrames = 3000;
+    const int pieces[] = {1, 7, 333, 1000, 1659};
+    // The song from its start in the given pieces, through the 32-bit mix or as the stream.
+    auto render = [&](int channels) {
+        EXPECT_EQ(KitPlayModule(module, 0), 0);
+        std::vector<int32_t> mix;
+        for (int piece : pieces) {
+            const auto part = Render(piece, channels);
+            mix.insert(mix.end(), part.begin(), part.end());
+        }
+        return mix;
+    };
+    auto stream = [&](bool* taken) {
+        EXPECT_EQ(KitPlayModule(module, 0), 0);
+        std::vector<int16_t> samples(2 * kFrames, 12345);
+        int at = 0;
+        *taken = true;
+        for (int piece : pieces) {
+            *taken = MixerRenderStream(reinterpret_cast<uint8_t*>(&samples[std::size_t(2 * at)]),
+                                       piece, 2) &&
+                     *taken;
+            at += piece;
+        }
+        return samples;
+    };
+    device->DeviceSetMasterVolume(64);
+    device->DeviceSetAmplification(100);
+    const std::vector<int32_t> unity = render(2);
+    ASSERT_EQ(unity.size(), std::size_t(2 * kFrames));
+    int32_t peak = 0, low = 0;
+    for (int32_t v : unity) {
+        peak = std::max(peak, v);
+        low = std::min(low, v);
+    }
+    ASSERT_GT(peak, 12000);
+    ASSERT_LT(low, -12000);
+
+    struct Case {
+        uint8_t master;
+        uint16_t amplification;
+    } cases[] = {{0, 100},  {1, 100},  {32, 100}, {50, 108},
+                 {63, 101}, {64, 100}, {64, 150}, {64, 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.master) + " " + std::to_string(c.amplification));
+        device->DeviceSetMasterVolume(c.master);
+        device->DeviceSetAmplification(c.amplification);
+        const int64_t gain = int64_t(c.master) * c.amplification * 65536 / 6400;
+        std::vector<int32_t> stereo(unity.size()), mono(kFrames);
+        for (std::size_t i = 0; i < unity.size(); ++i) stereo[i] = int32_t((unity[i] * gain) >> 16);
+        for (std::size_t f = 0; f < mono.size(); ++f) {
+            mono[f] = int32_t((int64_t(unity[2 * f] + unity[2 * f + 1]) * gain) >> 17);
+        }
+        EXPECT_EQ(render(2), stereo);
+        EXPECT_EQ(render(1), mono);
+        bool taken = false;
+        const std::vector<int16_t> samples = stream(&taken);
+        if (gain <= 65536) {
+            EXPECT_TRUE(taken);
+            EXPECT_EQ(std::vector<int32_t>(samples.begin(), samples.end()), stereo);
+        } else {
+            // Above unity the sum may leave 16 bits: the stream path stands aside.
+            EXPECT_FALSE(taken);
+            EXPECT_EQ(samples, std::vector<int16_t>(2 * kFrames, 12345));
+        }
+    }
+}
+
+// A sample and the song together are the sum of each alone; the stream path stands aside
+// while the sample sounds, writes silence where nothing plays, and takes mono only through
+// the 32-bit mix.
+TEST_F(Mix, ASampleAndTheSongSumAndTheStreamPathStandsAsideWhileTheSampleSounds) {
+    WriteFile("SONG.X", LoudModule());
+    KitModule* module = nullptr;
+    ASSERT_EQ(KitLoadModule("SONG.X", &module), 0);
+    std::vector<uint8_t> tone(300);
+    for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = uint8_t(i * 11);
+    const uint16_t handle = Add(tone);
+    device->DeviceSetMasterVolume(50);
+    device->DeviceSetAmplification(108);
+    ASSERT_EQ(device->DeviceSetInstrument(0, handle), 0);
+
+    ASSERT_EQ(KitPlayModule(module, 0), 0);
+    const auto song = Render(2000);
+    ASSERT_EQ(KitStopModule(module), 0);
+    ASSERT_EQ(device->DevicePlaySound(0, 9000), 0);  // 1470 frames
+    const auto sample = Render(2000);
+    ASSERT_EQ(KitPlayModule(module, 0), 0);
+    ASSERT_EQ(device->DevicePlaySound(0, 9000), 0);
+    auto both = Render(1000);
+    const auto rest = Render(1000);
+    both.insert(both.end(), rest.begin(), rest.end());
+    for (std::size_t i = 0; i < both.size(); ++i) {
+        ASSERT_EQ(both[i], song[i] + sample[i]) << i;
+    }
+
+    std::vector<uint8_t> bytes(400, 0x55);
+    ASSERT_EQ(KitPlayModule(module, 0), 0);
+    ASSERT_EQ(device->DevicePlaySound(0, 9000), 0);
+    EXPECT_FALSE(MixerRenderStream(bytes.data(), 100, 2));
+    EXPECT_EQ(bytes, std::vector<uint8_t>(400, 0x55));
+    Render(1500);  // the sample has ended
+    EXPECT_TRUE(MixerRenderStream(bytes.data(), 100, 2));
+    EXPECT_FALSE(MixerRenderStream(bytes.data(), 100, 1));
+    ASSERT_EQ(KitStopModule(module), 0);
+    EXPECT_TRUE(MixerRenderStream(bytes.data(), 100, 2));
+    EXPECT_EQ(bytes, std::vector<uint8_t>(400, 0));
+}
+
+// A one-shot played again at the rate it last played at sounds from its rendering; played
+// at another rate while it still sounds on another channel, it is rendered anew and the
+// other channel goes on through the filter mid-play. Either way the mix is value for value
+// that of two instruments with the same data, each with its own rendering.
+TEST_F(Mix, AOneShotSoundsTheSameFromItsRenderingAndAfterLeavingIt) {
+    std::vector<uint8_t> tone(2000);
+    for (std::size_t i = 0; i < tone.size(); ++i) {
+        tone[i] = uint8_t(128 + int(i * 37 % 181) - 90 + int(i * i * 13 % 61) - 30);
+    }
+    const uint16_t shared = Add(tone), first = Add(tone), second = Add(tone);
+    device->DeviceSetPanning(1, 20);
+    device->DeviceSetPanning(2, -40);
+    // The same steps on the same channels: on one instrument, then on two.
+    auto play = [&](uint16_t a, uint16_t b) {
+        std::vector<int32_t> mix;
+        auto take = [&](int frames) {
+            const auto part = Render(frames);
+            mix.insert(mix.end(), part.begin(), part.end());
+        };
+        device->DeviceSetInstrument(1, a);
+        device->DevicePlaySound(1, 9000);
+        take(3001);
+        device->DeviceSetInstrument(2, b);
+        device->DevicePlaySound(2, 15000);  // a new rendering while channel 1 sounds
+        take(2999);
+        device->DeviceSetInstrument(1, a);
+        device->DevicePlaySound(1, 15000);  // from the rendering just made
+        take(9000);
+        return mix;
+    };
+    // Each instrument played once first, so that the separate ones start from renderings
+    // at 9000 Hz as the shared one does.
+    for (uint16_t h : {shared, first}) {
+        device->DeviceSetInstrument(1, h);
+        device->DevicePlaySound(1, 9000);
+        Render(10000);
+    }
+    const auto one = play(shared, shared);
+    const auto two = play(first, second);
+    ASSERT_EQ(one.size(), two.size());
+    EXPECT_EQ(one, two);
+    int64_t energy = 0;
+    for (int32_t v : one) energy += std::abs(v);
+    EXPECT_GT(energy, 0);
 }
