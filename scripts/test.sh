@@ -13,58 +13,55 @@ set -u
 build=$1 asan=$2 fuzz=$3 jobs=$4 flags=$5
 summary=() passed=0 failed=0 skipped=0
 
-# Adds a suite's figures to the summary: its name, passed, failed, skipped.
+# Adds a suite to the summary: its name, its runner's exit status, and "PASSED FAILED
+# SKIPPED" from the runner's own report (empty when it made none). A runner that failed
+# without a failed test (it could not start, found no tests, or the tests left files
+# behind) counts as one failed test, so that the closing line never hides a failure.
 count() {
-    local line="$1: $2 passed, $3 failed"
-    [ "$4" -eq 0 ] || line+=", $4 skipped"
+    local name=$1 status=$2 p f s line
+    read -r p f s <<<"${3:-0 0 0}"
+    [ "$status" -eq 0 ] || [ "$f" -gt 0 ] || f=1
+    line="$name: $p passed, $f failed"
+    [ "$s" -eq 0 ] || line+=", $s skipped"
     summary+=("$line")
-    passed=$((passed + $2)) failed=$((failed + $3)) skipped=$((skipped + $4))
+    passed=$((passed + p)) failed=$((failed + f)) skipped=$((skipped + s))
 }
 
 # Runs ctest in a build folder with TMPDIR set to a fresh folder that others (the tests'
 # unprivileged user) may enter, checks that the tests took everything away again, and
 # counts the suite from ctest's own summary (kept with the whole output in ctest.log).
 run_suite() {
-    local name=$1 folder=$2 tmp status=0 log=$2/ctest.log figures
+    local name=$1 folder=$2 tmp status log=$2/ctest.log
     tmp=$(mktemp -d "${TMPDIR:-/tmp}/kvra-tests-XXXXXX")
     chmod 1777 "$tmp"
     (cd "$folder" && TMPDIR=$tmp ctest --output-on-failure --no-tests=error -j "$jobs") 2>&1 |
         tee "$log"
     status=${PIPESTATUS[0]}
-    # "N% tests passed, F tests failed out of T", and the skipped ones listed after it.
-    figures=$(awk '/tests passed, .* tests failed out of/ { failed = $4; total = $NF }
-        /\((Skipped|Disabled)\)$/ { skipped++ }
-        END { if (total != "") print total - failed - skipped, failed, skipped + 0 }' "$log")
-    [ -n "$figures" ] || figures="0 1 0"
-    # shellcheck disable=SC2086  # the three figures
-    set -- $figures
-    if [ "$status" -ne 0 ] && [ "$2" -eq 0 ]; then set -- "$1" 1 "$3"; fi
     if [ -n "$(find "$tmp" -mindepth 1 -maxdepth 1 -print -quit)" ]; then
         echo "The tests left files in the temporary folder:" >&2
         find "$tmp" -mindepth 1 -maxdepth 1 -printf '%f\n' | head -20 >&2
-        set -- "$1" $(($2 + 1)) "$3"
+        status=1
     fi
     rm -rf "$tmp"
-    count "$name" "$@"
+    # "N% tests passed, F tests failed out of T": T holds the skipped tests (listed after
+    # it), which ctest counts as passed, and not the disabled ones.
+    count "$name" "$status" "$(awk '/tests passed, .* tests failed out of/ { f = $4; t = $NF }
+        /\(Skipped\)$/ { s++ } /\(Disabled\)$/ { d++ }
+        END { if (t != "") print t - f - s, f, s + d }' "$log")"
 }
 
 # The page's tests under node's runner: its own report on the screen, and TAP in a file for
-# the figures.
+# the figures (a cancelled test is a failed one).
 run_browser() {
-    local tap=$build/web-tests.tap figures
+    local tap=$build/web-tests.tap status
     rm -f "$tap"
     KVRA_WEB_SITE="$build/web" KVRA_GAME_DIR="$build/game" node --test \
         --test-reporter=spec --test-reporter-destination=stdout \
         --test-reporter=tap --test-reporter-destination="$tap" tests/web/
-    local status=$?
-    figures=$(awk '$1 == "#" && $2 == "pass" { p = $3 } $1 == "#" && $2 == "fail" { f = $3 }
-        $1 == "#" && ($2 == "skipped" || $2 == "cancelled" || $2 == "todo") { s += $3 }
-        END { if (p != "") print p, f + 0, s + 0 }' "$tap" 2>/dev/null)
-    [ -n "$figures" ] || figures="0 1 0"
-    # shellcheck disable=SC2086  # the three figures
-    set -- $figures
-    if [ "$status" -ne 0 ] && [ "$2" -eq 0 ]; then set -- "$1" 1 "$3"; fi
-    count browser "$@"
+    status=$?
+    count browser "$status" "$(awk '$1 == "#" { n[$2] = $3 }
+        END { if ("pass" in n) print n["pass"], n["fail"] + n["cancelled"], n["skipped"] + 0 }' \
+        "$tap" 2>/dev/null)"
 }
 
 echo "== tests =="
@@ -74,7 +71,7 @@ if command -v emcc >/dev/null && [ -x /usr/bin/chromium ] && [ -d tests/web/node
     if bash scripts/web.sh "$build" "$jobs"; then
         run_browser
     else
-        count browser 0 1 0
+        count browser 1 ""
     fi
 else
     echo "skipped: the web toolchain is not installed ('bash scripts/deps.sh web' installs it)"
@@ -88,13 +85,13 @@ if [ -n "$asan" ]; then
         export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
         run_suite sanitizer "$asan"
     else
-        count sanitizer 0 1 0
+        count sanitizer 1 ""
     fi
     echo "== fuzz targets =="
     if bash scripts/fuzz.sh build "$fuzz" "$jobs" "$flags"; then
         run_suite fuzz "$fuzz"
     else
-        count fuzz 0 1 0
+        count fuzz 1 ""
     fi
 else
     summary+=("sanitizer, fuzz: not run (make test runs them)")
