@@ -13,7 +13,7 @@ GAME_TARGETS = kvra setup gamedata icons
 # CMake's build runs make inside make: without this every step says which folder it is in.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build play test test-fast test-asan install uninstall deb bench fuzz web serve clean
+.PHONY: all deps build programs play lint test test-fast test-asan install uninstall deb bench fuzz web serve clean
 
 all: build
 
@@ -24,16 +24,23 @@ deps:
 build: deps
 	@bash scripts/build.sh $(BUILD) $(JOBS) "$(CMAKE_FLAGS)"
 
-play:
+# The game folder, ready to play: the programs and their data files.
+programs:
 	@bash scripts/deps.sh play $(BUILD)
 	@bash scripts/build.sh $(BUILD) $(JOBS) "$(CMAKE_FLAGS)" $(GAME_TARGETS)
+
+play: programs
 	@bash scripts/play.sh $(BUILD)/game
 
-test: build
+# The checkers of every language: clang-format, shellcheck and eslint.
+lint: deps
+	@bash scripts/lint.sh
+
+test: lint build
 	@bash scripts/test.sh $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(JOBS) "$(CMAKE_FLAGS)"
 
 # The suite once, without the sanitizer build.
-test-fast: build
+test-fast: lint build
 	@bash scripts/test.sh $(BUILD) "" "" $(JOBS) "$(CMAKE_FLAGS)"
 
 install:

@@ -18,6 +18,7 @@ echo "ratios; target: at most 1.10."
 for tool in Xvfb xdotool; do
     command -v $tool >/dev/null || { echo "latency: skipped, $tool is not installed"; exit 0; }
 done
+# shellcheck source=../scripts/xvfb.sh
 source "$(dirname "$0")/../scripts/xvfb.sh"
 # The game window's remembered size and the game's cache stay out of the user's.
 config=$(mktemp -d "${TMPDIR:-/tmp}/kvra-bench-config-XXXXXX")

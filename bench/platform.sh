@@ -12,7 +12,7 @@ trap 'rm -rf "$dir"' EXIT
 # The data files the build made (PICT.*, SND.*, SONG.*).
 cp "$game"/PICT.* "$game"/SND.* "$game"/SONG.* "$dir/" || { echo "platform bench: no data files in $game"; exit 1; }
 printf '\x04\x00\x01\x00\xff\xff\xff\xff\xff\xff\x44\xac\x00\x00' > "$dir/SOUNDS.CFG"
-cd "$dir"
+cd "$dir" || exit 1
 
 stat() { awk -v k="$1" '$1 == k { print $2 }' "$2"; }
 quit='key Down
@@ -26,7 +26,7 @@ menu() {  # $1: ms of menu; writes stats to $2
         { echo "platform bench: the headless run failed"; cat err; exit 1; }
 }
 minutes=()
-for run in 1 2 3 4 5; do
+for _ in 1 2 3 4 5; do
     menu 0 without && menu 60000 with
     minutes+=("$(awk -v a="$(stat wall-ms without)" -v b="$(stat wall-ms with)" \
         'BEGIN { d = b - a; if (d <= 0) d = 0.001; print d }')")

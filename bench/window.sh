@@ -32,6 +32,7 @@ game=$build/game
 for tool in Xvfb xdotool; do
     command -v $tool >/dev/null || { echo "window bench: skipped, $tool is not installed"; exit 0; }
 done
+# shellcheck source=../scripts/xvfb.sh
 source "$(dirname "$0")/../scripts/xvfb.sh"
 card_game_folder "$game" window-bench || { echo "window bench: no data files in $game"; exit 1; }
 
@@ -57,7 +58,7 @@ fill_window() {  # $1: the size to give the game's window (empty: as it opens)
     [ -n "$1" ] || return 0
     local w
     w=$(xdotool search --name 'Kalvo Valley Reactor Alert' | head -1)
-    xdotool windowmove "$w" 0 0 windowsize "$w" ${1%x*} ${1#*x}
+    xdotool windowmove "$w" 0 0 windowsize "$w" "${1%x*}" "${1#*x}"
 }
 
 cpu_over() {  # $1 seconds, $2 pid: sets g (the pid's ticks), x (the X server's) and t (seconds)
@@ -147,7 +148,7 @@ else
     program=$game/kvra
 fi
 firsts=()
-for run in 0 1 2 3 4 5; do
+for _ in 0 1 2 3 4 5; do
     rm -f stats
     t0=$EPOCHREALTIME
     (exec env KVRA_HOST=sdl SDL_AUDIODRIVER=dummy KVRA_STATS="$dir/stats" KVRA_CLOSE_AFTER_MS=300 \

@@ -71,12 +71,12 @@ int HallPlace(uint16_t score) {
 
 void InsertHallEntry(int place, const std::string& name, uint16_t score) {
     for (int p = 10; p > place; --p) HallOfFame[p - 1] = HallOfFame[p - 2];
-    HallEntry& entry = HallOfFame[place - 1];
+    HallEntry& slot = HallOfFame[place - 1];
     // Only the name's own bytes are copied; the rest of the field stays as it was.
-    const std::size_t length = std::min<std::size_t>(name.size(), sizeof entry.name);
-    entry.nameLength = static_cast<uint8_t>(length);
-    std::memcpy(entry.name, name.data(), length);
-    entry.score = score;
+    const std::size_t length = std::min<std::size_t>(name.size(), sizeof slot.name);
+    slot.nameLength = static_cast<uint8_t>(length);
+    std::memcpy(slot.name, name.data(), length);
+    slot.score = score;
 }
 
 std::string AskPlayerName(int place) {

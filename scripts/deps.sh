@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of one job when any is missing: apt-get as root, sudo
 # otherwise, and a clear message when neither can. One line says what is installed; apt's
-# output goes to a log in the build folder, shown only when the installation fails.
+# output goes to a log in the build folder (deps.log for playing, deps-JOB.log for the
+# others, so that one job's log does not overwrite another's), shown only when the
+# installation fails.
 #
 # Usage: scripts/deps.sh JOB [LOG-FOLDER]
 #   play  what building and playing the game needs
@@ -39,6 +41,9 @@ test_packages=(
     # The fuzz targets: clang and its libFuzzer and sanitizer runtimes.
     clang-14
     libclang-rt-14-dev
+    # make lint: the shell scripts' and the JavaScript's checkers.
+    shellcheck
+    eslint
 )
 deb_packages=(
     dpkg-dev
@@ -80,11 +85,13 @@ if [ ${#missing[@]} -gt 0 ]; then
         as_root=(sudo)
     else
         echo "These Debian packages are missing for $what: ${missing[*]}" >&2
-        echo "Install them as root (apt-get install ${missing[*]}) and run this again." >&2
+        echo "Install them as root (apt-get install --no-install-recommends ${missing[*]})" \
+            "and run this again." >&2
         exit 1
     fi
     mkdir -p "$logdir"
     log=$logdir/deps.log
+    [ "$job" = play ] || log=$logdir/deps-$job.log
     echo "Installing the packages for $what: ${missing[*]} (log: $log)"
     export DEBIAN_FRONTEND=noninteractive
     if ! { "${as_root[@]}" apt-get update &&

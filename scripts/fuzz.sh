@@ -13,9 +13,10 @@ build)
     jobs=$3 flags=$4
     compiler=$(command -v clang++-14 || command -v clang++ || true)
     [ -n "$compiler" ] || { echo "fuzz: clang++ is not installed (make deps installs it)" >&2; exit 1; }
-    # Warnings are the main build's business; clang's own would only repeat them.
+    # With the main build's flags, -Werror in CI among them: clang finds some things that
+    # GCC does not (a local that hides a file's variable).
     bash scripts/build.sh "$folder" "$jobs" \
-        "${flags//-DKVRA_WERROR=ON/} -DKVRA_FUZZ=ON -DCMAKE_CXX_COMPILER=$compiler" fuzz
+        "$flags -DKVRA_FUZZ=ON -DCMAKE_CXX_COMPILER=$compiler" fuzz
     ;;
 run)
     seconds=$3

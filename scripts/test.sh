@@ -4,44 +4,102 @@
 # with AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz targets over their
 # seeds and a bounded number of new inputs (both left out when ASAN-BUILD is empty). Each
 # suite has a temporary folder of its own, which must be empty again afterwards: a test
-# that leaves files behind fails the run.
+# that leaves files behind fails the run. A suite that fails does not stop the others; the
+# run ends with a line for each suite and one for them all, "N passed, N failed" (a suite
+# that cannot be built or run counts as one failed test).
 #
 # Usage: scripts/test.sh BUILD ASAN-BUILD FUZZ-BUILD JOBS CMAKE-FLAGS
-set -eu
+set -u
 build=$1 asan=$2 fuzz=$3 jobs=$4 flags=$5
+summary=() passed=0 failed=0 skipped=0
+
+# Adds a suite to the summary: its name, its runner's exit status, and "PASSED FAILED
+# SKIPPED" from the runner's own report (empty when it made none). A runner that failed
+# without a failed test (it could not start, found no tests, or the tests left files
+# behind) counts as one failed test, so that the closing line never hides a failure.
+count() {
+    local name=$1 status=$2 p f s line
+    read -r p f s <<<"${3:-0 0 0}"
+    [ "$status" -eq 0 ] || [ "$f" -gt 0 ] || f=1
+    line="$name: $p passed, $f failed"
+    [ "$s" -eq 0 ] || line+=", $s skipped"
+    summary+=("$line")
+    passed=$((passed + p)) failed=$((failed + f)) skipped=$((skipped + s))
+}
 
 # Runs ctest in a build folder with TMPDIR set to a fresh folder that others (the tests'
-# unprivileged user) may enter, and checks that the tests took everything away again.
+# unprivileged user) may enter, checks that the tests took everything away again, and
+# counts the suite from ctest's own summary (kept with the whole output in ctest.log).
 run_suite() {
-    local tmp status=0
+    local name=$1 folder=$2 tmp status log=$2/ctest.log
     tmp=$(mktemp -d "${TMPDIR:-/tmp}/kvra-tests-XXXXXX")
     chmod 1777 "$tmp"
-    (cd "$1" && TMPDIR=$tmp ctest --output-on-failure --no-tests=error -j "$jobs") || status=$?
-    if [ -n "$(ls -A "$tmp")" ]; then
+    (cd "$folder" && TMPDIR=$tmp ctest --output-on-failure --no-tests=error -j "$jobs") 2>&1 |
+        tee "$log"
+    status=${PIPESTATUS[0]}
+    if [ -n "$(find "$tmp" -mindepth 1 -maxdepth 1 -print -quit)" ]; then
         echo "The tests left files in the temporary folder:" >&2
-        ls -A "$tmp" | head -20 >&2
+        find "$tmp" -mindepth 1 -maxdepth 1 -printf '%f\n' | head -20 >&2
         status=1
     fi
     rm -rf "$tmp"
-    return $status
+    # "N% tests passed, F tests failed out of T": T holds the skipped tests (listed after
+    # it), which ctest counts as passed, and not the disabled ones.
+    count "$name" "$status" "$(awk '/tests passed, .* tests failed out of/ { f = $4; t = $NF }
+        /\(Skipped\)$/ { s++ } /\(Disabled\)$/ { d++ }
+        END { if (t != "") print t - f - s, f, s + d }' "$log")"
+}
+
+# The page's tests under node's runner: its own report on the screen, and TAP in a file for
+# the figures (a cancelled test is a failed one).
+run_browser() {
+    local tap=$build/web-tests.tap status
+    rm -f "$tap"
+    KVRA_WEB_SITE="$build/web" KVRA_GAME_DIR="$build/game" node --test \
+        --test-reporter=spec --test-reporter-destination=stdout \
+        --test-reporter=tap --test-reporter-destination="$tap" tests/web/
+    status=$?
+    count browser "$status" "$(awk '$1 == "#" { n[$2] = $3 }
+        END { if ("pass" in n) print n["pass"], n["fail"] + n["cancelled"], n["skipped"] + 0 }' \
+        "$tap" 2>/dev/null)"
 }
 
 echo "== tests =="
-run_suite "$build"
+run_suite tests "$build"
 echo "== tests in the browser =="
 if command -v emcc >/dev/null && [ -x /usr/bin/chromium ] && [ -d tests/web/node_modules/puppeteer-core ]; then
-    bash scripts/web.sh "$build" "$jobs"
-    KVRA_WEB_SITE="$build/web" KVRA_GAME_DIR="$build/game" node --test tests/web/
+    if bash scripts/web.sh "$build" "$jobs"; then
+        run_browser
+    else
+        count browser 1 ""
+    fi
 else
     echo "skipped: the web toolchain is not installed ('bash scripts/deps.sh web' installs it)"
+    summary+=("browser: not run, the web toolchain is not installed")
 fi
-[ -n "$asan" ] || exit 0
-echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer =="
-bash "$(dirname "$0")/build.sh" "$asan" "$jobs" "$flags -DKVRA_SANITIZE=ON"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:exitcode=99
-export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-run_suite "$asan"
-echo "== fuzz targets =="
-bash scripts/fuzz.sh build "$fuzz" "$jobs" "$flags"
-(cd "$fuzz" && ctest --output-on-failure --no-tests=error -j "$jobs")
+if [ -n "$asan" ]; then
+    echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer =="
+    if bash scripts/build.sh "$asan" "$jobs" "$flags -DKVRA_SANITIZE=ON"; then
+        export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:exitcode=99
+        export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+        export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+        run_suite sanitizer "$asan"
+    else
+        count sanitizer 1 ""
+    fi
+    echo "== fuzz targets =="
+    if bash scripts/fuzz.sh build "$fuzz" "$jobs" "$flags"; then
+        run_suite fuzz "$fuzz"
+    else
+        count fuzz 1 ""
+    fi
+else
+    summary+=("sanitizer, fuzz: not run (make test runs them)")
+fi
+
+echo "== all =="
+printf '%s\n' "${summary[@]}"
+line="$passed passed, $failed failed"
+[ "$skipped" -eq 0 ] || line+=", $skipped skipped"
+echo "all: $line"
+[ "$failed" -eq 0 ]

@@ -27,6 +27,7 @@ fi
 rm -rf "$prefix" "$dir/source"
 
 # A deb-src entry for the machine's own mirror and suite, with the key it is signed with.
+# shellcheck source=/dev/null
 suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
 entry=$(python3 - "$suite" <<'EOF'
 import glob, sys
@@ -111,11 +112,11 @@ export EMSDK_PYTHON=${EMSDK_PYTHON:-/usr/bin/python3}
 export NODE_PATH=/usr/share/nodejs
 # Its own configure and Makefile, as the Debian package builds it, for a static library.
 cd "$dir/source/libxmp"
-CFLAGS=-O2 emconfigure ./configure --host=wasm32-unknown-emscripten --disable-shared \
+if ! { CFLAGS=-O2 emconfigure ./configure --host=wasm32-unknown-emscripten --disable-shared \
     --enable-static --prefix="$prefix" >"$dir/build.log" 2>&1 &&
     emmake make -j "${JOBS:-2}" >>"$dir/build.log" 2>&1 &&
-    make install >>"$dir/build.log" 2>&1 || {
+    make install >>"$dir/build.log" 2>&1; }; then
     echo "web-xmp: the build failed; see $dir/build.log" >&2
     exit 1
-}
+fi
 echo "$stamp" >"$prefix/.stamp"

@@ -13,7 +13,7 @@ for tool in emcc emcmake; do
         exit 1
     }
 done
-[ -f "$build/game/PICT.1" ] && [ -f "$build/platform/textfont.cpp" ] ||
+{ [ -f "$build/game/PICT.1" ] && [ -f "$build/platform/textfont.cpp" ]; } ||
     { echo "web: build the game first (make build)" >&2; exit 1; }
 
 # Debian's emcc runs under the system's python and finds its JavaScript tools through

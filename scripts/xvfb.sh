@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that need an X server of their own (the window benches and tests):
 # Xvfb on a free display, without a window manager, and a game folder to run the game in.
 #   start_xvfb WxH [OPTION...]
@@ -23,7 +24,8 @@ start_xvfb() {
         stop_xvfb
         return 1
     fi
-    export DISPLAY=:$(head -1 "$file")
+    DISPLAY=:$(head -1 "$file")
+    export DISPLAY
     rm -f "$file"
 }
 
@@ -43,5 +45,5 @@ card_game_folder() {
     # The game window's remembered size stays in the folder: each run opens the default. So
     # does the game's cache (the input method's compose table), made by the first run.
     export XDG_CONFIG_HOME=$dir/config XDG_CACHE_HOME=$dir/cache
-    cd "$dir"
+    cd "$dir" || return 1
 }

@@ -88,8 +88,10 @@ function openGameFolder() {
 }
 
 // The console's lines are on the text screen; here they go to the browser's console too,
-// without the colour codes and carriage returns a terminal would take.
+// without the colour codes and carriage returns a terminal would take. The codes begin with
+// the escape character, so the pattern has that control character on purpose.
 Module['print'] = function(line) {
+    // eslint-disable-next-line no-control-regex
     console.log(line.replace(/\x1b\[\d*m|\r/g, ''));
 };
 Module['printErr'] = function(line) {

@@ -35,7 +35,7 @@ function storedRecords(callback) {
     try {
         if (typeof indexedDB != 'object' || indexedDB === null) return callback(null);
         open = indexedDB.open('/kvra');
-    } catch (e) {
+    } catch {
         return callback(null);
     }
     open.onerror = function() { callback(null); };

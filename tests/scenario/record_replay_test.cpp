@@ -96,7 +96,8 @@ TEST(RecordReplay, TheClockAndTheWaysOutFromOutsideAreRecorded) {
         ASSERT_EQ(played.exitCode, c.exitCode) << played.err;
         const std::string record = ReadFile(dir.File("r"));
         EXPECT_NE(record.find("\nclock 07:08:09.10\n"), std::string::npos);
-        EXPECT_NE(record.find("\n" + std::string(c.end) + "\n"), std::string::npos) << record;
+        EXPECT_NE(record.find(std::string("\n").append(c.end).append("\n")), std::string::npos)
+            << record;
         GameDir again(true, {});
         auto replayed = Replay(record, again);
         EXPECT_EQ(replayed.exitCode, c.exitCode) << replayed.err;

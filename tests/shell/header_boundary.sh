@@ -6,19 +6,21 @@
 # data generator may also draw the windows' icon (platform/icon.h), which it writes at the
 # desktop's sizes for installing. The files come from the source tree itself (no git needed).
 set -u
+# shellcheck source=../support/sources.sh
 source "$(dirname "$0")/../support/sources.sh"
 fail=0
 report() {
     echo "header boundary: $1:"
-    echo "$2" | sed 's/^/  /'
+    local line
+    while IFS= read -r line; do echo "  $line"; done <<<"$2"
     fail=1
 }
-sources=$(printf '%s\n' "${sources[@]}" | grep -E '\.(cpp|h)$')
-sdl=$(echo "$sources" | grep -v '^platform/' | xargs grep -nE '^\s*#\s*include\s*[<"]SDL[^>"]*[>"]' 2>/dev/null)
+cpp=$(printf '%s\n' "${sources[@]}" | grep -E '\.(cpp|h)$')
+sdl=$(echo "$cpp" | grep -v '^platform/' | xargs grep -nE '^\s*#\s*include\s*[<"]SDL[^>"]*[>"]' 2>/dev/null)
 [ -z "$sdl" ] || report "an SDL header outside platform/" "$sdl"
-xmp=$(echo "$sources" | grep -v '^sound/' | xargs grep -nE '^\s*#\s*include\s*[<"]xmp\.h[>"]' 2>/dev/null)
+xmp=$(echo "$cpp" | grep -v '^sound/' | xargs grep -nE '^\s*#\s*include\s*[<"]xmp\.h[>"]' 2>/dev/null)
 [ -z "$xmp" ] || report "the module library's header outside sound/" "$xmp"
-inside=$(echo "$sources" | grep -E '^(game|graphics|sound|setup|tools)/' |
+inside=$(echo "$cpp" | grep -E '^(game|graphics|sound|setup|tools)/' |
     xargs grep -nE '^\s*#\s*include\s*"platform/' 2>/dev/null |
     grep -vE '#\s*include\s*"platform/pc\.h"' |
     grep -vE '^tools/[^:]*:[0-9]+:\s*#\s*include\s*"platform/icon\.h"' |

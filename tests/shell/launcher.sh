@@ -76,7 +76,7 @@ launch() {  # HOME, then the launcher's arguments; output in $work/out and $work
     HOME=$home KVRA_HOST=headless KVRA_KEYS=$work/script KVRA_CARDS=none \
         timeout 120 "$@" </dev/null >"$work/out" 2>"$work/err"
 }
-listing() { (cd "$1" && ls -A | sort | tr '\n' ' '); }
+listing() { find "$1" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort | tr '\n' ' '; }
 share_before=$(listing "$share")
 
 home=$work/home
@@ -95,7 +95,7 @@ for f in "${data_files[@]}"; do
     [ "$(readlink "$folder/$f")" = "$share/$f" ] || fail "first run: $f is not linked"
 done
 for f in KVRA.HI KEYS; do
-    [ -f "$folder/$f" ] && [ ! -L "$folder/$f" ] || fail "first run: no $f of the user's own"
+    { [ -f "$folder/$f" ] && [ ! -L "$folder/$f" ]; } || fail "first run: no $f of the user's own"
 done
 [ "$(listing "$share")" = "$share_before" ] || fail "first run: the share folder changed"
 keys_before=$(od -An -tx1 "$folder/KEYS")
@@ -120,7 +120,7 @@ rm "$folder/SND.1" && cp "$share/SND.1" "$folder/SND.1"
 launch "$home" "$kvra"
 [ "$(readlink "$folder/PICT.2")" = "$share/PICT.2" ] || fail "repair: the stale link stayed"
 [ "$(readlink "$folder/PICT.3")" = "$share/PICT.3" ] || fail "repair: the missing link stayed"
-[ -f "$folder/SND.1" ] && [ ! -L "$folder/SND.1" ] || fail "repair: the player's copy was replaced"
+{ [ -f "$folder/SND.1" ] && [ ! -L "$folder/SND.1" ]; } || fail "repair: the player's copy was replaced"
 [ "$(od -An -tx1 "$folder/SOUNDS.CFG")" = "$no_sound" ] || fail "repair: SOUNDS.CFG changed"
 
 # XDG_DATA_HOME chooses where the folder is.
@@ -136,7 +136,7 @@ expect_failure() {  # description, the status wanted, a text the message holds, 
     grep -qF -- "$text" "$work/err" || fail "$what: the message lacks '$text': $(cat "$work/err")"
     [ -s "$work/out" ] && fail "$what: something on standard output: $(cat "$work/out")"
     [ -e "$made" ] && fail "$what: $made was made"
-    ls -A "$(dirname "$made")" 2>/dev/null | grep -q '^\.kvra-new' && fail "$what: a temporary folder stayed"
+    compgen -G "$(dirname "$made")/.kvra-new*" >/dev/null && fail "$what: a temporary folder stayed"
 }
 
 launch "$work/bad-option" "$kvra" --scale 0
@@ -185,7 +185,7 @@ expect_failure "a read-only home" 1 "cannot make the game folder" "$work/home-ro
 mkdir -p "$work/home-file/.local/share" && echo x >"$work/home-file/.local/share/kvra"
 launch "$work/home-file" "$kvra"
 status=$?
-[ $status -eq 1 ] && grep -q "is in the way of the game folder" "$work/err" ||
+{ [ $status -eq 1 ] && grep -q "is in the way of the game folder" "$work/err"; } ||
     fail "a file in the folder's place: status $status: $(cat "$work/err")"
 [ "$(cat "$work/home-file/.local/share/kvra")" = x ] || fail "the file in the way was changed"
 

@@ -13,6 +13,7 @@ for tool in Xvfb xdotool import convert compare openbox; do
 done
 [ -x "$game/kvra" ] || { echo "window fit: no $game/kvra"; exit 1; }
 
+# shellcheck source=../../scripts/xvfb.sh
 source "$(dirname "$0")/../../scripts/xvfb.sh"
 # A Sound Blaster 16 is configured, so that the menu's song marks the menu in the trace.
 card_game_folder "$game" fit || { echo "window fit: no data files in $game"; exit 1; }

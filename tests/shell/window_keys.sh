@@ -7,6 +7,7 @@
 set -u
 game=$(cd "$1" && pwd) || exit 1
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../support/window.sh
 source "$here/../support/window.sh"
 command -v xvfb-run >/dev/null || { echo "window keys: xvfb-run is not installed"; exit 1; }
 command -v xdotool >/dev/null || { echo "window keys: xdotool is not installed"; exit 1; }

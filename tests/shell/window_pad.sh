@@ -11,6 +11,7 @@
 set -u
 game=$(cd "$1" && pwd) || exit 1
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../support/window.sh
 source "$here/../support/window.sh"
 command -v xvfb-run >/dev/null || { echo "window pad: xvfb-run is not installed"; exit 1; }
 # The whole test in one X server of its own.

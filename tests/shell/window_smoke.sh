@@ -14,7 +14,7 @@ for f in PICT.1 PICT.2 PICT.3 PICT.5 PICT.6 PICT.7 PICT.8 SND.1 SND.2 SONG.1 SON
 done
 printf '\x04\x00\x01\x00\xff\xff\xff\xff\xff\xff\x44\xac\x00\x00' > "$dir/SOUNDS.CFG"
 
-cd "$dir"
+cd "$dir" || exit 1
 # The window settings and caches of this run stay in its folder, not in the user's.
 KVRA_HOST=sdl KVRA_CLOSE_AFTER_MS=2000 KVRA_TRACE="$dir/trace" KVRA_STATS="$dir/stats" SDL_AUDIODRIVER=dummy \
     XDG_CONFIG_HOME="$dir/config" XDG_CACHE_HOME="$dir/cache" \

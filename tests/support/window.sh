@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shell helpers of the window tests (sourced): a game folder, the hall of fame of nobodies,
 # the start files of a record, and the comparison of a window run with its headless replay.
 
@@ -21,11 +22,13 @@ window_zero_hall() {
     local place letter
     : >"$1"
     for place in 0 1 2 3 4 5 6 7 8 9; do
-        letter=$(printf "\\x$(printf %x $((65 + place)))")
+        letter="\\x$(printf %x $((65 + place)))"
         # length 1, the name, 19 zeros, score 0, check word = the first name byte
-        printf "\\x01%s" "$letter" >>"$1"
-        head -c 19 /dev/zero >>"$1"
-        printf "\\x00\\x00\\x$(printf %x $((65 + place)))\\x00" >>"$1"
+        {
+            printf '\x01%b' "$letter"
+            head -c 19 /dev/zero
+            printf '\x00\x00%b\x00' "$letter"
+        } >>"$1"
     done
 }
 

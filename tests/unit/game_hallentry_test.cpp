@@ -13,7 +13,7 @@ namespace {
 void FillTable() {
     for (int p = 1; p <= 10; ++p) {
         HallEntry& place = HallOfFame[p - 1];
-        const std::string name = "P" + std::to_string(p);
+        const std::string name = std::string("P").append(std::to_string(p));
         std::memset(&place, '.', sizeof place);
         place.nameLength = uint8_t(name.size());
         std::memcpy(place.name, name.data(), name.size());
@@ -50,7 +50,7 @@ TEST(HallEntry, InsertMovesTheLowerPlacesDownAndDropsTheLast) {
     EXPECT_EQ(std::memcmp(HallOfFame[0].name, "NEW", 3), 0);
     EXPECT_EQ(+HallOfFame[0].score, 99);  // a copy: the packed field is not aligned
     for (int p = 2; p <= 10; ++p) {
-        const std::string old = "P" + std::to_string(p - 1);
+        const std::string old = std::string("P").append(std::to_string(p - 1));
         EXPECT_EQ(std::string(reinterpret_cast<char*>(HallOfFame[p - 1].name),
                               HallOfFame[p - 1].nameLength),
                   old);

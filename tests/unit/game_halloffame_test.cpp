@@ -22,7 +22,8 @@ HallEntry Entry(const char* name, uint16_t score) {
 // Scores 20, 18, ... 2 under the names P1 .. P10.
 void FillTable() {
     for (int p = 1; p <= 10; ++p) {
-        HallOfFame[p - 1] = Entry(("P" + std::to_string(p)).c_str(), uint16_t(22 - 2 * p));
+        HallOfFame[p - 1] =
+            Entry(std::string("P").append(std::to_string(p)).c_str(), uint16_t(22 - 2 * p));
     }
 }
 

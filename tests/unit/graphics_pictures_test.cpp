@@ -74,9 +74,7 @@ TEST(DecodePicture, WholeRowsDecodeToExactlyTheFrameAndTrailingBytesAreIgnored) 
 TEST(DecodePicture, ARunPastTheRowEndPushesTheRestAlong) {
     // Row 0: 315 pixels of 1, then a run of 8 of 2: three pixels spill into row 1's place,
     // and row 1 still decodes 320 pixels of its own (3).
-    Bytes coded;
-    for (int i = 0; i < 5; ++i) coded.insert(coded.end(), {0xFF, 1});
-    coded.insert(coded.end(), {0xC8, 2});
+    Bytes coded = {0xFF, 1, 0xFF, 1, 0xFF, 1, 0xFF, 1, 0xFF, 1, 0xC8, 2};
     AddPlainRow(coded, 3);
     Bytes target = Decode(coded, 0x04);
     EXPECT_EQ(target[314], 1);

@@ -209,8 +209,8 @@ TEST_P(SongFile, NoSustainedNoteHangsOverTheLoop) {
 INSTANTIATE_TEST_SUITE_P(Songs, SongFile,
                          ::testing::Values(Song{1, 92148}, Song{2, 180880}, Song{3, 172688},
                                            Song{4, 89610}),
-                         [](const auto& info) {
-                             return "SONG_" + std::to_string(info.param.number);
+                         [](const auto& song) {
+                             return "SONG_" + std::to_string(song.param.number);
                          });
 
 }  // namespace

@@ -120,7 +120,7 @@ async function waitForSound(page, level, what) {
             level =>
                 window.kvraAudio && window.kvraAudio.played > 0 && window.kvraAudio.peak >= level,
             {timeout: 10000}, level);
-    } catch (error) {
+    } catch {
         throw new Error(`${what}: no sound (${JSON.stringify(await audioFigures(page))})`);
     }
     return audioFigures(page);
