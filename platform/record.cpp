@@ -20,6 +20,7 @@ namespace {
 
 int record = -1;
 std::string recordPath;
+std::size_t recorded = 0;  // the bytes of its whole lines
 std::string programName;
 uint64_t lastAt = 0;
 int lastLooks = 0;
@@ -42,7 +43,13 @@ void Line(std::string text) {
     if (record < 0) return;
     text += '\n';
     std::string error;
-    if (WriteOwnBytes(record, recordPath, text, error)) return;
+    if (WriteOwnBytes(record, recordPath, text, error)) {
+        recorded += text.size();
+        return;
+    }
+    // A line the disk took only in part goes again, so that what stays is a script the
+    // replay takes.
+    [[maybe_unused]] const int cut = ftruncate(record, off_t(recorded));
     close(record);
     record = -1;
     if (openingError) {
@@ -135,6 +142,7 @@ bool OpenRecord(const char* path, const char* program, const TimeOfDay& start, s
     recordPath = path;
     error = GameFileNamed(recordPath);
     if (error.empty()) record = CreateOwnFile(recordPath, kHead, error);
+    recorded = 0;
     if (record < 0) {
         error = "KVRA_RECORD: " + error + "; name a new file for the record";
         return false;
