@@ -60,6 +60,17 @@ void Arrange(const std::string& what, const std::string& path) {
     }
 }
 
+// A run of the window's host in SDL's offscreen window, which needs no display, with its
+// settings and cache in the game folder; `more` adds variables.
+Env Offscreen(const GameDir& dir, Env more) {
+    more.insert(more.end(), {{"KVRA_HOST", "sdl"},
+                             {"SDL_VIDEODRIVER", "offscreen"},
+                             {"SDL_AUDIODRIVER", "dummy"},
+                             {"XDG_CONFIG_HOME", dir.File(".config")},
+                             {"XDG_CACHE_HOME", dir.File(".cache")}});
+    return more;
+}
+
 }  // namespace
 
 TEST(OutsideFiles, AnInputScriptThatIsNoRegularFileEndsTheRunAtOnceWithTheHostsCode) {
@@ -86,13 +97,7 @@ TEST(OutsideFiles, AnInputScriptThatIsNoRegularFileEndsTheRunAtOnceWithTheHostsC
                   std::string::npos)
             << keys.err;
         EXPECT_NE(keys.err.find(c.why), std::string::npos) << keys.err;
-        auto pad = kvratest::Run(dir, "kvra", "",
-                                 {{"KVRA_HOST", "sdl"},
-                                  {"SDL_VIDEODRIVER", "offscreen"},
-                                  {"SDL_AUDIODRIVER", "dummy"},
-                                  {"XDG_CONFIG_HOME", dir.File(".config")},
-                                  {"XDG_CACHE_HOME", dir.File(".cache")},
-                                  {"KVRA_PAD_SCRIPT", path}},
+        auto pad = kvratest::Run(dir, "kvra", "", Offscreen(dir, {{"KVRA_PAD_SCRIPT", path}}),
                                  kLimitSeconds);
         EXPECT_EQ(pad.exitCode, 123);
         EXPECT_EQ(pad.err.rfind("cannot read the pad script (" + path + " ", 0), 0u) << pad.err;
@@ -205,14 +210,8 @@ TEST(OutsideFiles, TheWindowSettingsAsANamedPipeAreIgnoredAtTheStartAndLeftAtThe
         const std::string folder = dir.File(".config/kvra");
         fs::create_directories(folder);
         ASSERT_EQ(mkfifo((folder + "/" + name).c_str(), 0644), 0);
-        auto result = kvratest::Run(dir, "kvra", "",
-                                    {{"KVRA_HOST", "sdl"},
-                                     {"SDL_VIDEODRIVER", "offscreen"},
-                                     {"SDL_AUDIODRIVER", "dummy"},
-                                     {"XDG_CONFIG_HOME", dir.File(".config")},
-                                     {"XDG_CACHE_HOME", dir.File(".cache")},
-                                     {"KVRA_CLOSE_AFTER_MS", "300"}},
-                                    kLimitSeconds);
+        auto result = kvratest::Run(
+            dir, "kvra", "", Offscreen(dir, {{"KVRA_CLOSE_AFTER_MS", "300"}}), kLimitSeconds);
         EXPECT_EQ(result.exitCode, 0) << result.err;
         EXPECT_TRUE(fs::is_fifo(folder + "/" + name));
         if (std::string(name) == "window.cfg") {

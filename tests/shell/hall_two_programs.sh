@@ -10,11 +10,7 @@ set -u
 game=$(cd "$1" && pwd) || exit 1
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../support/window.sh"
-command -v xvfb-run >/dev/null || { echo "hall two programs: xvfb-run is not installed"; exit 1; }
-# The whole test in one X server of its own.
-if [ -z "${KVRA_TEST_DISPLAY:-}" ]; then
-    KVRA_TEST_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
+window_own_display "hall two programs" "$0" "$@"
 
 top=$(mktemp -d "${TMPDIR:-/tmp}/kvra-two-XXXXXX")
 # KVRA_KEEP=1 keeps the folder for a look.
@@ -30,62 +26,31 @@ dir=$top/game
 window_game_dir "$dir" "$game" || fail "cannot make the game folder"
 window_zero_hall "$dir/KVRA.HI"
 
-# The first game: the menu, a game whose first lamps the pad plays before a wrong button,
-# then the name entry, where it spells X (down from nothing: Z, Y, X) and waits.
-cat >"$top/pad" <<'EOF'
-until-dac 16 0 0 63 30000
-wait 300
-pad Start
-until-pixel 65 66 225 5000
-on-dac 1 63 0 0 pad B
-on-dac 21 0 63 0 pad A
-on-dac 41 0 0 63 pad X
-on-dac 61 63 63 0 pad Y
-wait 5000
-rules-off
-on-dac 1 63 0 0 pad A
-on-dac 21 0 63 0 pad X
-on-dac 41 0 0 63 pad Y
-on-dac 61 63 63 0 pad B
-until-dac 2 0 20 0 30000
-rules-off
-wait 300
-pad Down
-pad Down
-pad Down
-wait 100000
-EOF
-# The second game: the same by keys, the name KVRA, the table, and quitting.
-cat >"$top/keys" <<'EOF'
-until-dac 16 0 0 63 30000
-wait 200
-key Enter
-until-pixel 65 66 225 5000
-on-dac 1 63 0 0 key a
-on-dac 21 0 63 0 key s
-on-dac 41 0 0 63 key d
-on-dac 61 63 63 0 key f
-wait 6000
-rules-off
-on-dac 1 63 0 0 key s
-on-dac 21 0 63 0 key d
-on-dac 41 0 0 63 key f
-on-dac 61 63 63 0 key a
-until-dac 2 0 20 0 30000
-rules-off
-wait 300
-type KVRA
-key Enter
-until-pixel 53 42 1 5000
-wait 500
-key Space
-until-dac 16 0 0 63 60000
-wait 300
-key Down
-key Down
-key Right
-key Enter
-EOF
+# A game from the menu: its first lamps played right by the four inputs $2 .. $5 of kind $1
+# (red, green, blue, yellow), for $6 ms after the countdown's 9, then a wrong one, into the
+# name entry.
+lose_a_game() {
+    local kind=$1 red=$2 green=$3 blue=$4 yellow=$5 ms=$6
+    printf '%s\n' 'until-pixel 65 66 225 5000' "on-dac 1 63 0 0 $kind $red" \
+        "on-dac 21 0 63 0 $kind $green" "on-dac 41 0 0 63 $kind $blue" \
+        "on-dac 61 63 63 0 $kind $yellow" "wait $ms" rules-off "on-dac 1 63 0 0 $kind $green" \
+        "on-dac 21 0 63 0 $kind $blue" "on-dac 41 0 0 63 $kind $yellow" \
+        "on-dac 61 63 63 0 $kind $red" 'until-dac 2 0 20 0 30000' rules-off 'wait 300'
+}
+# The first game, by the pad: in the name entry it spells X (down from nothing: Z, Y, X)
+# and waits.
+{
+    printf '%s\n' 'until-dac 16 0 0 63 30000' 'wait 300' 'pad Start'
+    lose_a_game pad B A X Y 5000
+    printf '%s\n' 'pad Down' 'pad Down' 'pad Down' 'wait 100000'
+} >"$top/pad"
+# The second game, by keys: the name KVRA, the table, and quitting.
+{
+    printf '%s\n' 'until-dac 16 0 0 63 30000' 'wait 200' 'key Enter'
+    lose_a_game key a s d f 6000
+    printf '%s\n' 'type KVRA' 'key Enter' 'until-pixel 53 42 1 5000' 'wait 500' 'key Space' \
+        'until-dac 16 0 0 63 60000' 'wait 300' 'key Down' 'key Down' 'key Right' 'key Enter'
+} >"$top/keys"
 
 cd "$dir" || fail "no game folder"
 KVRA_HOST=sdl SDL_AUDIODRIVER=dummy KVRA_PAD_SCRIPT="$top/pad" \
