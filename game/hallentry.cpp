@@ -37,11 +37,14 @@ struct NewEntry {
 };
 NewEntry entry;
 
-// The table with the new entry in it, saved.
+// The table with the new entry in it, saved: the table as stored now, which another program
+// of the same folder may have changed since the start, so the entry's place is taken anew.
 void StoreEntry() {
-    InsertHallEntry(entry.place, entry.name.empty() ? " " : entry.name, entry.score);
-    SetHallCheckWords();
-    SaveHallOfFame();
+    if (BeginHallOfFameUpdate(entry.score)) {
+        InsertHallEntry(HallPlace(entry.score), entry.name.empty() ? " " : entry.name, entry.score);
+        SetHallCheckWords();
+    }
+    FinishHallOfFameUpdate();
 }
 
 // Chained in front of the exit procedures while the name is asked: closing the window, or

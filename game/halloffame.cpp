@@ -31,33 +31,39 @@ void FillDefaultTable() {
     }
 }
 
+// What KVRA.HI holds: nothing that opens, fewer than 250 bytes, a table that fails the
+// checks, or a good one.
+enum class StoredTable { Unopened, Short, Invalid, Valid };
+
+// Reads the file's table into `table`, aside, so that a short file leaves the table in
+// memory whole.
+StoredTable ReadStoredTable(pc::OpenMode mode, HallEntry* table) {
+    pc::FileHandle handle;
+    if (pc::FileOpen(kHallFile, mode, handle) != 0) return StoredTable::Unopened;
+    std::size_t got = 0;
+    const bool whole = pc::FileRead(handle, table, kHallFileSize, got) == 0 && got == kHallFileSize;
+    pc::FileClose(handle);
+    if (!whole) return StoredTable::Short;
+    return HallOrderValid(table) && HallChecksValid(table) ? StoredTable::Valid
+                                                           : StoredTable::Invalid;
+}
+
 // One pass of the load: true when the file's table is in use, false when it was replaced by
 // the default file and the load should start again.
 bool LoadPass() {
-    pc::FileHandle handle;
+    HallEntry table[kHallPlaces];
     // Opened for writing too, as the DOS program did: a write-protected file counts as one
     // that cannot be opened.
-    if (pc::FileOpen(kHallFile, pc::OpenMode::ReadWrite, handle) != 0) {
-        CreateDefaultHallOfFame();
-        return false;
+    const StoredTable stored = ReadStoredTable(pc::OpenMode::ReadWrite, table);
+    // A table that fails the checks stands in memory too: the default names are written
+    // over its first nine bytes only.
+    if (stored == StoredTable::Valid || stored == StoredTable::Invalid) {
+        std::memcpy(HallOfFame, table, kHallFileSize);
     }
-    // Read aside first, so that a short file leaves the table whole.
-    HallEntry table[kHallPlaces];
-    std::size_t got = 0;
-    if (pc::FileRead(handle, table, kHallFileSize, got) != 0 || got < kHallFileSize) {
-        pc::FileClose(handle);
-        CreateDefaultHallOfFame();
-        return false;
-    }
-    std::memcpy(HallOfFame, table, kHallFileSize);
-    if (!HallOrderValid(HallOfFame) || !HallChecksValid(HallOfFame)) {
-        pc::ConsoleWrite(kCheatMessage);
-        pc::FileClose(handle);
-        CreateDefaultHallOfFame();
-        return false;
-    }
-    pc::FileClose(handle);
-    return true;
+    if (stored == StoredTable::Valid) return true;
+    if (stored == StoredTable::Invalid) pc::ConsoleWrite(kCheatMessage);
+    CreateDefaultHallOfFame();
+    return false;
 }
 
 }  // namespace
@@ -95,6 +101,21 @@ void LoadHallOfFame() {
 void CreateDefaultHallOfFame() {
     FillDefaultTable();
     SaveHallOfFame();
+}
+
+bool BeginHallOfFameUpdate(uint16_t score) {
+    pc::LockRecordFile(kHallFile);
+    HallEntry stored[kHallPlaces];
+    if (ReadStoredTable(pc::OpenMode::Read, stored) != StoredTable::Valid) return true;
+    std::memcpy(HallOfFame, stored, kHallFileSize);
+    if (score <= HallOfFame[9].score) return false;
+    HallOfFame[9].score = score;
+    return true;
+}
+
+void FinishHallOfFameUpdate() {
+    SaveHallOfFame();
+    pc::UnlockRecordFile();
 }
 
 void SaveHallOfFame() {

@@ -1,7 +1,7 @@
 // The hall of fame file: the ten-place table in memory and KVRA.HI on disk.
 //
 // Owns: HallOfFame and the file KVRA.HI. Used by: the start-up (LoadHallOfFame), the game
-// (the score of place 10), the hall of fame screen and entry.
+// (the score of place 10), the hall of fame screen and entry (the update with a new result).
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,16 @@ void LoadHallOfFame();
 void CreateDefaultHallOfFame();
 // Writes the table as it stands; a failure ends the program with the I/O error report.
 void SaveHallOfFame();
+
+// A new result's update of the table, made with another program of the same game folder in
+// mind (the installed game started twice): the table in memory is the one read at the
+// start, and what the other program saved since must not be lost. KVRA.HI is locked, and
+// the table as stored now takes the place of the one in memory when it passes the checks
+// (else the table in memory stays). True when `score` earns a place in the table then; it
+// stands in place 10, as the game puts it there.
+bool BeginHallOfFameUpdate(uint16_t score);
+// Saves the table and ends the update.
+void FinishHallOfFameUpdate();
 
 // The rules the loader enforces, for one place and for the whole table.
 uint16_t HallCheckWord(const HallEntry& entry);

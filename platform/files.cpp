@@ -9,16 +9,19 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "platform/machine.h"
 #include "platform/pc.h"
 
 namespace pc {
 
-FileSystemCalls fileSystemCalls = {&close, &opendir};
+const FileSystemCalls kRealFileSystemCalls = {&close, &opendir, &rename, &fsync, &lstat};
+FileSystemCalls fileSystemCalls = kRealFileSystemCalls;
 
 namespace {
 
@@ -75,34 +78,6 @@ bool PlainName(std::string_view name) {
            name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
-// The directory entry that `name` means: the exact spelling if it is there, else the first
-// (in byte order, so every run picks the same) that differs only in the case of letters.
-// 0 when found, 2 when there is none, else the DOS code of the listing's failure (a file
-// that cannot be looked for is not a file that is missing).
-int FindOnDisk(std::string_view name, std::string& onDisk) {
-    const std::string wanted(name);
-    struct stat st;
-    if (lstat(wanted.c_str(), &st) == 0) {
-        onDisk = wanted;
-        return 0;
-    }
-    DIR* dir = fileSystemCalls.openFolder(".");
-    if (!dir) return ListError(errno);
-    bool found = false;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = readdir(dir);
-        if (!entry) break;
-        if (strcasecmp(entry->d_name, wanted.c_str()) != 0) continue;
-        if (!found || onDisk > entry->d_name) onDisk = entry->d_name;
-        found = true;
-    }
-    const int listError = errno;
-    closedir(dir);
-    if (listError != 0) return ListError(listError);
-    return found ? 0 : kFileNotFound;
-}
-
 int FreeSlot() {
     for (int i = 0; i < kHandles; ++i) {
         if (descriptors[i] < 0) return i;
@@ -142,9 +117,10 @@ int CloseDescriptor(int fd) {
 
 // Where a record's bytes live: the file its name means, followed through symbolic links (a
 // record linked to share it stays linked, and its target takes the new bytes), split into
-// the folder ("" for the current one, else ending in "/") and the file's own name.
+// the folder ("" for the current one, else ending in "/") and the file's own name; `named`
+// is the name on disk.
 struct RecordPlace {
-    std::string folder, base;
+    std::string named, folder, base;
     bool exists = false;
     struct stat st = {};
     std::string Path() const { return folder + base; }
@@ -153,13 +129,36 @@ struct RecordPlace {
 // The links of a chain the kernel itself would follow.
 constexpr int kMaxLinks = 40;
 
+// A record saved through a link goes where the link says only when that place lies in the
+// game folder's tree and is the link owner's own: the target (every file of a chain of
+// links belongs to the owner of the link that names it), or for a dangling link the folder
+// its target is made in. So whoever can put a link into the game folder can make a save
+// overwrite a file of his own and nothing else, as the kernel's protected_symlinks rule
+// has it for links in shared folders; the superuser's saves, above all, stay in the tree.
+int LinkedPlaceAllowed(const RecordPlace& place, uid_t owner) {
+    char game[PATH_MAX], folder[PATH_MAX];
+    if (!realpath(".", game)) return OpenError(errno);
+    if (!realpath(place.folder.empty() ? "." : place.folder.c_str(), folder)) {
+        return errno == ENOENT ? kPathNotFound : OpenError(errno);
+    }
+    const std::string root = game, inside = folder;
+    if (inside != root && inside.rfind(root == "/" ? root : root + "/", 0) != 0) {
+        return kAccessDenied;
+    }
+    struct stat st;
+    if (!place.exists && stat(folder, &st) != 0) return OpenError(errno);
+    return place.exists || st.st_uid == owner ? 0 : kAccessDenied;
+}
+
 int FindRecord(std::string_view name, RecordPlace& place) {
-    std::string path;
-    if (const int error = FindOnDisk(name, path); error == kFileNotFound) {
-        path = std::string(name);
+    if (const int error = FindOnDisk(name, place.named); error == kFileNotFound) {
+        place.named = std::string(name);
     } else if (error != 0) {
         return error;
     }
+    std::string path = place.named;
+    bool linked = false;
+    uid_t owner = 0;
     for (int links = 0;; ++links) {
         struct stat st;
         if (lstat(path.c_str(), &st) != 0) {
@@ -168,25 +167,28 @@ int FindRecord(std::string_view name, RecordPlace& place) {
             place.exists = false;
             break;
         }
+        if (linked && st.st_uid != owner) return kAccessDenied;
         if (!S_ISLNK(st.st_mode)) {
             place.exists = true;
             place.st = st;
             break;
         }
         if (links == kMaxLinks) return kAccessDenied;  // a loop of links
+        linked = true;
+        owner = st.st_uid;
         char target[PATH_MAX];
         const ssize_t n = readlink(path.c_str(), target, sizeof target);
         if (n < 0) return OpenError(errno);
         if (n == 0 || std::size_t(n) == sizeof target) return kPathNotFound;
-        const std::string linked(target, std::size_t(n));
+        const std::string linkedTo(target, std::size_t(n));
         // A relative target is relative to the folder of the link.
-        path = linked[0] == '/' ? linked : path.substr(0, path.rfind('/') + 1) + linked;
+        path = linkedTo[0] == '/' ? linkedTo : path.substr(0, path.rfind('/') + 1) + linkedTo;
     }
     const std::size_t slash = path.rfind('/');
     place.folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     place.base = slash == std::string::npos ? path : path.substr(slash + 1);
     if (place.base.empty() || place.base == "." || place.base == "..") return kAccessDenied;
-    return 0;
+    return linked ? LinkedPlaceAllowed(place, owner) : 0;
 }
 
 // A save's temporary file: ".NAME.N.tmp" in the record's folder, with the first N from 1
@@ -214,11 +216,17 @@ bool IsOurTemporary(const std::string& entry, const std::string& base) {
     return true;
 }
 
-// The same file as the open descriptor is still under the name.
-bool StillNamed(int fd, const std::string& name) {
+// Whether the same file as the open descriptor is still under the name: 1 it is, 0 another
+// file or none is, -1 the name cannot be looked up.
+int Named(int fd, const std::string& name) {
     struct stat opened, named;
-    return fstat(fd, &opened) == 0 && lstat(name.c_str(), &named) == 0 &&
-           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+    if (fstat(fd, &opened) != 0) return -1;
+    if (fileSystemCalls.statName(name.c_str(), &named) != 0) return errno == ENOENT ? 0 : -1;
+    return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+bool StillNamed(int fd, const std::string& name) {
+    return Named(fd, name) == 1;
 }
 
 // Makes and locks the temporary; `refused` when the folder does not let one be made (not
@@ -236,8 +244,10 @@ int MakeTemporary(const RecordPlace& place, std::string& name, int& fd, bool& re
         }
         // A lock that cannot be had (a file system without them) does not stop the save.
         flock(fd, LOCK_EX);
-        // A start that found the file before the lock took it away: make another.
-        if (!StillNamed(fd, name)) {
+        // A start that found the file before the lock took it away: make another. One
+        // whose name cannot be looked up is most likely still there: it goes first.
+        if (const int named = Named(fd, name); named != 1) {
+            if (named < 0) unlink(name.c_str());
             close(fd);
             continue;
         }
@@ -267,17 +277,63 @@ int WriteInPlace(const RecordPlace& place, const void* data, std::size_t size) {
     return result;
 }
 
-void SyncFolder(const std::string& folder) {
+// The rename reaches the disk with the folder: a flush that fails there is a save that may
+// be lost, a disk write error. A folder that cannot be opened for reading, or a file system
+// that flushes no folders, has nothing to flush.
+int SyncFolder(const std::string& folder) {
     const int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return;
-    fsync(dir);
+    if (dir < 0) return 0;
+    const int error = fileSystemCalls.syncFolder(dir) == 0 ? 0 : errno;
     close(dir);
+    return error == EIO || error == ENOSPC || error == EDQUOT ? kWriteFault : 0;
 }
+
+// A rename that a signal interrupts is tried again (it has done nothing); one that fails so
+// too often is a write error, not a refused access.
+int RenameRecord(const std::string& from, const std::string& to) {
+    for (int tries = 0; tries < 100; ++tries) {
+        if (fileSystemCalls.renameFile(from.c_str(), to.c_str()) == 0) return 0;
+        if (errno != EINTR) {
+            return errno == ENOSPC || errno == EDQUOT || errno == EIO ? kWriteFault : kAccessDenied;
+        }
+    }
+    return kWriteFault;
+}
+
+// The record locked by LockRecordFile, -1 for none.
+int heldLock = -1;
 
 }  // namespace
 
+// In byte order, so every run picks the same; a file that cannot be looked for is not a file
+// that is missing.
+int FindOnDisk(std::string_view name, std::string& onDisk) {
+    const std::string wanted(name);
+    struct stat st;
+    if (lstat(wanted.c_str(), &st) == 0) {
+        onDisk = wanted;
+        return 0;
+    }
+    DIR* dir = fileSystemCalls.openFolder(".");
+    if (!dir) return ListError(errno);
+    bool found = false;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(dir);
+        if (!entry) break;
+        if (strcasecmp(entry->d_name, wanted.c_str()) != 0) continue;
+        if (!found || onDisk > entry->d_name) onDisk = entry->d_name;
+        found = true;
+    }
+    const int listError = errno;
+    closedir(dir);
+    if (listError != 0) return ListError(listError);
+    return found ? 0 : kFileNotFound;
+}
+
 void ResetFiles() {
-    fileSystemCalls = {&close, &opendir};
+    fileSystemCalls = kRealFileSystemCalls;
+    UnlockRecordFile();
     for (int& fd : descriptors) {
         if (fd >= 0) close(fd);
         fd = -1;
@@ -308,22 +364,19 @@ int FileOpen(std::string_view name, OpenMode mode, FileHandle& handle) {
 
 int FileCreate(std::string_view name, FileHandle& handle) {
     if (!PlainName(name)) return kPathNotFound;
-    std::string onDisk;
-    if (const int error = FindOnDisk(name, onDisk); error == kFileNotFound) {
-        onDisk = std::string(name);
-    } else if (error != 0) {
-        return error;
-    }
+    // A record's rules for links hold here too: a dangling link makes its target, as the
+    // link says, only where a save through it may write.
+    RecordPlace place;
+    if (const int error = FindRecord(name, place); error != 0) return error;
     const int slot = FreeSlot();
     if (slot < 0) return kTooManyFiles;
-    struct stat st;
-    if (stat(onDisk.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return kAccessDenied;
-    // A dangling link makes its target, as the link says; in a folder that is not there.
-    const int fd = open(onDisk.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (place.exists && !S_ISREG(place.st.st_mode)) return kAccessDenied;
+    const int fd =
+        open(place.Path().c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return errno == ENOENT ? kPathNotFound : OpenError(errno);
     descriptors[slot] = fd;
     handle = slot + kFirstHandle;
-    TraceFile("create", onDisk);
+    TraceFile("create", place.named);
     return 0;
 }
 
@@ -386,16 +439,12 @@ int SaveRecordFile(std::string_view name, const void* data, std::size_t size) {
     if (result == 0 && fsync(fd) != 0) result = kWriteFault;
     if (CloseDescriptor(fd) != 0 && result == 0) result = kWriteFault;
     const std::string target = place.Path();
-    if (result == 0 && rename(temporary.c_str(), target.c_str()) != 0) {
-        result = errno == ENOSPC || errno == EDQUOT || errno == EIO ? kWriteFault : kAccessDenied;
-    }
+    if (result == 0) result = RenameRecord(temporary, target);
     if (result != 0) unlink(temporary.c_str());
     if (lock >= 0) close(lock);
     if (result != 0) return result;
-    // The rename itself reaches the disk with the folder.
-    SyncFolder(place.folder);
     Trace("rename " + temporary + " " + target);
-    return 0;
+    return SyncFolder(place.folder);
 }
 
 void RemoveStaleTemporaries(std::string_view name) {
@@ -419,6 +468,49 @@ void RemoveStaleTemporaries(std::string_view name) {
         close(fd);
     }
     closedir(dir);
+}
+
+void LockRecordFile(std::string_view name) {
+    UnlockRecordFile();
+    if (!PlainName(name)) return;
+    // Another program's update takes a few milliseconds; one that holds the lock for
+    // seconds is stopped or hung, and is not waited for any longer.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        RecordPlace place;
+        if (FindRecord(name, place) != 0 || !place.exists) return;  // nothing to update
+        const std::string path = place.Path();
+        const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return;
+        int error;
+        for (;;) {
+            error = flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+            if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        // A file system without locks: the update goes on without one.
+        if (error != 0 && error != EWOULDBLOCK) {
+            close(fd);
+            return;
+        }
+        // The name taken by the save that held the lock: the new file is the one to lock.
+        if (error == 0 && StillNamed(fd, path)) {
+            heldLock = fd;
+            return;
+        }
+        close(fd);
+        if (std::chrono::steady_clock::now() >= deadline) {
+            std::fprintf(stderr,
+                         "%s: another program keeps it locked; updated without waiting longer\n",
+                         place.named.c_str());
+            return;
+        }
+    }
+}
+
+void UnlockRecordFile() {
+    if (heldLock >= 0) close(heldLock);
+    heldLock = -1;
 }
 
 }  // namespace pc

@@ -7,8 +7,11 @@
 #pragma once
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace pc {
 
@@ -62,13 +65,23 @@ void ResetVideo();
 void ResetTimer();
 void ResetFiles();
 
+// The directory entry of the current folder that the file name means: the exact spelling if
+// it is there, else the first (in byte order) that differs only in the case of letters. 0
+// when found, 2 when there is none, else the DOS code of the listing's failure.
+int FindOnDisk(std::string_view name, std::string& onDisk);
+
 // The file layer's system calls whose failures no test can bring about on demand: a close
-// interrupted after the data reached the disk, a folder listing refused. The real ones
-// unless a unit test puts failing ones in; ResetFiles puts the real ones back.
+// interrupted after the data reached the disk, a folder listing refused, a rename that a
+// signal interrupts, a folder's flush that fails, a name that cannot be looked up. The
+// real ones unless a unit test puts failing ones in; ResetFiles puts the real ones back.
 struct FileSystemCalls {
     int (*closeFile)(int descriptor);
     DIR* (*openFolder)(const char* path);
+    int (*renameFile)(const char* from, const char* to);
+    int (*syncFolder)(int descriptor);
+    int (*statName)(const char* path, struct stat* st);
 };
+extern const FileSystemCalls kRealFileSystemCalls;
 extern FileSystemCalls fileSystemCalls;
 
 // Figures for KVRA_STATS: retrace waits so far, and those of them let pass without waiting

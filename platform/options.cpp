@@ -1,8 +1,10 @@
 // The command line: options, help and version texts.
 #include "platform/options.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/version.h"
 
@@ -136,7 +138,13 @@ void TakeCommandLine(Program program, int argc, char** argv) {
     }
     const bool failed = parsed.outcome == ParsedCommandLine::Fail;
     std::fputs(parsed.text.c_str(), failed ? stderr : stdout);
-    std::fflush(stdout);
+    // The help or the version that does not reach its reader (a full disk, a closed pipe)
+    // is a failure, said where it can be, as other programs of the system say it.
+    if (!failed && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
+        std::fprintf(stderr, "%s: cannot write to standard output: %s\n",
+                     program == Program::Game ? "kvra" : "setup", std::strerror(errno));
+        std::exit(1);
+    }
     std::exit(failed ? 2 : 0);
 }
 

@@ -153,7 +153,7 @@ using FileHandle = int;
 enum class OpenMode { Read, ReadWrite };
 int FileOpen(std::string_view name, OpenMode mode, FileHandle& handle);
 // Truncates an existing file; a dangling link makes its target (3 when the target's folder
-// is not there).
+// is not there), where a record's save through the link may write (else 5).
 int FileCreate(std::string_view name, FileHandle& handle);
 int FileRead(FileHandle handle, void* buffer, std::size_t count, std::size_t& got);
 int FileWrite(FileHandle handle, const void* buffer, std::size_t count);
@@ -161,14 +161,22 @@ int FileSize(FileHandle handle, uint32_t& size);
 int FileClose(FileHandle handle);
 // Rewrites a record file atomically: a temporary file of its own, made afresh in the
 // record's folder, flushed and renamed over the old one (the old file's case, owner and
-// permissions are kept). A record that is a symbolic link is saved through it: its target
-// is replaced in the target's folder, and a dangling link's target is made. Nothing is
-// changed on failure. Only when the folder takes no new file but the record itself can be
-// written is it written in place, flushed, as DOS did.
+// permissions are kept), the folder flushed after it. A record that is a symbolic link is
+// saved through it: its target is replaced in the target's folder, and a dangling link's
+// target is made; but only when that place lies in the current folder's tree and belongs
+// to the link's owner (else 5, access denied). Nothing is changed on failure. Only when
+// the folder takes no new file but the record itself can be written is it written in
+// place, flushed, as DOS did.
 int SaveRecordFile(std::string_view name, const void* data, std::size_t size);
 // Removes the temporary files that interrupted saves of the record left in its folder (only
 // our own, and none that a running save holds). Called once at the start of a program.
 void RemoveStaleTemporaries(std::string_view name);
+// A record that a program reads, changes and saves again is locked for that while, as DOS's
+// file sharing let a program lock a file: another program in the same folder that updates
+// it waits (a few seconds at most) until the save is done, and then reads what it saved.
+// One record at a time; the lock goes with UnlockRecordFile, or with the program.
+void LockRecordFile(std::string_view name);
+void UnlockRecordFile();
 
 // ---- Run-time library --------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/ownfiles.h"
 #include "platform/pc.h"
 #include "platform/textmode.h"
 
@@ -29,11 +30,21 @@ void ToRgb(const uint8_t* pixels, std::size_t count, uint8_t* rgb) {
     }
 }
 
+void Append(void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), std::size_t(size));
+}
+
 // A picture of DAC entries (width x height, top row first) through the DAC as a PNG file.
-bool WritePicturePng(const std::string& path, const uint8_t* pixels, int width, int height) {
+bool WritePicturePng(const std::string& path, const uint8_t* pixels, int width, int height,
+                     std::string& error) {
     std::vector<uint8_t> rgb(std::size_t(width) * height * 3);
     ToRgb(pixels, std::size_t(width) * height, rgb.data());
-    return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+    std::string png;
+    if (stbi_write_png_to_func(&Append, &png, width, height, 3, rgb.data(), width * 3) == 0) {
+        error = path + ": the picture could not be encoded";
+        return false;
+    }
+    return WriteOwnFile(path, png, error);
 }
 
 }  // namespace
@@ -44,11 +55,11 @@ void DrawShownTextScreen(uint64_t micros, uint8_t* pixels) {
     DrawTextScreen(TextMemory(), column, row, TextBlinkAt(micros), pixels);
 }
 
-bool WriteShownScreenPng(const std::string& path, uint64_t micros) {
-    if (VideoMode() == 0x13) return WritePicturePng(path, GraphicsMemory(), 320, 200);
+bool WriteShownScreenPng(const std::string& path, uint64_t micros, std::string& error) {
+    if (VideoMode() == 0x13) return WritePicturePng(path, GraphicsMemory(), 320, 200, error);
     std::vector<uint8_t> pixels(std::size_t(kTextPixelsWide) * kTextPixelsHigh);
     DrawShownTextScreen(micros, pixels.data());
-    return WritePicturePng(path, pixels.data(), kTextPixelsWide, kTextPixelsHigh);
+    return WritePicturePng(path, pixels.data(), kTextPixelsWide, kTextPixelsHigh, error);
 }
 
 }  // namespace pc

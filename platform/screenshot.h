@@ -2,6 +2,8 @@
 // through the DAC as 8-bit RGB, and PNG files of them (F12 in the window, `shot` in the headless
 // script).
 //
+// The files are written as the port's own files are (ownfiles.h): through a temporary.
+//
 // Owns: nothing. Used by: platform/sdl, platform/headless, platform/web (the DAC levels).
 #pragma once
 
@@ -21,7 +23,7 @@ inline uint8_t DacLevelTo8(uint8_t c) {
 void DrawShownTextScreen(uint64_t micros, uint8_t* pixels);
 // Writes what the display shows at the machine's moment `micros` through the DAC as a PNG
 // file: mode 13h's 320x200 screen, or in text mode the text screen's 640x400 picture with
-// the cursor and blink of that moment. False when it cannot be written.
-bool WriteShownScreenPng(const std::string& path, uint64_t micros);
+// the cursor and blink of that moment. False, with `error`, when it cannot be written.
+bool WriteShownScreenPng(const std::string& path, uint64_t micros, std::string& error);
 
 }  // namespace pc

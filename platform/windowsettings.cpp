@@ -7,15 +7,15 @@
 // One setting a line; # starts a comment. Anything else is damage.
 #include "platform/windowsettings.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+
+#include "platform/ownfiles.h"
 
 namespace pc {
 
@@ -93,36 +93,13 @@ std::string FormatWindowSettings(const WindowSettings& settings) {
 WindowSettings LoadWindowSettings(const std::string& path) {
     WindowSettings settings;
     if (path.empty()) return settings;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT) {
-            Warn("cannot read the window settings " + path + " (" + std::strerror(errno) +
-                 "); using the defaults");
-        }
-        return settings;
-    }
-    std::string text;
-    char buffer[1024];
-    ssize_t n;
-    bool readable = true;
-    while ((n = read(fd, buffer, sizeof buffer)) != 0) {
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            readable = false;
-            break;
-        }
-        text.append(buffer, std::size_t(n));
-        if (text.size() > kLargestFile) break;
-    }
-    const int readError = errno;
-    close(fd);
-    std::string why;
-    if (!readable) {
-        Warn("cannot read the window settings " + path + " (" + std::strerror(readError) +
-             "); using the defaults");
-    } else if (text.size() > kLargestFile || text.find('\0') != std::string::npos) {
+    std::string text, error, why;
+    const ReadResult read = ReadOwnFile(path, kLargestFile, text, error);
+    if (read == ReadResult::Refused) {
+        Warn("cannot read the window settings (" + error + "); using the defaults");
+    } else if (read == ReadResult::Read && text.find('\0') != std::string::npos) {
         Warn("ignoring the damaged window settings " + path + " (not a settings file)");
-    } else if (!ParseWindowSettings(text, settings, why)) {
+    } else if (read == ReadResult::Read && !ParseWindowSettings(text, settings, why)) {
         Warn("ignoring the damaged window settings " + path + " (" + why + ")");
     }
     return settings;
@@ -131,28 +108,14 @@ WindowSettings LoadWindowSettings(const std::string& path) {
 bool SaveWindowSettings(const std::string& path, const WindowSettings& settings) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos || slash == 0) return false;
-    const std::string temporary = path + ".tmp";
-    const std::string text = FormatWindowSettings(settings);
-    int error = 0;
+    std::string error;
     if (!MakeFolders(path.substr(0, slash))) {
-        error = errno;
-    } else if (const int fd = open(temporary.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-               fd < 0) {
-        error = errno;
+        error = path.substr(0, slash) + ": " + std::strerror(errno);
     } else {
-        errno = 0;  // a short write sets none
-        if (write(fd, text.data(), text.size()) != ssize_t(text.size()) || fsync(fd) != 0) {
-            error = errno ? errno : EIO;
-        }
-        if (close(fd) != 0 && error == 0) error = errno;
-        if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-        if (error != 0) unlink(temporary.c_str());
+        WriteOwnFile(path, FormatWindowSettings(settings), error);
     }
-    if (error != 0) {
-        Warn("cannot save the window settings " + path + " (" + std::strerror(error) + ")");
-    }
-    return error == 0;
+    if (!error.empty()) Warn("cannot save the window settings (" + error + ")");
+    return error.empty();
 }
 
 }  // namespace pc

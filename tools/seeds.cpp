@@ -217,6 +217,35 @@ std::vector<Seed> ScriptSeeds() {
     };
 }
 
+// ---- The window settings and the run's record ------------------------------------------
+
+std::vector<Seed> WindowSeeds() {
+    return {
+        {"saved", Text("# Kalvo Valley Reactor Alert: the game window as it last closed.\n"
+                       "fullscreen no\nsize 960 720\n")},
+        {"full", Text("fullscreen yes # a comment\r\n\n  size\t1920 1440\n")},
+        {"damaged", Text("fullscreen maybe\nsize 1 1\n")},
+    };
+}
+
+// The record target's input (see tests/fuzz/record_fuzz.cpp): the start clock, the three
+// start files by length (three bytes a step, FFh none) and bytes, then events of four bytes.
+std::vector<Seed> RecordSeeds() {
+    Bytes files = {12, 34, 56, 78, 84};  // KVRA.HI of 252 bytes
+    for (int i = 0; i < 252; ++i) files.push_back(uint8_t(i % 25 == 0 ? 9 : 'T' + i % 3));
+    files.push_back(2);  // KEYS: six bytes, too long
+    for (char c : std::string("ASDFGH")) files.push_back(uint8_t(c));
+    files.push_back(0xFF);  // no SOUNDS.CFG
+    const Bytes events = {
+        0x00, 'a', 0x10, 0x27,  // 'a' 10 ms in
+        0x08, 'a', 0x05, 0x00,  // again at the same moment after five key tests
+        0x17, 72,  0x00, 0x01,  // the Up arrow a little later
+        0x01, 13,  0x00, 0x00,  // Enter at the same moment, no key tests
+        0xF6, 1,   0xFF, 0xFF,  // a signal, long after
+    };
+    return {{"run", Join({files, events})}, {"nothing", {0, 0, 0, 0, 0xFF, 0xFF, 0xFF}}};
+}
+
 bool WriteSeeds(const fs::path& folder, const std::vector<Seed>& seeds) {
     std::error_code ec;
     fs::create_directories(folder, ec);
@@ -239,5 +268,7 @@ bool WriteSeedCorpora(const std::string& folder) {
            WriteSeeds(root / "reload", ReloadSeeds()) && WriteSeeds(root / "hall", HallSeeds()) &&
            WriteSeeds(root / "keys", KeysSeeds()) && WriteSeeds(root / "config", ConfigSeeds()) &&
            WriteSeeds(root / "module", ModuleSeeds()) &&
-           WriteSeeds(root / "sample", SampleSeeds()) && WriteSeeds(root / "script", ScriptSeeds());
+           WriteSeeds(root / "sample", SampleSeeds()) &&
+           WriteSeeds(root / "script", ScriptSeeds()) &&
+           WriteSeeds(root / "window", WindowSeeds()) && WriteSeeds(root / "record", RecordSeeds());
 }

@@ -14,9 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "platform/audiosink.h"
 #include "platform/backend.h"
@@ -25,6 +23,7 @@
 #include "platform/headless/script.h"
 #include "platform/headless/wav.h"
 #include "platform/machine.h"
+#include "platform/ownfiles.h"
 #include "platform/pc.h"
 #include "platform/screenshot.h"
 
@@ -236,14 +235,11 @@ class HeadlessBackend : public Backend {
                     stall_ += c.ms * 1000;
                     break;
                 case Op::Shot:
-                    if (!WriteShownScreenPng(c.file, now_)) {
-                        End(123, "headless: cannot write " + c.file);
-                        return;
-                    }
-                    break;
                 case Op::ShotText:
-                    if (!WriteTextShot(c.file)) {
-                        End(123, "headless: cannot write " + c.file);
+                    if (std::string error; c.op == Op::Shot
+                                               ? !WriteShownScreenPng(c.file, now_, error)
+                                               : !WriteTextShot(c.file, error)) {
+                        End(123, "headless: cannot write the shot (" + error + ")");
                         return;
                     }
                     break;
@@ -256,7 +252,7 @@ class HeadlessBackend : public Backend {
 
     // The text screen: 25 lines of UTF-8 (trailing blanks left off) and, in FILE.attr, the
     // 80 attributes of each line in hexadecimal.
-    static bool WriteTextShot(const std::string& path) {
+    static bool WriteTextShot(const std::string& path, std::string& error) {
         const uint8_t* text = TextMemory();
         std::string lines, attrs;
         char hex[4];
@@ -272,11 +268,7 @@ class HeadlessBackend : public Backend {
             lines += line + "\n";
             attrs += "\n";
         }
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        std::ofstream outAttr(path + ".attr", std::ios::binary | std::ios::trunc);
-        out << lines;
-        outAttr << attrs;
-        return bool(out.flush()) && bool(outAttr.flush());
+        return WriteOwnFile(path, lines, error) && WriteOwnFile(path + ".attr", attrs, error);
     }
 
     std::vector<Command> commands_;
@@ -300,15 +292,12 @@ class HeadlessBackend : public Backend {
 std::unique_ptr<Backend> MakeHeadlessBackend() {
     std::vector<Command> commands;
     if (const char* path = std::getenv("KVRA_KEYS"); path && *path) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "headless: cannot read the input script %s\n", path);
+        std::string text, error;
+        if (!ReadNeededOwnFile(path, kScriptBound, text, error)) {
+            std::fprintf(stderr, "headless: cannot read the input script (%s)\n", error.c_str());
             return nullptr;
         }
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string error;
-        if (!script::Parse(text.str(), commands, error)) {
+        if (!script::Parse(text, commands, error)) {
             std::fprintf(stderr, "headless: %s %s\n", path, error.c_str());
             return nullptr;
         }

@@ -16,6 +16,12 @@ std::string ComposeCacheFolder(const char* named, const char* xdgCache, const ch
     return folder.empty() ? "" : folder + "/compose";
 }
 
+bool MakeCacheFolder(const std::string& folder) {
+    struct stat made;
+    return MakeFolders(folder) && lstat(folder.c_str(), &made) == 0 && S_ISDIR(made.st_mode) &&
+           made.st_uid == geteuid();
+}
+
 void UseComposeCache() {
     // libX11 keeps no cache for the superuser: no folder for it either.
     if (geteuid() == 0) return;
@@ -25,8 +31,7 @@ void UseComposeCache() {
         home && stat((std::string(home) + "/.compose-cache").c_str(), &info) == 0;
     const std::string folder = ComposeCacheFolder(std::getenv("XCOMPOSECACHE"),
                                                   std::getenv("XDG_CACHE_HOME"), home, homeCache);
-    // A folder that cannot be made is simply not used.
-    if (!folder.empty() && MakeFolders(folder)) setenv("XCOMPOSECACHE", folder.c_str(), 0);
+    if (!folder.empty() && MakeCacheFolder(folder)) setenv("XCOMPOSECACHE", folder.c_str(), 0);
 }
 
 }  // namespace pc

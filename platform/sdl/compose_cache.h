@@ -20,6 +20,11 @@ namespace pc {
 std::string ComposeCacheFolder(const char* named, const char* xdgCache, const char* home,
                                bool homeCacheExists);
 
+// Makes the folder (and its parents); true when it is then a folder of this user's. A folder
+// that cannot be made is not used, nor a link in its place or another user's folder, which
+// libX11 would write its cache into.
+bool MakeCacheFolder(const std::string& folder);
+
 // Makes that folder and names it in XCOMPOSECACHE for this process.
 void UseComposeCache();
 

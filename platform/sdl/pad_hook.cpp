@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "platform/backend.h"
 #include "platform/gamepad.h"
+#include "platform/ownfiles.h"
 #include "platform/pc.h"
 #include "platform/sdl/gamepads.h"
 
@@ -47,14 +46,12 @@ PadHook::~PadHook() {
 }
 
 bool PadHook::Load(const char* path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = std::string("cannot read the pad script ") + path;
+    std::string text;
+    if (!ReadNeededOwnFile(path, kScriptBound, text, error)) {
+        error = "cannot read the pad script (" + error + ")";
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!script::Parse(text.str(), commands_, error)) return false;
+    if (!script::Parse(text, commands_, error)) return false;
     for (const Command& c : commands_) {
         switch (c.op) {
             case Op::Wait:

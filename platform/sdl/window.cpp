@@ -390,12 +390,12 @@ void Window::SaveScreenshot() {
     closedir(folder);
     char path[64];
     std::snprintf(path, sizeof path, "%s/kvra%04ld.png", kFolder, highest + 1);
-    const bool written = WriteShownScreenPng(path, lookedAt_);
-    if (written) {
+    std::string error;
+    if (WriteShownScreenPng(path, lookedAt_, error)) {
         Trace(std::string("shot ") + path);
         std::fprintf(stderr, "Screenshot saved: %s\n", path);
     } else {
-        std::fprintf(stderr, "cannot write the screenshot %s\n", path);
+        std::fprintf(stderr, "cannot write the screenshot (%s)\n", error.c_str());
     }
 }
 

@@ -46,7 +46,7 @@ inline void StartMachine() {
     setenv("KVRA_KEYS", ".script", 1);
     setenv("KVRA_LIMIT_MS", "1000000000000", 1);
     for (const char* name : {"KVRA_TRACE", "KVRA_AUDIO", "KVRA_STATS", "KVRA_CLOCK", "KVRA_CARDS",
-                             "BLASTER", "ULTRASND", "KVRA_EMS"}) {
+                             "BLASTER", "ULTRASND", "KVRA_EMS", "KVRA_RECORD"}) {
         unsetenv(name);
     }
     if (!std::freopen("/dev/null", "w", stdout)) std::abort();

@@ -257,3 +257,33 @@ TEST(RecordFiles, TheStartRemovesWhatInterruptedSavesLeftBehind) {
     // The start's save of the default table takes the first name that is free.
     EXPECT_EQ(result.Events("rename").front(), "rename .KVRA.HI.2.tmp KVRA.HI");
 }
+
+TEST(RecordFiles, ALinkOutOfTheGameFolderIsNotSavedThroughAsTheSuperuserNorAsAPlayer) {
+    // Whoever can put a link into a game folder must not make a save overwrite another
+    // file: the start's default table would be written to the link's target.
+    namespace fs = std::filesystem;
+    const User nobody = UnprivilegedUser();
+    for (const bool privileged : {true, false}) {
+        SCOPED_TRACE(privileged ? "the superuser (or the tests' user)" : "a player");
+        GameDir dir, elsewhere(false, {});
+        // A file the running user may write, outside the game folder, and a place where it
+        // may make one.
+        elsewhere.WriteText("victim", "not a table");
+        fs::create_symlink(elsewhere.File("victim"), dir.File("KVRA.HI"));
+        fs::create_symlink(elsewhere.File("made"), dir.File("KEYS"));
+        if (!privileged && geteuid() == 0) {
+            ASSERT_EQ(chown(elsewhere.File("victim").c_str(), nobody.uid, nobody.gid), 0);
+            ASSERT_EQ(chown(elsewhere.Path().c_str(), nobody.uid, nobody.gid), 0);
+            for (const char* name : {"KVRA.HI", "KEYS"}) {
+                ASSERT_EQ(lchown(dir.File(name).c_str(), nobody.uid, nobody.gid), 0);
+            }
+        }
+        auto result = privileged ? kvratest::Run(dir, "kvra", "", kClock)
+                                 : kvratest::RunUnprivileged(dir, "kvra", "", kClock);
+        EXPECT_EQ(result.exitCode, 5) << result.err;
+        EXPECT_EQ(result.out, kStart + "Runtime error 5 at SaveHallOfFame.\r\n");
+        EXPECT_EQ(ReadFile(elsewhere.File("victim")), "not a table");
+        EXPECT_FALSE(elsewhere.Exists("made"));
+        EXPECT_TRUE(fs::is_symlink(dir.File("KVRA.HI")));
+    }
+}

@@ -172,8 +172,9 @@ TEST(StartUp, AConsoleThatCannotBeWrittenEndsWithTheIOErrorReportsCode) {
     // The title lines are output the program does not check itself: a full disk behind
     // standard output is the run-time library's disk write error, 101.
     GameDir dir;
+    dir.WriteText(".empty", "");
     const std::string command = "cd " + dir.Path() +
-                                " && KVRA_HOST=headless KVRA_KEYS=/dev/null KVRA_TRACE= " +
+                                " && KVRA_HOST=headless KVRA_KEYS=.empty KVRA_TRACE= " +
                                 KVRA_GAME_DIR "/kvra > /dev/full 2>/dev/null";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));

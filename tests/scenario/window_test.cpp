@@ -525,7 +525,8 @@ TEST_F(XServer, ADamagedWindowSettingsFileIsReportedIgnoredAndWrittenAnew) {
     EXPECT_EQ(WindowLine(game), "960 720 window");
     EXPECT_NE(ReadFile(dir.File(".config/kvra/window.cfg")).find("size 960 720\n"),
               std::string::npos);
-    EXPECT_FALSE(dir.Exists(".config/kvra/window.cfg.tmp"));
+    // And no temporary beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.File(".config/kvra")), {}), 1);
 
     std::string title;
     bool icon;

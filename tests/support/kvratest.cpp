@@ -97,7 +97,7 @@ namespace {
 
 // Runs the binary in the folder; `as` is a user to switch to through setpriv.
 RunResult RunProgram(const GameDir& dir, const std::string& binary, const std::string& script,
-                     const Env& env, const User* as) {
+                     const Env& env, const User* as, unsigned limitSeconds) {
     const std::string scriptPath = dir.Path() + "/.script";
     const std::string tracePath = dir.Path() + "/.trace";
     const std::string outPath = dir.Path() + "/.stdout";
@@ -150,7 +150,7 @@ RunResult RunProgram(const GameDir& dir, const std::string& binary, const std::s
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
-        alarm(300);  // a hung run fails the test instead of the whole suite
+        alarm(limitSeconds);  // a hung run fails the test instead of the whole suite
         if (as && geteuid() == 0) {
             if (!leakSuppressions.empty()) setenv("LSAN_OPTIONS", leakSuppressions.c_str(), 1);
             const std::string uid = "--reuid=" + std::to_string(as->uid);
@@ -175,19 +175,20 @@ RunResult RunProgram(const GameDir& dir, const std::string& binary, const std::s
 }  // namespace
 
 RunResult Run(const GameDir& dir, const std::string& program, const std::string& script,
-              const Env& env) {
-    return RunProgram(dir, std::string(KVRA_GAME_DIR) + "/" + program, script, env, nullptr);
+              const Env& env, unsigned limitSeconds) {
+    return RunProgram(dir, std::string(KVRA_GAME_DIR) + "/" + program, script, env, nullptr,
+                      limitSeconds);
 }
 
 RunResult RunUnprivileged(const GameDir& dir, const std::string& program, const std::string& script,
-                          const Env& env) {
+                          const Env& env, unsigned limitSeconds) {
     const User user = UnprivilegedUser();
     const std::string binary = dir.File("." + program);
     fs::copy_file(fs::path(KVRA_GAME_DIR) / program, binary, fs::copy_options::overwrite_existing);
     // The user may enter and list the folder; whether it may write there is the test's.
     struct stat st;
     if (stat(dir.Path().c_str(), &st) == 0) chmod(dir.Path().c_str(), (st.st_mode & 07777) | 0055);
-    return RunProgram(dir, binary, script, env, &user);
+    return RunProgram(dir, binary, script, env, &user, limitSeconds);
 }
 
 std::string Hex(const std::vector<uint8_t>& bytes) {

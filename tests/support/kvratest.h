@@ -74,9 +74,10 @@ struct RunResult {
 using Env = std::vector<std::pair<std::string, std::string>>;
 
 // Runs build/game/<program> in the folder with KVRA_HOST=headless, the script as KVRA_KEYS
-// and a trace file; `env` adds or overrides variables (a value of "" unsets one).
+// and a trace file; `env` adds or overrides variables (a value of "" unsets one). A run that
+// takes longer than `limitSeconds` is killed (SIGALRM: exit code 142).
 RunResult Run(const GameDir& dir, const std::string& program, const std::string& script,
-              const Env& env = {});
+              const Env& env = {}, unsigned limitSeconds = 300);
 
 // The user of unprivileged runs: nobody when the tests run as the superuser (for whom no
 // write protection holds), else the tests' own user.
@@ -88,7 +89,7 @@ User UnprivilegedUser();
 // copied into the folder first, as the build folder may be closed to that user, and the
 // trace file is made there for it beforehand, as the folder may be read-only to it.
 RunResult RunUnprivileged(const GameDir& dir, const std::string& program, const std::string& script,
-                          const Env& env = {});
+                          const Env& env = {}, unsigned limitSeconds = 300);
 
 std::string Hex(const std::vector<uint8_t>& bytes);
 
@@ -126,6 +127,17 @@ inline std::string Highlighted(int item, int ms = 1000) {
 }
 
 // ---- In-process machines -----------------------------------------------------------------
+
+// A step of a test that would hang if the code under test went wrong (a named pipe opened
+// and waited on, a device read to its end) ends the test program when the time is up,
+// instead of holding up the suite.
+class TimeLimit {
+  public:
+    explicit TimeLimit(unsigned seconds) { alarm(seconds); }
+    ~TimeLimit() { alarm(0); }
+    TimeLimit(const TimeLimit&) = delete;
+    TimeLimit& operator=(const TimeLimit&) = delete;
+};
 
 inline std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

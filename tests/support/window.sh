@@ -2,6 +2,16 @@
 # Shell helpers of the window tests (sourced): a game folder, the hall of fame of nobodies,
 # the start files of a record, and the comparison of a window run with its headless replay.
 
+# Runs the calling test again inside an X server of its own (xvfb-run), once: called first,
+# with the test's name for its message, its script and its arguments.
+window_own_display() {
+    local name=$1 script=$2
+    shift 2
+    command -v xvfb-run >/dev/null || { echo "$name: xvfb-run is not installed"; exit 1; }
+    [ -n "${KVRA_TEST_DISPLAY:-}" ] && return 0
+    KVRA_TEST_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$script" "$@"
+}
+
 # A fresh game folder in $1 with the data files of the game folder $2 and a Sound Blaster 16
 # (so that the songs show in the trace); the window settings are kept in it.
 window_game_dir() {

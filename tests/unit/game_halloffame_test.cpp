@@ -1,11 +1,12 @@
-// The hall of fame file's rules: the check word, and the order and check tests that the
-// loader applies.
+// The hall of fame file's rules: the check word, the order and check tests that the loader
+// applies, and a new result's update of the table as another program stored it.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "game/halloffame.h"
+#include "tests/support/kvratest.h"
 
 namespace {
 
@@ -74,4 +75,53 @@ TEST(HallFile, OnlyTheFirstNameByteEntersTheCheck) {
     FillTable();
     HallOfFame[9].check = uint16_t(HallOfFame[9].check + 1);
     EXPECT_FALSE(HallChecksValid(HallOfFame));
+}
+
+TEST(HallFile, AnUpdateTakesTheTableAsAnotherProgramStoredIt) {
+    // This program read P1..P10 at its start; another program of the same folder has since
+    // stored the table with OTHER in place 4. The game has put this program's new score in
+    // place 10 of its own table.
+    kvratest::Folder folder;
+    kvratest::BootHeadless("");
+    FillTable();
+    const HallEntry read[10] = {HallOfFame[0], HallOfFame[1], HallOfFame[2], HallOfFame[3],
+                                HallOfFame[4], HallOfFame[5], HallOfFame[6], HallOfFame[7],
+                                HallOfFame[8], HallOfFame[9]};
+    HallEntry stored[10];
+    std::memcpy(stored, read, sizeof stored);
+    std::memmove(stored + 4, stored + 3, 6 * sizeof(HallEntry));
+    stored[3] = Entry("OTHER", 15);
+    struct Case {
+        const char* what;
+        std::string file;  // KVRA.HI as stored now
+        uint16_t score;
+        bool earns;
+        std::string table;  // the table to save: the names, place 1 first
+    } const kCases[] = {
+        {"the stored table", std::string(reinterpret_cast<const char*>(stored), 250), 17, true,
+         "P1 P2 P3 OTHER P4 P5 P6 P7 P8 P9"},
+        {"a score the stored table has no place for",
+         std::string(reinterpret_cast<const char*>(stored), 250), 3, false,
+         "P1 P2 P3 OTHER P4 P5 P6 P7 P8 P9"},
+        {"a stored table that fails the checks", std::string(250, 'x'), 3, true,
+         "P1 P2 P3 P4 P5 P6 P7 P8 P9 P10"},
+        {"a short one", "short", 3, true, "P1 P2 P3 P4 P5 P6 P7 P8 P9 P10"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        std::memcpy(HallOfFame, read, sizeof read);
+        HallOfFame[9].score = c.score;
+        kvratest::WriteFile("KVRA.HI", c.file);
+        EXPECT_EQ(BeginHallOfFameUpdate(c.score), c.earns);
+        std::string names;
+        for (const HallEntry& e : HallOfFame) {
+            names += std::string(reinterpret_cast<const char*>(e.name), e.nameLength) + " ";
+        }
+        EXPECT_EQ(names, c.table + " ");
+        // Where it earns a place, it stands in place 10 for the entry to move it up.
+        EXPECT_EQ(HallOfFame[9].score, c.earns ? c.score : stored[9].score);
+        FinishHallOfFameUpdate();
+        EXPECT_EQ(kvratest::ReadFile("KVRA.HI"),
+                  std::string(reinterpret_cast<const char*>(HallOfFame), 250));
+    }
 }

@@ -1,8 +1,13 @@
 // Where the input method's compose table is cached: the user's own cache stands, the XDG
-// cache folder is used where it is an absolute path, else ~/.cache; nowhere without a home.
+// cache folder is used where it is an absolute path, else ~/.cache; nowhere without a home;
+// and only a folder of the user's own, never a link or another user's folder.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "platform/sdl/compose_cache.h"
+#include "tests/support/kvratest.h"
 
 namespace {
 
@@ -27,6 +32,25 @@ TEST(ComposeCache, TheFolderFollowsTheUsersChoicesAndTheXdgRules) {
         EXPECT_EQ(pc::ComposeCacheFolder(c.named, c.xdgCache, c.home, c.homeCache), c.folder)
             << (c.named ? c.named : "-") << " " << (c.xdgCache ? c.xdgCache : "-") << " "
             << (c.home ? c.home : "-") << " " << c.homeCache;
+    }
+}
+
+TEST(ComposeCache, OnlyAFolderOfTheUsersOwnIsUsed) {
+    namespace fs = std::filesystem;
+    kvratest::Folder folder;
+    EXPECT_TRUE(pc::MakeCacheFolder(folder.Path() + "/cache/kvra/compose"));
+    EXPECT_TRUE(fs::is_directory("cache/kvra/compose"));
+    EXPECT_TRUE(pc::MakeCacheFolder(folder.Path() + "/cache/kvra/compose"));  // there already
+    fs::create_directory("elsewhere");
+    fs::create_directory_symlink("elsewhere", "linked");
+    EXPECT_FALSE(pc::MakeCacheFolder(folder.Path() + "/linked"));
+    kvratest::WriteFile("file", "");
+    EXPECT_FALSE(pc::MakeCacheFolder(folder.Path() + "/file"));
+    if (geteuid() == 0) {
+        fs::create_directory("theirs");
+        const kvratest::User nobody = kvratest::UnprivilegedUser();
+        ASSERT_EQ(chown("theirs", nobody.uid, nobody.gid), 0);
+        EXPECT_FALSE(pc::MakeCacheFolder(folder.Path() + "/theirs"));
     }
 }
 

@@ -1,14 +1,17 @@
 // DOS files in the current folder: names without regard to case, what cannot be opened,
-// handles, the atomic rewrite of record files through links and past what interrupted
-// saves left, failures of the file system, and the removal of stale temporaries.
+// handles, the atomic rewrite of record files through links (only into the folder's tree
+// and to the link owner's files) and past what interrupted saves left, failures of the file
+// system, the removal of stale temporaries, and the lock of a record's update.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "platform/machine.h"
@@ -364,4 +367,210 @@ TEST_F(Files, TheStartRemovesOnlyOurOwnStaleTemporaries) {
     EXPECT_EQ(ReadFile("victim"), "keep");
     EXPECT_EQ(ReadFile("shared/table"), "table");
     EXPECT_EQ(ReadFile(".KEYS.1.tmp"), "another record's");
+}
+
+TEST_F(Files, ALinkIsSavedThroughOnlyIntoTheTreeAndToAFileOfTheLinksOwner) {
+    // A folder outside the game folder's tree, with a file of its owner's there.
+    std::string outside = TempTemplate("kvra-outside");
+    ASSERT_NE(mkdtemp(outside.data()), nullptr);
+    WriteFile(outside + "/victim", "theirs");
+    WriteFile(outside + "/.victim.1.tmp", "theirs too");
+    const std::string outsideName = fs::path(outside).filename();
+    const bool root = geteuid() == 0;
+    const User nobody = UnprivilegedUser();
+    auto own = [&](const char* path) { lchown(path, nobody.uid, nobody.gid); };
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        int error;
+        bool asRoot;  // needs the superuser to give files away
+    };
+    const std::vector<Case> kCases = {
+        {"a link to a file outside the tree",
+         [&] { fs::create_symlink(outside + "/victim", "KVRA.HI"); }, 5, false},
+        {"a relative link out of the tree",
+         [&] { fs::create_symlink("../" + outsideName + "/victim", "KVRA.HI"); }, 5, false},
+        {"a dangling link out of the tree",
+         [&] { fs::create_symlink(outside + "/new", "KVRA.HI"); }, 5, false},
+        {"a link through a folder that is a link out of the tree",
+         [&] {
+             fs::create_directory_symlink(outside, "shared");
+             fs::create_symlink("shared/victim", "KVRA.HI");
+         },
+         5, false},
+        {"a link of another user's to a file of ours",
+         [&] {
+             WriteFile("table", "ours");
+             fs::create_symlink("table", "KVRA.HI");
+             own("KVRA.HI");
+         },
+         5, true},
+        {"a link of ours to another user's file",
+         [&] {
+             WriteFile("table", "theirs");
+             own("table");
+             fs::create_symlink("table", "KVRA.HI");
+         },
+         5, true},
+        {"a chain with another user's link in it",
+         [&] {
+             WriteFile("table", "ours");
+             fs::create_symlink("table", "middle");
+             own("middle");
+             fs::create_symlink("middle", "KVRA.HI");
+         },
+         5, true},
+        {"a dangling link into another user's folder",
+         [&] {
+             fs::create_directory("theirs");
+             own("theirs");
+             fs::create_symlink("theirs/table", "KVRA.HI");
+         },
+         5, true},
+        {"another user's link to a file of theirs in the tree",
+         [&] {
+             WriteFile("table", "theirs");
+             own("table");
+             fs::create_symlink("table", "KVRA.HI");
+             own("KVRA.HI");
+         },
+         0, true},
+    };
+    for (const Case& c : kCases) {
+        if (c.asRoot && !root) continue;
+        SCOPED_TRACE(c.what);
+        Folder scratch;
+        c.arrange();
+        const std::string before = Show(TreeOf(scratch.Path()));
+        EXPECT_EQ(pc::SaveRecordFile("KVRA.HI", "new", 3), c.error);
+        pc::FileHandle handle;
+        const int created = pc::FileCreate("kvra.hi", handle);
+        EXPECT_EQ(created, c.error);
+        if (created == 0) pc::FileClose(handle);
+        pc::RemoveStaleTemporaries("KVRA.HI");
+        if (c.error != 0) {
+            EXPECT_EQ(Show(TreeOf(scratch.Path())), before);
+        }
+        EXPECT_EQ(ReadFile(outside + "/victim"), "theirs");
+        EXPECT_EQ(ReadFile(outside + "/.victim.1.tmp"), "theirs too");
+        EXPECT_FALSE(fs::exists(outside + "/new"));
+    }
+    RemoveTree(outside);
+}
+
+namespace {
+
+// Failing system calls for the file layer's seams, each with its own count of calls.
+int calls = 0;
+int LookupFailsOnce(const char* path, struct stat* st) {
+    const bool temporary = std::strstr(path, ".tmp") != nullptr;
+    if (temporary && calls++ == 0) {
+        errno = EIO;
+        return -1;
+    }
+    return lstat(path, st);
+}
+int LookupFailsForTemporaries(const char* path, struct stat* st) {
+    if (std::strstr(path, ".tmp")) {
+        errno = EIO;
+        return -1;
+    }
+    return lstat(path, st);
+}
+int FlushFails(int) {
+    errno = EIO;
+    return -1;
+}
+int FolderFlushUnsupported(int) {
+    errno = EINVAL;
+    return -1;
+}
+int RenameInterruptedOnce(const char* from, const char* to) {
+    if (calls++ == 0) {
+        errno = EINTR;
+        return -1;
+    }
+    return rename(from, to);
+}
+int RenameAlwaysInterrupted(const char*, const char*) {
+    errno = EINTR;
+    return -1;
+}
+
+}  // namespace
+
+TEST_F(Files, ASaveReportsWhatTheFileSystemDidAndLeavesNoTemporary) {
+    struct Case {
+        const char* what;
+        pc::FileSystemCalls calls;
+        int error;
+        const char* after;
+    } const kCases[] = {
+        {"a temporary whose name cannot be looked up once",
+         {&close, &opendir, &rename, &fsync, &LookupFailsOnce},
+         0,
+         "new table"},
+        {"no temporary's name can be looked up",
+         {&close, &opendir, &rename, &fsync, &LookupFailsForTemporaries},
+         5,
+         "old table"},
+        {"the folder's flush fails after the rename",
+         {&close, &opendir, &rename, &FlushFails, &lstat},
+         101,
+         "new table"},
+        {"a file system that flushes no folders",
+         {&close, &opendir, &rename, &FolderFlushUnsupported, &lstat},
+         0,
+         "new table"},
+        {"a rename interrupted by a signal once",
+         {&close, &opendir, &RenameInterruptedOnce, &fsync, &lstat},
+         0,
+         "new table"},
+        {"a rename interrupted again and again",
+         {&close, &opendir, &RenameAlwaysInterrupted, &fsync, &lstat},
+         101,
+         "old table"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        WriteFile("KVRA.HI", "old table");
+        calls = 0;
+        pc::fileSystemCalls = c.calls;
+        const int error = pc::SaveRecordFile("KVRA.HI", "new table", 9);
+        pc::fileSystemCalls = pc::kRealFileSystemCalls;
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(ReadFile("KVRA.HI"), c.after);
+        EXPECT_EQ(Names(), std::vector<std::string>{"KVRA.HI"});
+    }
+}
+
+TEST_F(Files, TwoProgramsThatUpdateARecordUnderItsLockLoseNoUpdate) {
+    // Each program adds one to the count in the file, again and again, as two games add
+    // their entries to one hall of fame: read it, change it, save it, under the lock.
+    WriteFile("COUNT", "0");
+    constexpr int kPrograms = 2, kUpdates = 40;
+    TimeLimit limit(120);
+    std::vector<pid_t> programs;
+    for (int p = 0; p < kPrograms; ++p) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            alarm(120);
+            for (int i = 0; i < kUpdates; ++i) {
+                pc::LockRecordFile("count");
+                const std::string count = std::to_string(std::stoi(ReadFile("COUNT")) + 1);
+                if (pc::SaveRecordFile("COUNT", count.data(), count.size()) != 0) _exit(1);
+                pc::UnlockRecordFile();
+            }
+            _exit(0);
+        }
+        programs.push_back(pid);
+    }
+    for (pid_t pid : programs) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(ReadFile("COUNT"), std::to_string(kPrograms * kUpdates));
+    EXPECT_EQ(Names(), std::vector<std::string>{"COUNT"});
 }

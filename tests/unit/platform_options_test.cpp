@@ -131,25 +131,40 @@ TEST_F(SettingsFile, SavedAtomicallyIntoANewFolderAndLoadedBack) {
     EXPECT_TRUE(loaded.fullscreen);
     EXPECT_EQ(loaded.width, 1024);
     EXPECT_EQ(loaded.height, 768);
-    EXPECT_FALSE(std::filesystem::exists(path_ + ".tmp"));
+    std::size_t entries = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(folder_ + "/config/kvra")) {
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1u);  // no temporary stays beside it
 }
 
 TEST_F(SettingsFile, DamagedOrUnreadableFilesGiveTheDefaultsAndOneWarning) {
-    std::filesystem::create_directories(folder_ + "/config/kvra");
+    const std::string folder = folder_ + "/config/kvra";
+    std::filesystem::create_directories(folder);
+    kvratest::WriteFile(folder + "/elsewhere", "fullscreen yes\n");
+    // What a player, or someone else, may have put in the file's place; none of it is waited
+    // on or followed.
+    kvratest::TimeLimit limit(60);
     struct Case {
         const char* what;
-        std::string content;  // empty: a folder in the file's place
-        const char* warning;
+        std::string content;  // or: "/" a folder, "|" a named pipe, "->" a link
+        std::string warning;
     } const kCases[] = {
         {"a damaged line", "fullscreen yes\nsize 12\n", "(line 2)"},
         {"binary", std::string("size 640 480\n\0\0", 15), "(not a settings file)"},
-        {"far too long", std::string(10000, '#'), "(not a settings file)"},
-        {"a folder", "", "cannot read the window settings"},
+        {"far too long", std::string(10000, '#'), "is larger than 4096 bytes"},
+        {"a folder", "/", "cannot read the window settings (" + path_ + " is a folder"},
+        {"a named pipe", "|", "is a named pipe, not a regular file"},
+        {"a link", "->", "is a symbolic link, not a regular file"},
     };
     for (const Case& c : kCases) {
         std::filesystem::remove_all(path_);
-        if (c.content.empty()) {
+        if (c.content == "/") {
             std::filesystem::create_directory(path_);
+        } else if (c.content == "|") {
+            ASSERT_EQ(mkfifo(path_.c_str(), 0644), 0);
+        } else if (c.content == "->") {
+            std::filesystem::create_symlink("elsewhere", path_);
         } else {
             std::ofstream(path_, std::ios::binary) << c.content;
         }
@@ -161,13 +176,21 @@ TEST_F(SettingsFile, DamagedOrUnreadableFilesGiveTheDefaultsAndOneWarning) {
         EXPECT_NE(warning.find(c.warning), std::string::npos) << c.what << ": " << warning;
         EXPECT_EQ(warning.rfind("kvra: ", 0), 0u) << c.what;
         EXPECT_EQ(warning.find('\n'), warning.size() - 1) << c.what << ": " << warning;
+        // What is not a regular file stays as it is: the save says so and changes nothing;
+        // a damaged file is written anew.
+        const bool regular = c.content != "/" && c.content != "|" && c.content != "->";
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(pc::SaveWindowSettings(path_, {false, 640, 480}), regular) << c.what;
+        const std::string saved = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(saved.find("cannot save the window settings") != std::string::npos, !regular)
+            << c.what << ": " << saved;
+        EXPECT_EQ(std::filesystem::is_regular_file(std::filesystem::symlink_status(path_)), regular)
+            << c.what;
+        EXPECT_EQ(kvratest::ReadFile(folder + "/elsewhere"), "fullscreen yes\n");
+        std::size_t entries = 0;
+        for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(folder)) ++entries;
+        EXPECT_EQ(entries, 2u) << c.what << ": a temporary stayed";
     }
-    // A folder in the way cannot be replaced: the save says so and changes nothing.
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(pc::SaveWindowSettings(path_, {false, 640, 480}));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot save the window settings"),
-              std::string::npos);
-    EXPECT_TRUE(std::filesystem::is_directory(path_));
 }
 
 TEST(WindowSettings, ThePathFollowsTheXdgRules) {
