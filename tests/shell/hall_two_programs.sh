@@ -89,6 +89,8 @@ done
 case "$table" in *"KVRA:"*) ;; *) fail "the second game's entry is lost: $table" ;; esac
 case "$table" in *"X:"*) ;; *) fail "the first game's entry is lost: $table" ;; esac
 # Below the two entries, the nobodies A to H in their order.
+# $table is split into its words on purpose: one entry a line.
+# shellcheck disable=SC2086
 rest=$(printf '%s\n' $table | grep -v -e '^KVRA:' -e '^X:' | cut -d: -f1 | tr -d '\n')
 [ "$rest" = ABCDEFGH ] || fail "the other places are not the nobodies A to H: $table"
 echo "hall two programs: both entries kept: $table"
