@@ -417,7 +417,7 @@ class TerminalBackend : public Backend {
             const int left = (width - kColumns) / 2, top = (height - kRows) / 2;
             if (!drawn_ || width != width_ || height != height_) out += "\x1b[2J";
             int attribute = -1;
-            char move[32];
+            char move[48];  // room for two ints of any size, so nothing is cut
             for (int r = 0; r < kRows; ++r) {
                 std::snprintf(move, sizeof move, "\x1b[%d;%dH", top + r + 1, left + 1);
                 out += move;
