@@ -28,9 +28,11 @@ check() {  # description, then the command that must succeed
 }
 
 root=$work/root
-if ! DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1; then
+# A folder that was there before the install, which the uninstall must leave.
+mkdir -p "$root/usr/share/applications"
+if ! bash "$here/scripts/install.sh" "$build" /usr "$root" >"$work/install.log" 2>&1; then
     cat "$work/install.log"
-    echo "FAIL: cmake --install"
+    echo "FAIL: make install's script"
     exit 1
 fi
 kvra=$root/usr/bin/kvra
@@ -193,6 +195,9 @@ status=$?
 bash "$here/scripts/uninstall.sh" "$build" /usr "$root" >/dev/null || fail "uninstall failed"
 left=$(find "$root" ! -type d)
 [ -z "$left" ] || fail "uninstall left: $left"
+# The folders the install made are gone; the one that was there before stays.
+left=$(cd "$root" && find . -mindepth 1 -type d | sort | tr '\n' ' ')
+[ "$left" = "./usr ./usr/share ./usr/share/applications " ] || fail "uninstall left the folders: $left"
 [ -f "$folder/KVRA.HI" ] || fail "uninstall touched the player's records"
 
 [ $failed -eq 0 ] && echo "launcher: install, first and second start, repairs, failures, uninstall all fine"
