@@ -96,7 +96,8 @@ ParsedCommandLine ParseCommandLine(Program program, const std::vector<std::strin
         }
         if (argument == "--version") {
             parsed.outcome = ParsedCommandLine::Print;
-            parsed.text = name + " (Kalvo Valley Reactor Alert) " KVRA_VERSION "\n";
+            parsed.text =
+                name + " (Kalvo Valley Reactor Alert) " KVRA_VERSION "\n" KVRA_LICENCE_LINES;
             return parsed;
         }
         if (game && argument == "--fullscreen") {
