@@ -39,12 +39,12 @@ test-fast: build
 install:
 	@bash scripts/deps.sh play $(BUILD)
 	@bash scripts/build.sh $(BUILD) $(JOBS) "$(CMAKE_FLAGS) -DCMAKE_INSTALL_PREFIX=$(PREFIX)" $(GAME_TARGETS)
-	@bash scripts/install.sh $(BUILD) "$(PREFIX)" "$(DESTDIR)"
+	@bash scripts/install.sh install $(BUILD) "$(PREFIX)" "$(DESTDIR)"
 	@echo "Installed into $(DESTDIR)$(PREFIX); start the game with $(PREFIX)/bin/kvra"
 
 uninstall:
 	@bash scripts/build.sh $(BUILD) $(JOBS) "$(CMAKE_FLAGS) -DCMAKE_INSTALL_PREFIX=$(PREFIX)" $(GAME_TARGETS)
-	@bash scripts/uninstall.sh $(BUILD) "$(PREFIX)" "$(DESTDIR)"
+	@bash scripts/install.sh uninstall $(BUILD) "$(PREFIX)" "$(DESTDIR)"
 
 # The Debian source and binary packages, built by dpkg-buildpackage in a folder of their own.
 deb:

@@ -30,7 +30,7 @@ check() {  # description, then the command that must succeed
 root=$work/root
 # A folder that was there before the install, which the uninstall must leave.
 mkdir -p "$root/usr/share/applications"
-if ! bash "$here/scripts/install.sh" "$build" /usr "$root" >"$work/install.log" 2>&1; then
+if ! bash "$here/scripts/install.sh" install "$build" /usr "$root" >"$work/install.log" 2>&1; then
     cat "$work/install.log"
     echo "FAIL: make install's script"
     exit 1
@@ -192,7 +192,7 @@ status=$?
 [ "$(cat "$work/home-file/.local/share/kvra")" = x ] || fail "the file in the way was changed"
 
 # ---- Uninstall ---------------------------------------------------------------------------------
-bash "$here/scripts/uninstall.sh" "$build" /usr "$root" >/dev/null || fail "uninstall failed"
+bash "$here/scripts/install.sh" uninstall "$build" /usr "$root" >/dev/null || fail "uninstall failed"
 left=$(find "$root" ! -type d)
 [ -z "$left" ] || fail "uninstall left: $left"
 # The folders the install made are gone; the one that was there before stays.
