@@ -19,6 +19,9 @@ for tool in dpkg-buildpackage dh lintian; do
 done
 work=$(mktemp -d "${TMPDIR:-/tmp}/kvra-package-XXXXXX")
 trap 'rm -rf "$work"' EXIT
+# lintian and the packaging tools keep their scratch files in a folder of the test's own.
+export TMPDIR=$work/tmp
+mkdir "$TMPDIR"
 jobs=$(nproc)
 [ "$jobs" -gt 4 ] && jobs=4
 
