@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The Debian package, as `make deb` builds it: built twice, in two folders, one after the
+# The Debian package, as `make deb` builds it. Its changelog, the metainfo's newest release
+# and the programs name one version. It is built twice, in two folders, one after the
 # other and the second under another umask, the two sets of .debs byte for byte the same;
 # lintian (every tag, the pedantic and experimental ones too) finds nothing in the .debs and
 # the .dsc that is not overridden; the build prints no compiler warning. The .deb unpacked
