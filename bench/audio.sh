@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The audio path's figures: mixing cost end to end (headless), and the latency from a key to
 # the beep on the sdl host under Xvfb, on the host's audio device or, when it has none, on
 # SDL's dummy driver (which paces the callback as a device would; said in the output).

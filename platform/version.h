@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The port's version and licence: --version shows them, and CMake's project version is read
 // from here. The Debian package's changelog and the metainfo's newest release name the same
 // version (the package's test compares them).

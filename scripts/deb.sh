@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Builds the Debian source and binary packages with dpkg-buildpackage (unsigned), from a copy
 # of the source tree in a folder of their own, so that the tree itself stays as it is:
 # BUILD/kvra-VERSION/ holds the copy, BUILD the .dsc and .tar.xz, the .debs, the .buildinfo

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Installs the Debian packages of one job when any is missing: apt-get as root, sudo
 # otherwise, and a clear message when neither can. One line says what is installed; apt's
 # output goes to a log in the build folder, shown only when the installation fails.

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # `make install` and `make uninstall` of a build under PREFIX (in DESTDIR). Both start from an
 # install of the same build into a scratch folder, which lists the install's files and
 # folders, so that only the game's own are touched, also when an earlier install's record is

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The fuzz targets' seed inputs: the generated data files where a target reads one, and
 // small hand-made cases around each format's rules.
 #include "seeds.h"

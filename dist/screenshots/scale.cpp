@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Build-time scaler of the software centres' screenshots: a headless shot of mode 13h
 // (320x200 in the DAC's colours) to a picture of the size given, as the window shows it at
 // that size: through the window's own blitter, sharp across and smooth down to 4:3. A shot

@@ -1,4 +1,9 @@
 #!/bin/sh
+
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Takes the software centres' screenshots with the game itself: setup saves No Sound and the
 # game plays shots.keys on the headless host, in a scratch game folder that holds links to
 # the data files; each shot is then scaled as the window shows it.

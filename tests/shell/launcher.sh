@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The installed game: `make install`'s files in a scratch root (DESTDIR), the desktop entry,
 # metainfo and icons checked by their validators, and the kvra launcher run headless: the
 # first start makes the user's game folder and runs setup first, the second goes straight

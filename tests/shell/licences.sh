@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The licence lines: `reuse lint` finds every file of the source with its copyright and
 # licence (an SPDX header, or .reuse/dep5 for a file that cannot hold a comment) and each
 # licence named in LICENSES/; a file without its lines is named, with the command that gives

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The man pages as an install makes them, here under a prefix of its own (/opt/kvra): they
 # name that install's folders and no other's, hold only ASCII (the Finnish letters as groff
 # escapes, so groff needs no preconv), are clean under groff's warnings and mandoc's lint,

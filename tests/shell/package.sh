@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The Debian package, as `make deb` builds it. Its changelog, the metainfo's newest release
 # and the programs name one version. It is built twice, in two folders, one after the
 # other and the second under another umask, the two sets of .debs byte for byte the same;

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The hall of fame file's rules: the check word, and the order and check tests that the
 // loader applies.
 #include <gtest/gtest.h>
