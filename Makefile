@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Kalvo Valley Reactor Alert: set-up, build, play, test, install, package and benchmarks.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -8,7 +12,7 @@ PREFIX     ?= /usr/local
 DESTDIR    ?=
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(CI),-DKVRA_WERROR=ON)
 # The programs and everything they install; the tests are not among them.
-GAME_TARGETS = kvra setup gamedata icons
+GAME_TARGETS = kvra setup gamedata icons screenshots
 
 # CMake's build runs make inside make: without this every step says which folder it is in.
 MAKEFLAGS += --no-print-directory
@@ -46,21 +50,17 @@ test-fast: lint build
 install:
 	@bash scripts/deps.sh play $(BUILD)
 	@bash scripts/build.sh $(BUILD) $(JOBS) "$(CMAKE_FLAGS) -DCMAKE_INSTALL_PREFIX=$(PREFIX)" $(GAME_TARGETS)
-	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" >$(BUILD)/install.log || \
-		{ cat $(BUILD)/install.log; echo "Installing failed."; exit 1; }
+	@bash scripts/install.sh install $(BUILD) "$(PREFIX)" "$(DESTDIR)"
 	@echo "Installed into $(DESTDIR)$(PREFIX); start the game with $(PREFIX)/bin/kvra"
 
 uninstall:
 	@bash scripts/build.sh $(BUILD) $(JOBS) "$(CMAKE_FLAGS) -DCMAKE_INSTALL_PREFIX=$(PREFIX)" $(GAME_TARGETS)
-	@bash scripts/uninstall.sh $(BUILD) "$(PREFIX)" "$(DESTDIR)"
+	@bash scripts/install.sh uninstall $(BUILD) "$(PREFIX)" "$(DESTDIR)"
 
-# The Debian package, built for /usr in a folder of its own.
+# The Debian source and binary packages, built by dpkg-buildpackage in a folder of their own.
 deb:
 	@bash scripts/deps.sh deb $(BUILD)-deb
-	@bash scripts/build.sh $(BUILD)-deb $(JOBS) "-DCMAKE_BUILD_TYPE=Release -DKVRA_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr" $(GAME_TARGETS)
-	@cd $(BUILD)-deb && cpack -G DEB >cpack.log 2>&1 || \
-		{ tail -n 20 cpack.log; echo "Making the package failed; the log is $(BUILD)-deb/cpack.log"; exit 1; }
-	@echo "Made $$(ls $(BUILD)-deb/kvra_*.deb)"
+	@bash scripts/deb.sh $(BUILD)-deb $(JOBS)
 
 # Each fuzz target for FUZZ_SECONDS seconds, one after the other, keeping what it finds.
 fuzz: deps

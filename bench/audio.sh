@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The audio path's figures: the kit's mixing cost end to end beside libxmp alone (headless,
 # as the audio device pulls the stream and as the recorder makes it), and the latency from a key to
 # the beep on the sdl host under Xvfb, on the host's audio device or, when it has none, on

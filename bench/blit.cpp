@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Figures of the window's CPU blit: the time to draw a whole frame, and the menu's fire band
 // (frame rows 42 to 77, columns 52 to 277: what changes from one menu frame to the next), at
 // 1x, 3x and a 4K screen's 4:3 area; the median of 15 rounds of 20 draws each, on one core.

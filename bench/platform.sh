@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Headless speed in the main menu (its fire draws one frame a retrace wait): virtual time
 # over wall time for one minute of the menu, from two runs that differ only by that minute
 # (so start-up and the intro drop out), the median of five such pairs. Also the headless

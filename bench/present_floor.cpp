@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The least any program can spend on what the game's menu shows: a window whose band of
 // changing rows is put through memory shared with the X server 60 times a second, while a
 // second thread wakes as often as the audio device asks for sound. It computes nothing: each

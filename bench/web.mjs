@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The page's figures in headless Chromium: the time from the start of the page's load to
 // its first canvas frame on a first visit and on a later one, the CPU that the menu costs (all
 // of Chromium's processes together, as a share of one core, over 20 s of the menu), silent

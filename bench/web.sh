@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The page's figures: its size (raw and gzip), and, in headless Chromium, the time to its
 # first frame and the menu's CPU share. Needs the web build (make web) and its toolchain.
 # Usage: bench/web.sh BUILD

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The game's window as a player runs it: the sdl host under Xvfb (no window manager), a Sound
 # Blaster 16 configured so the menu's music plays (on SDL's dummy audio driver, which runs
 # the callback at the device's pace), and the main menu's fire.

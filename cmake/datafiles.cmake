@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The names of the 13 data files, read from the one table of them (graphics/datafiles.h, an
 # entry a line there) into KVRA_DATA_NAMES; the table's changes configure the build again.
 # Include with KVRA_DATA_TABLE set to that header's path.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The story screen's caption: the red two-line warning drawn over the flash, a bitmap of
 // 225 x 20 pixels in colours 0 to 3 (0 background, 1 the letter bodies, 2 the edge around
 // them, 3 a second, outer edge), every pixel drawn.

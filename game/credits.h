@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The credits scroller: twelve lines rising over the night backdrop.
 //
 // Owns: the credit table (the lines are set up afresh for each showing).

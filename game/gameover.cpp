@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The two ends of a game: the game-over effect (a rising tone, the board faded to white, the
 // game-over picture out of the white, a pause, a fade to black) and the completion.
 #include "game/gameover.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The hall of fame entry: the place a result earns, the name typed on the congratulation
 // screen, the insert into the table, the save and the table shown over its stars.
 #include "game/hallentry.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The hall of fame entry after a good game: the place, the name, the insert and the save.
 //
 // Used by: the game, after a lost game whose score beats place 10 (the game has stored the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The hall of fame file KVRA.HI: 250 bytes, the ten places as they lie in memory.
 #include "game/halloffame.h"
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The hall of fame file: the ten-place table in memory and KVRA.HI on disk.
 //
 // Owns: HallOfFame and the file KVRA.HI. Used by: the start-up (LoadHallOfFame), the game

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The hall of fame screen: the table drawn once, then 150 stars flying out from the centre,
 // drawn only over black and over star colours so that they never touch the text.
 #include "game/hallscreen.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The hall of fame screen: the ten places in shades of green over a field of flying stars.
 //
 // Owns: nothing beyond its local stars. Used by: the menu (item 7), the hall of fame entry.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The intro: the opening picture fades in from black while the alarm sample plays on the
 // card, stays two seconds while the picture buffers are refilled, and fades out. It reads no
 // keys and cannot be skipped.

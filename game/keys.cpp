@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The player's four key letters, the file KEYS (exactly four capitals) and the key setup.
 #include "game/keys.h"
 

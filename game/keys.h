@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The player's keys: KeyLetters, the file KEYS, the key setup screen and FlushKeys.
 //
 // Owns: KeyLetters and the file KEYS. Used by: the start-up, the menu and every screen that

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The game program: the machine is switched on, then the start-up runs into the main menu.
 #include "game/startup.h"
 #include "platform/pc.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The sequence game: 150 lamp flashes at a quickening pace that never waits for the player,
 // and the player's keys judged against the step of their own count.
 #include "game/sequence.h"

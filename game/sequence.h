@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The sequence game itself: the 150 steps, the countdown, the lamps, the judging of keys.
 //
 // Owns: Sequence, GameScore, ShownStep, StepPasses, SlowMachine. Used by: the menu (item 1,

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The game's timer hook and its orderly ends: the tick counter and the INT 1Ch hook, the
 // release of resources, quitting, and the exit procedure that every other way out runs.
 // It sits below the menu and the screens, which all may end the program or count ticks.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The sound settings screen: sound card, PC speaker or silence for the rest of the run. The
 // highlight is the palette's alone: line k is drawn in colour 2k - 1 and moving the
 // highlight rewrites that colour's pair of entries. The card line is red and out of reach

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The game folder's 13 data files, their names and exact sizes, in the order the start-up
 // checks them: the one table of them. The start-up check and the picture readers take the
 // sizes from here, the data generator writes every file at its size, and the build reads

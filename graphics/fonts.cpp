@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The two bitmap fonts and the three text routines. Glyphs are drawn at the pen without
 // clipping to the frame, as the DOS routines did, but a pixel whose offset falls outside
 // the 64000 bytes of the target is skipped: the credits draw glyphs whose lower rows reach

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The two bitmap fonts and the text pen: LetterFont (capitals and "[", "\", "]" drawn as
 // full stop, colon and comma) and DigitFont, each pixel in a body or a shade colour.
 //

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The palette tables. Each is built at compile time from a few ramps, so the telling
 // entries read as the ramps they are; every table is constant data of the program, the
 // same bytes the picture generator draws with.

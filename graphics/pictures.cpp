@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Picture files and the run-length decoder. The three standing buffers are filled from the
 // bound picture files; BoardBuffer is the scratch space for both coded ones, so the raw
 // board is read last.

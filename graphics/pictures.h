@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Picture files and run-length decoding: the decoder, the three standing picture buffers
 // and the three bound picture files that ReloadPictures refills them from.
 //

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The mode-13h screen unit. The palette goes through the DAC ports one byte at a time, as
 // the VGA takes it, so an unfinished entry stays as it was; pixels go straight into the
 // machine's graphics memory. Fills and lines are drawn wherever the caller points them,

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The mode-13h screen unit: the ten operations through which the game reaches the display
 // (palette, frame copies, fills, lines, retrace, fades, mode switch). Keeps no state of its
 // own: the DAC and the graphics memory belong to the machine (platform/pc.h).

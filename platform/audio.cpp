@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The host's audio output: one stream that starts at the first sound (the kit's start or the
 // first speaker tone) and lasts until the program ends. The kit's mixer is attached to it
 // while the kit runs; the PC speaker is synthesized on top; the sum is saturated once and

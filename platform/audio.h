@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The host's audio output: one stream at the kit's mixing rate and output mode. The sound
 // kit's mixer fills it through a callback; the PC speaker (a band-limited square wave) is
 // added on top. No audio device on the host is not an error: the output runs silent and

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Where the host's audio output goes: the one small interface between the output, which
 // keeps the kit's mix and the PC speaker and renders the stream (audio.cpp), and a backend's
 // sink, which only decides when the stream's frames are made and where they go. A device

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The inside of the stand-in PC: the interface between the machine core (pc.cpp and its
 // siblings) and the backends that show it on a host. Not for the programs: they use pc.h.
 //

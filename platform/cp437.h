@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Code page 437, the character set of the PC's text mode and of every text the programs
 // write, and its Unicode forms: the console output, the terminal's text screen and the
 // headless text-screen dumps turn the bytes into UTF-8 through this table; keyboard text

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // DOS files in the current directory: names matched without regard to case, DOS handles
 // and error codes, and the atomic rewrite of record files.
 #include <dirent.h>

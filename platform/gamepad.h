@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The game pad driver: what a pad types into the keyboard buffer, as a joystick-to-keyboard
 // driver did for DOS games that knew only the keyboard (pc.h: SetPadKeys, SetPadSpelling).
 // The mapping from the pad's inputs to DOS key codes, the typematic repeat of the arrows and

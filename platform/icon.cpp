@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The icon is worked out at each sample point from shapes in unit coordinates (0..1 across),
 // with 4x4 samples a pixel, so the small sizes stay smooth and the large ones sharp.
 #include "platform/icon.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The game's icon: the control panel's four lamps, red, green, blue and yellow, on a steel
 // plate, the red one lit. Drawn at any size, so the windows and the installed icons (which
 // the data generator writes at the desktop's usual sizes) are one picture.

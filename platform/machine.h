@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The machine core's own seams between its sources (pc.cpp: power, exit, console, trace,
 // run-time library; video.cpp: memories, DAC, ports, retrace, mode set; timer.cpp: vectors,
 // ticks, waits, keyboard, speaker; files.cpp: files and their system calls). Not for the

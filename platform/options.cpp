@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The command line: options, help and version texts.
 #include "platform/options.h"
 
@@ -98,7 +102,8 @@ ParsedCommandLine ParseCommandLine(Program program, const std::vector<std::strin
         }
         if (argument == "--version") {
             parsed.outcome = ParsedCommandLine::Print;
-            parsed.text = name + " (Kalvo Valley Reactor Alert) " KVRA_VERSION "\n";
+            parsed.text =
+                name + " (Kalvo Valley Reactor Alert) " KVRA_VERSION "\n" KVRA_LICENCE_LINES;
             return parsed;
         }
         if (game && argument == "--fullscreen") {

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The command line of the two programs. The DOS programs took no arguments; the port takes
 // the few a player expects of a Linux program: --help and --version on both, and for the
 // game how its window starts (--fullscreen, --window, --scale N). None of them changes what

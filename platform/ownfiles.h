@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The port's own files, those that are neither the game's data files nor its records: the
 // window settings, the input scripts (KVRA_KEYS, KVRA_PAD_SCRIPT), the run's record
 // (KVRA_RECORD) and the screenshots. One rule for all of them, so that nothing placed under

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The machine's power and program side: Boot and the backend, program exit with its exit
 // procedures, signals, the console, the trace, the run-time library's time, random numbers
 // and I/O error report.

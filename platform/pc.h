@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The stand-in PC: the machine, BIOS and DOS services that the game and the setup program
 // were written against, and nothing more. The programs see graphics and text memory, the
 // VGA DAC through its ports, the vertical retrace, the BIOS mode set and cursor, the timer

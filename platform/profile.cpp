@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The machine profile, as DOS users set a machine up: whether it has an expanded memory
 // manager, and which sound cards are installed with which resources.
 //

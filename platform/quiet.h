@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Standard error silenced for a moment: the host's graphics and sound libraries write their
 // own lines there while SDL probes for a display or a sound device (ALSA's "cannot find
 // card", a missing XDG_RUNTIME_DIR), which would only stand before our one clear line.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The run's record (KVRA_RECORD=FILE): the input of a run, written as it comes as an input
 // script for the headless host, which replays it. It holds the time of day at the start,
 // then each keystroke and each request to end from outside (the window's close button, a

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The scan codes of characters: the key of the PC keyboard (set 1, the US layout the BIOS
 // assumes) that types a character, so that a keystroke a backend makes from a character
 // carries the scan code the BIOS would keep with it.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Pictures of the machine's screens: mode 13h's 320x200 pixels (or the text mode's picture)
 // through the DAC as 8-bit RGB, and PNG files of them (F12 in the window, `shot` in the headless
 // script).

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The text mode picture: one pass over the 2000 cells, each glyph row expanded bit by bit.
 #include "platform/textmode.h"
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The VGA's text mode as a picture: the 80x25 cells of text memory drawn with the 8x16
 // character generator font into 640x400 pixels, each pixel the DAC entry it shows (the
 // attribute controller's map of the 16 text colours), with the BIOS cursor and the blink

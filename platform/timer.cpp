@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The machine's time side: interrupt vectors and the timer tick, the waits that let time
 // pass, the BIOS keyboard buffer, and the PC speaker.
 #include <algorithm>

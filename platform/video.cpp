@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The machine's display side: graphics and text memory, the VGA DAC behind its ports, the
 // retrace bit, the BIOS mode set and cursor.
 #include <cstring>

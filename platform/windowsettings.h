@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The game window's remembered choices: full screen or not, and the window's size, as the
 // window last closed. A small text file in the user's XDG config folder, written atomically;
 // a damaged or unreadable one is ignored with one line of warning, and the next close

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Benchmarks: runs every bench/*.sh with the build folder and prints their figures.
 # Usage: scripts/bench.sh BUILD
 set -u

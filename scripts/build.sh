@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Configures and builds: CMake's configure output goes to a log in the build folder, shown
 # when it fails; the build shows its progress and keeps a copy of it in the build folder.
 #

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Installs the Debian packages of one job when any is missing: apt-get as root, sudo
 # otherwise, and a clear message when neither can. One line says what is installed; apt's
 # output goes to a log in the build folder (deps.log for playing, deps-JOB.log for the
@@ -7,8 +12,8 @@
 #
 # Usage: scripts/deps.sh JOB [LOG-FOLDER]
 #   play  what building and playing the game needs
-#   test  that and what the tests need
-#   deb   that and what making the Debian package needs
+#   test  that and what the tests need (the Debian package's build among them)
+#   deb   what building and playing need and what making the Debian package needs
 #   web   the tests' packages and the browser build's toolchain, with its tests' driver
 # Each list has one package a line, so that a package is added with a one-line change.
 set -eu
@@ -44,10 +49,19 @@ test_packages=(
     # make lint: the shell scripts' and the JavaScript's checkers.
     shellcheck
     eslint
+    # The package's checks: lintian on the .deb and the .dsc, reuse on the licence lines,
+    # groff and mandoc on the man pages, and man-db's lexgrog for their whatis lines.
+    lintian
+    reuse
+    groff
+    mandoc
+    man-db
 )
+# The Debian package's build (the test job takes these too, for the package's test).
 deb_packages=(
+    build-essential
+    debhelper
     dpkg-dev
-    file
 )
 # The browser build: emscripten, dpkg-source for the module library's source package, and
 # Chromium for the tests.
@@ -61,10 +75,10 @@ job=${1:?usage: deps.sh play|test|deb|web [LOG-FOLDER]}
 logdir=${2:-build}
 case $job in
     play) packages=("${play_packages[@]}") what="playing" ;;
-    test) packages=("${play_packages[@]}" "${test_packages[@]}") what="the tests" ;;
+    test) packages=("${play_packages[@]}" "${test_packages[@]}" "${deb_packages[@]}") what="the tests" ;;
     deb) packages=("${play_packages[@]}" "${deb_packages[@]}") what="the Debian package" ;;
     web)
-        packages=("${play_packages[@]}" "${test_packages[@]}" "${web_packages[@]}")
+        packages=("${play_packages[@]}" "${test_packages[@]}" "${deb_packages[@]}" "${web_packages[@]}")
         what="the tests and the browser build" ;;
     *) echo "deps.sh: no package list for '$job' (play, test, deb or web)" >&2; exit 2 ;;
 esac

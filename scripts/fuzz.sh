@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The fuzz build and its runs.
 #   fuzz.sh build FOLDER JOBS "CMAKE FLAGS"   configures and builds the fuzz targets (clang)
 #   fuzz.sh run FOLDER SECONDS                 runs each target for SECONDS from a random seed

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # make lint: the checkers of every language the project is written in, over the files of the
 # source tree itself (tests/support/sources.sh finds them): clang-format's check of the C++
 # and JavaScript (the format check of the test suite), shellcheck at its default severity

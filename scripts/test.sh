@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Every test: unit, scenario, the shell tests (the windows under Xvfb among them), the page
 # in Chromium (when the web toolchain is installed), then the whole suite once more built
 # with AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz targets over their

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The module library for the browser: Debian's own source package of the version the native
 # build links, fetched with a private apt configuration (the machine's apt setup is left as
 # it is), checked against its .dsc, and built with emcc into a folder of its own.

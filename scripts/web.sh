@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The game and its setup program for the browser: builds BUILD/web (the page, the two
 # programs, the data files) from the same sources with emscripten, over the module library
 # built for the web, with the data files and the text mode's font table of the native build.

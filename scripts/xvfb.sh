@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # shellcheck shell=bash
 # Sourced by the scripts that need an X server of their own (the window benches and tests):
 # Xvfb on a free display, without a window manager, and a game folder to run the game in.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The sound setup program: runs the configuration dialog once and, when the user accepts
 // it, stores the choice in SOUNDS.CFG for the game. Every run starts from the kit's
 // defaults and its detection of the installed card; an existing SOUNDS.CFG is never read,

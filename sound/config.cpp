@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // SOUNDS.CFG: the kit's configuration as seven little-endian 16-bit fields, 14 bytes with no
 // header, read by the game and written by the setup program.
 //

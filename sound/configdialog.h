@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The sound configuration dialog: the full-screen text-mode dialog in which the user picks
 // the sound card, its I/O port, IRQ, DMA channel, mixing rate and output mode, and the small
 // text-screen writer it draws with. The dialog writes the choices into KitConfig and makes

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The kit's five card drivers.
 //
 // Each SoundDevice is a const record: its card list, the steps the configuration dialog asks,

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The kit's five card drivers: each a const record of its settings and its table of
 // operations, as the kit and the configuration dialog see them.
 //

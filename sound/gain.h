@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Sample values scaled by a gain in 1/65536, each exactly (value * gain) >> 16, eight at a
 // time where the machine has SSE2. The song's frames and the samples' renderings are mixed
 // through it at no more than unity gain, the usual case; other gains and the last few

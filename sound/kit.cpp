@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The kit's life: reset at program start, detection, start and close of the current device,
 // the channels, the songs (over the module player) and the error exit.
 //

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The KALVO Sound System: the sound kit that both programs call. Every operation returns an
 // error code, 0 for success; any other code goes to KitError.
 //

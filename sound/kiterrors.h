@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The sound kit's error codes: every kit and device operation returns one, kKitOk for
 // success; KitError writes the message of any other. The codes and their 38 messages are
 // the kit's own numbering, kept as the programs and their users know them.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The kit's software mixer: instruments (8-bit samples the device keeps its own copy of),
 // the sample channels, master volume and amplification, and the mix that the audio output
 // pulls. Samples are mixed here, not by the module library, so that a sample plays at its

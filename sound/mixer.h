@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The kit's software mixer behind every card driver. Every card of the stand-in PC plays
 // through the host's audio output, so the five drivers share these operations and differ in
 // their settings; the song that plays is mixed in from the module player.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The kit's ProTracker module player over libxmp: one player context per loaded module, the
 // song that plays, and its share of the mix. The kit reads a module file itself and hands
 // the bytes to the library, so files are found as the machine finds them (any case).

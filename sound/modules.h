@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The kit's module player: ProTracker modules loaded into memory, the one song that plays,
 // and its share of the mix. The kit calls it and hands it what it needs of the mixer (the
 // mixing rate and the channels open); the mixer adds its output to the mix.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The kit's whole-file reader, for its loaders of modules and samples.
 //
 // Owns: nothing. Used by: the module player, the game's sample loader.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The game's sound services over the kit: starting the kit from SOUNDS.CFG, the button
 // sample and the four songs, the beep on the card or the PC speaker, and the release of it
 // all. Every kit operation that fails ends the program through KitError.

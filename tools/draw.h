@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The drawing kit of the picture makers: plain procedures on a 320x200 canvas of palette
 // indexes, the shapes, ramps and dithering that VGA pictures of the early 1990s were made
 // of, the game's own letter font (as it is and enlarged), a seeded random for texture, and

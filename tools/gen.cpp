@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The data generator: writes the 13 data files of the table into the folder given on the
 // command line, each at its size, and the game's icons for installing.
 #include <stb_image_write.h>

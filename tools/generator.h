@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The data generator: each maker returns one data file's bytes at its exact size, the size
 // of the data-file table (graphics/datafiles.h), which gen.cpp holds every file to.
 //

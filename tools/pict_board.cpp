@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // PICT.1, the game board (raw): the reactor's control panel in brushed steel, the score
 // window at the top left, the countdown display, and the four big signal lamps, each a
 // glow of 20 rings in its own 20 palette entries, so that the game lights the whole glass

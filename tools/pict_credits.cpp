@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The credits backdrop, PICT.3: the power station at night over the lake, dark everywhere
 // so that the yellow and green lines of the credits read wherever they pass.
 //

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // PICT.6, game over: the reactor bursting in the valley at dusk, its cloud rising over the
 // hills, the cooling towers lit by the blast, and the words PELI OHI. The picture rises out
 // of white into the game-over palette; colour 0 stays black all through, so the words'

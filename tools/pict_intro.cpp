@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // PICT.5, the opening picture: the makers' emblem and names in chrome and gold on black,
 // a glowing horizon with a floor of glowing lines below it, and on the floor the word
 // ESITTÄÄ (presents) in the horizon's ice blue. It fades in from black to the intro

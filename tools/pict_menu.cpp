@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // PICT.2, the main menu: the title, a steel plate with the letters K.V.R.A cut through it
 // so that the menu's fire burns inside them, and the seven item labels in a grid two wide,
 // each on a plate of its own in its group's entries, over a neutral dark steel. The file's

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The two story pictures, both in AnimationPalette: PICT.7, the peaceful Kalvo valley on a
 // summer day with the power station behind the fields, where the person waves at (211, 101)
 // and the tractor ploughs to and fro on rows 106 to 116 between x 78 and 123; and PICT.8,

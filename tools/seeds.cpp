@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The fuzz targets' seed inputs: the generated data files where a target reads one, and
 // small hand-made cases around each format's rules.
 #include "seeds.h"
@@ -34,14 +38,22 @@ Bytes Join(std::initializer_list<Bytes> parts) {
 
 // ---- Pictures ----------------------------------------------------------------------------
 
+// `count` runs of 63 pixels (the code byte FF), each of the next colour from 0 on. Pushed
+// byte by byte: GCC 12 at -O3 takes an initializer-list insert in a loop for an overflow.
+Bytes LongRuns(int count) {
+    Bytes runs;
+    for (int i = 0; i < count; ++i) {
+        runs.push_back(0xFF);
+        runs.push_back(uint8_t(i));
+    }
+    return runs;
+}
+
 std::vector<Seed> PictureSeeds() {
     // A single pixel, an empty run, a run of three; a row of exactly 320 pixels in runs of
     // 63; runs of 63 that cross every row end and push the picture past its end.
-    Bytes row;
-    for (int i = 0; i < 5; ++i) row.insert(row.end(), {0xFF, uint8_t(i)});
-    row.insert(row.end(), {0xC5, 0x07});
-    Bytes crossing;
-    for (int i = 0; i < 1200; ++i) crossing.insert(crossing.end(), {0xFF, uint8_t(i)});
+    const Bytes row = Join({LongRuns(5), {0xC5, 0x07}});
+    const Bytes crossing = LongRuns(1200);
     return {
         {"menu", MakeMenuPicture()},
         {"credits", MakeCreditsPicture()},

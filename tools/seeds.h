@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Seed inputs for the fuzz targets: for each target a folder of small, valid examples of
 // what it reads, made with the generator's own pictures, samples and module writer.
 //

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Build-time converter: the text mode's 8x16 font from a Linux console font file (PSF 1 or
 // 2, gzipped as the console fonts are installed, or not) into a C++ table of the 256 code page 437
 // glyphs, so that the programs need no font file at run time. Each glyph is found through the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The headless host: no window and no audio device. Its clock is virtual and moves only
 // inside the machine's waits, so a run takes no longer than its computing and every run
 // with the same input is the same. Input comes from the KVRA_KEYS script, which is worked

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The headless input script (KVRA_KEYS): one command a line, parsed once at start into a
 // list that the headless clock then works through as virtual time passes.
 //

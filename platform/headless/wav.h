@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The headless host's audio sink: KVRA_AUDIO=FILE.wav gets everything the program played,
 // rendered in virtual time as the clock moves, from time 0 on, in the format of the first
 // sound, its header written whole at the end.

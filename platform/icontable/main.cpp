@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Build-time maker of the window's icon: DrawIcon's picture at the window's size as a C++
 // table, so that opening the window does not draw it (its 4x4 samples a pixel take a few
 // milliseconds, which a player would wait at every start).

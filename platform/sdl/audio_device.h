@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The host's audio device through SDL: a callback device with a buffer of at most about
 // 20 ms in exactly the stream's format (SDL converts to what the host's device takes). The
 // device pulls the stream on its own thread, under the device lock; the speaker's

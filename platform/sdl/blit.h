@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The window's picture drawn on the CPU, for hosts whose OpenGL would itself run on the CPU:
 // the frame (mode 13h's 320x200, or the text mode's 640x400) nearest-neighbour to the largest whole
 // multiple that fits the 4:3 area, then smoothly (bilinear) to the area, straight into a 32-bit

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The input method's compose table, cached. When SDL opens the X input method at start-up,
 // libX11 reads the locale's compose table, half a megabyte of text for the UTF-8 locales:
 // about 10 ms of every start. It keeps the parsed table only in a cache folder that exists

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The sdl host's game pads: SDL's game controllers, plugged in and out while the program
 // runs, given to the pad driver (platform/gamepad.h) as its inputs. What a pad types is the
 // driver's business; here only SDL's buttons and axes become the driver's inputs.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The sdl host: the machine on a desktop. For the game a window shows mode 13h (opened at
 // the first switch to it, closed at the switch back to text mode, whose output is on the
 // terminal); for the setup program a window shows the 80x25 text screen (opened at its

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The sdl host's keyboard: SDL's key events and text input as DOS keystrokes in the BIOS
 // buffer. Keys that type text arrive as text, in the host's layout with Shift and Caps Lock,
 // and carry the scan code of their place on the PC keyboard; keys that type nothing (arrows,

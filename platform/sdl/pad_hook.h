@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Test hook of the sdl host: KVRA_PAD_SCRIPT=FILE plugs in one of SDL's virtual game
 // controllers and works it by a script, so that a test can play the window with "button
 // presses" that travel SDL's whole way (device, events, hot-plug). The script is in the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The window's pixels in memory shared with the X server (the MIT-SHM extension), for the CPU
 // path: the picture is drawn straight into memory the server reads and sent with
 // XShmPutImage, without waiting for the server. SDL's own window surface waits for a round

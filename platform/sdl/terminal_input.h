@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The sdl host's keys in text mode: there is no window then, so keys come from the terminal
 // that the text is written to, read raw (no line editing, no echo; Ctrl+C still signals)
 // while the program waits for one.

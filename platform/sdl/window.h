@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The sdl host's window: mode 13h's 320x200 (the game), or the text screen drawn with the
 // VGA font as 640x400 (the setup program), shown at 4:3 (each pixel 1.2 times as high as
 // wide), sharp: nearest-neighbour to the largest whole multiple that fits, then smoothly to

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The terminal backend: shows the machine's 80x25 colour text screen in the terminal it was
 // started from, and reads the keyboard from it raw. The setup program's host by default.
 //

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The page's side of the audio sink (audio_sink.cpp), the functions page.h declares for it:
 // a Web Audio output at the stream's own rate (the browser converts it to the device's),
 // made at the first click or key, since browsers let a page sound only after one. It plays

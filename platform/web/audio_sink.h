@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The web host's audio sink: the stream played through Web Audio. The program has one
 // thread and the page gets no shared memory (a plain web server sends no cross-origin
 // isolation headers), so the stream is pushed, as the headless WAV writer has it: rendered

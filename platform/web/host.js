@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The page's side of the web host, the functions that page.h declares: the canvas that shows
 // the display, the keyboard that gives DOS key codes, the game pads, and the sleep in which
 // the browser has its turn. Linked into the program as an emscripten library; the page

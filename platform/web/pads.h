@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The web host's game pads: the browser's Gamepad API, polled, given to the pad driver
 // (platform/gamepad.h) as its inputs, as the sdl host gives it SDL's game controllers. The
 // browser sends no event when a pad's button goes down, so while a pad is connected the

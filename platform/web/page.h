@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The page's side of the web host, written in JavaScript (host.js and audio.js, linked as
 // emscripten libraries): the canvas, the keyboard, the game pads, the sleep that gives the
 // browser its turn and the audio output. The machine calls these and nothing else of the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The page around each program (run before it, as emscripten's pre-js, in the game and in
 // the setup program alike): the game folder with its records in the browser's storage, and
 // the program's end, which is told to the page's starter (start.js) with the records the

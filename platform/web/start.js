@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The page's starter: runs the page's two programs, each made from its factory (kvra.js's
 // KvraGame, setup.js's KvraSetup) when it runs. The sound setup runs first when the game
 // folder has no SOUNDS.CFG yet (a first visit) and when the page's "Sound setup" link asked

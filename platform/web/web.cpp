@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The web host: the machine in a browser page, built as WebAssembly. The canvas shows mode
 // 13h and text mode alike (the text screen through the text mode renderer, its colours
 // through the DAC, so the game's title fades there as on the VGA); the page's keys fill the

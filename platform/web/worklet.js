@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The page's audio output on the browser's audio thread (an AudioWorklet processor): plays
 // the stream that the program posts, block by block, from a queue. The program renders a
 // lead ahead of its clock, so the queue is that long after each block; what the queue holds

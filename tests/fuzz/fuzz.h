@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Shared by the fuzz targets: each runs on the headless machine in a scratch folder of its
 // own, as the programs run in their game folder, and hands its input to the code under test
 // as the file that code reads by name.

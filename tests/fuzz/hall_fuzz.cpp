@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The hall of fame loader on any KVRA.HI, and the hall of fame screen drawing what it kept:
 // the table in use always passes both checks, and no name is drawn past its field.
 #include "game/halloffame.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The key letters' loader on any KEYS: the game's keys are always four capitals.
 #include "game/keys.h"
 #include "tests/fuzz/fuzz.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The kit's module loader on any SONG file, through the kit's own operations: loaded,
 // played for a few blocks through the mixer, stopped and freed.
 #include "platform/audio.h"

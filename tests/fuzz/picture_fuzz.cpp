@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The run-length decoder on any coded picture: the source is a full 64000-byte buffer whose
 // first bytes are the input (the rest zero), the target a frame; neither is overrun.
 #include <cstring>

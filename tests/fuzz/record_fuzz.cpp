@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The run's record and its replay on any run: whatever the game's records hold at the start
 // and whatever keys and requests to end arrive, at whatever moments, the record is a script
 // that the headless host takes whole, and it means that run again: its start files byte for

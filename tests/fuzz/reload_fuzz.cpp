@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // ReloadPictures on any contents of its three files at their checked sizes (the start-up
 // lets no other size through): the input is PICT.2, PICT.6 and PICT.1 one after the other,
 // each cut or padded with zeros to its size.

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Runs one fuzz target over its seeds and the inputs that once broke it, then on new inputs.
 #   run.sh [--keep] TARGET SEEDS REGRESSIONS NEW ARTIFACTS [libFuzzer options ...]
 # New inputs worth keeping go to NEW, made afresh unless --keep (make fuzz keeps them from

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The kit's sample loader on any SND file and any of the device's sample settings: the
 // file read by the kit, added to the device, played through the mixer, removed. The input
 // begins with the settings (seeds.h of the generator tells the layout).

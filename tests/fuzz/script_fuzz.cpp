@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The headless input script's parser on any text: a script is taken whole, its commands in
 // the order of their lines, or refused with the line that is wrong; and a key's name alone.
 #include <string>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The window settings reader on any file: a file is taken whole or refused with the line that
 // is wrong; what it gives is a size the window can have, and written again it reads back as
 // the same settings.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The credits on the real binary: the palette they load, the scroll paced by the timer
 // tick, its two ways to end, and the menu as it was afterwards.
 #include <gtest/gtest.h>

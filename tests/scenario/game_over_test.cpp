@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The game-over effect on the real binary: how long it runs, which keys end it early and
 // which do not, what the screen shows at the white point, and the speaker's tones.
 #include "tests/support/kvratest.h"

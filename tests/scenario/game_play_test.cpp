@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Whole games on the real binary: a perfect game by the lamps, a completed game keyed ahead
 // of them, lost games and their scores, the keys that count and those that do not, and the
 // slow-machine notice.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // A result is never lost to the close button: the window closed, or the session ended
 // (SIGTERM, SIGHUP), while the name is asked keeps the entry with the name typed so far,
 // saved before the program takes the machine down. A close during a game, and Ctrl+C's

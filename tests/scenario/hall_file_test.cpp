@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The hall of fame file KVRA.HI as the start-up finds it: what is used, what is replaced by
 // the default table, and when the cheat message is shown.
 #include <sys/stat.h>

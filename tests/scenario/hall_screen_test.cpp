@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The hall of fame screen (menu item 7) on the real binary: where the places, names and
 // scores stand, the row colours, and the stars that never touch the text.
 #include "tests/support/kvratest.h"

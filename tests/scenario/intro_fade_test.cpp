@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The intro on the real binary: its alarm on the card, the fade-in of 64 retraces, the
 // pictures reloaded, two seconds, the fade-out; silent with the same timing without a card.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The file KEYS at start-up: four capitals are used, anything else gives the default keys
 // A, S, D, F in memory and in the file.
 #include "tests/support/kvratest.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The key setup screen of the menu: four new letters, refused repeats, ignored extended
 // keys, the file written before the closing text, and Esc keeping the letters chosen so far
 // for this run only.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The main menu on the real binary: the moves, the ignored keys, the extended keys.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // What stands under the names of the programs' own files cannot hang, flood or misdirect
 // them: input scripts that are named pipes, devices, folders, links or far too large; shots
 // onto what is not a regular file; a run's record named at a game file, a device or a pipe;

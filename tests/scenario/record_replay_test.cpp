@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // A run recorded with KVRA_RECORD replays exactly on the headless host: the same trace, event
 // for event at the same machine times, and the same record files, from the record alone
 // (its clock line and the start files it notes).

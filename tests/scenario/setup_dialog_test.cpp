@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The setup program run whole on the headless host: the dialog's steps and choices, what it
 // saves, its console lines, its failures, and the screen it draws.
 #include <gtest/gtest.h>

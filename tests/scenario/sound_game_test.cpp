@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The game's sound on the real binary: the kit's failures and their messages, the card, the
 // speaker and silence through the menu, a game and its end, the sound settings' moves, the
 // notice without expanded memory, and the songs at quitting. What was played is read from the

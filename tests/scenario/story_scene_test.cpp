@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The story screen on the real binary: the drive, the flash with the caption, the second
 // picture, and the ways a key ends it; then the menu as it was.
 #include <gtest/gtest.h>

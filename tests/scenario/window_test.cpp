@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The programs in their windows on a private X server (Xvfb): the setup program's text
 // screen, read back from the server's framebuffer, cell by cell against its text memory
 // through the VGA font; keys typed into the window (xdotool) save what the terminal saves;

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # All C++ and JavaScript code of the project is formatted with its .clang-format. The files
 # come from the source tree itself (no git needed); finding none, or no clang-format, is a
 # failure. make lint runs this too.

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Two games in one game folder (the installed game started twice) lose no hall of fame entry.
 # The first, in a window (under Xvfb) played by a virtual pad, loses a game and
 # spells a name; while it waits there with the table it read at its start, a second game

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The layers' header boundaries: SDL's headers are included only in platform/, the module
 # library's only in sound/, and the programs' own code (game/, graphics/, sound/, setup/,
 # tools/) reaches the stand-in PC only through platform/pc.h (and the kit through

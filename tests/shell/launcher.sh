@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The installed game: `make install`'s files in a scratch root (DESTDIR), the desktop entry,
 # metainfo and icons checked by their validators, and the kvra launcher run headless: the
 # first start makes the user's game folder and runs setup first, the second goes straight
@@ -28,9 +33,11 @@ check() {  # description, then the command that must succeed
 }
 
 root=$work/root
-if ! DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1; then
+# A folder that was there before the install, which the uninstall must leave.
+mkdir -p "$root/usr/share/applications"
+if ! bash "$here/scripts/install.sh" install "$build" /usr "$root" >"$work/install.log" 2>&1; then
     cat "$work/install.log"
-    echo "FAIL: cmake --install"
+    echo "FAIL: make install's script"
     exit 1
 fi
 kvra=$root/usr/bin/kvra
@@ -190,9 +197,12 @@ status=$?
 [ "$(cat "$work/home-file/.local/share/kvra")" = x ] || fail "the file in the way was changed"
 
 # ---- Uninstall ---------------------------------------------------------------------------------
-bash "$here/scripts/uninstall.sh" "$build" /usr "$root" >/dev/null || fail "uninstall failed"
+bash "$here/scripts/install.sh" uninstall "$build" /usr "$root" >/dev/null || fail "uninstall failed"
 left=$(find "$root" ! -type d)
 [ -z "$left" ] || fail "uninstall left: $left"
+# The folders the install made are gone; the one that was there before stays.
+left=$(cd "$root" && find . -mindepth 1 -type d | sort | tr '\n' ' ')
+[ "$left" = "./usr ./usr/share ./usr/share/applications " ] || fail "uninstall left the folders: $left"
 [ -f "$folder/KVRA.HI" ] || fail "uninstall touched the player's records"
 
 [ $failed -eq 0 ] && echo "launcher: install, first and second start, repairs, failures, uninstall all fine"

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The song files checked by the independent module player: openmpt123 must take each
 # SONG.* in the game folder as a 4-channel "M.K." module without a warning and report a
 # length of at least a minute.

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The setup program on a real terminal, inside a private tmux server: the dialog shows in the
 # alternate screen, a terminal too small is asked to grow and, when it does not, gets a
 # message instead of a broken picture, Esc

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The game's window under Xvfb, without a window manager and with one (openbox): the whole
 # 320x200 picture fills the window's real size at 4:3 (centred, black bars only outside it)
 # as it opens, after Alt+Enter, after Alt+Enter again and after a resize to an odd size.

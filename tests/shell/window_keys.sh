@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The window under Xvfb with keys sent from outside by xdotool, as a player types them: the
 # key setup takes four new letters, F12 saves two numbered screenshots in the game folder's
 # screenshots folder and says their names, and the menu quits. The run is recorded

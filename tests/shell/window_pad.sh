@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Game pads in the window under Xvfb, through SDL's virtual game controller (the test hook
 # KVRA_PAD_SCRIPT): the pad moves the menu with the d-pad and the stick, starts a game with
 # Start, plays its first lamps with the coloured buttons (the lamp keys of KEYS), is

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The sdl host under Xvfb: the game opens its window at the switch to mode 13h, presents
 # frames, and ends with exit code 0 when the window is closed (KVRA_CLOSE_AFTER_MS sends the
 # close as the close button does). Arguments: the game folder, the build folder.

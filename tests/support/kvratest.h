@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The tests' support, one header for all of them.
 //
 // - Scenario runs: a fresh game folder in a temporary directory, and a run of the real kvra

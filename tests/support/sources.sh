@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # shellcheck shell=bash
 # Sourced by the shell checks: the project's C++ and JavaScript sources found in the file
 # tree itself (no git needed, so an unpacked tarball is checked the same way), the build

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # shellcheck shell=bash
 # Shell helpers of the window tests (sourced): a game folder, the hall of fame of nobodies,
 # the start files of a record, and the comparison of a window run with its headless replay.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The story caption: two lines of bold letters with two edges, fitting their 225 x 20.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The credits: the table of lines, their drawing into the text layer, the compose step and
 // the timing of the scroll in frames.
 #include <gtest/gtest.h>

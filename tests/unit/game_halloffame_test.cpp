@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The hall of fame file's rules: the check word, the order and check tests that the loader
 // applies, and a new result's update of the table as another program stored it.
 #include <gtest/gtest.h>

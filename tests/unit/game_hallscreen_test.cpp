@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The hall of fame screen's stars: where PlaceStar puts them, their flight in signed 16-bit
 // arithmetic, and the columns of the scores.
 #include <gtest/gtest.h>

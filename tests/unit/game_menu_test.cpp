@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The menu's fire on a headless machine booted in-process: where it burns and which cells
 // of its grid ever change.
 #include <gtest/gtest.h>

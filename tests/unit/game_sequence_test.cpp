@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The sequence game's rules: the colour after a repeat, the sequence itself, how long each
 // step is shown, which key means which lamp, and the lamps' palette runs.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The story's sprites: drawn over the scene without their transparent pixels, and erased by
 // copying their rectangle back from the scene in MenuBuffer.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The fonts and the pen: advances, where glyphs land, the shade colour, the letters that
 // only their shade tells apart, and glyphs that would reach past the target.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The palette tables: every entry the program relies on, the menu's 768 bytes running on
 // into the game-over palette, and levels that the DAC can hold. Ramps are held to their
 // rules (where they start and end, which way they run), the text colours to those the BIOS

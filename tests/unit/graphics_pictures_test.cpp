@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Picture files: the run-length decoder on hand-made and hostile input, and the refilling
 // of the standing buffers from the bound files, with its I/O error reports.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The screen unit: the fade, the line and rectangle rules, fills and lines that point
 // outside the screen, and palette runs that stop inside an entry.
 #include <gtest/gtest.h>

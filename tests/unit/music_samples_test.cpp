@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The two sound effects: raw 8-bit unsigned at 9000 Hz, starting and ending on silence
 // (128), the beep short and dying away, the alarm rising and falling once.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The composition toolkit and the module writer: note and chord names, what a score line
 // writes into a pattern, how the sample budget is shared out, and the writing rules the
 // writer refuses to break.

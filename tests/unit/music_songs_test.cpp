@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The four song files read back byte by byte, as a module player would, and held to the
 // rules that keep both module players in agreement: layout and size, restart byte, order
 // table, sample headers, periods, instruments with notes, the tempo, and a length of at

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The audio output stage on the headless host: what leaves it (the kit's mix plus the
 // speaker, saturated once, in the stream's format) is pinned byte for byte by checksums of
 // KVRA_AUDIO recordings, so that a faster output stage cannot change a single sample.

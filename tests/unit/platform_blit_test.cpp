@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The window's CPU-drawn picture: the same picture as a straightforward per-pixel scaler
 // (nearest-neighbour to the largest whole multiple, then bilinear in 1/256 steps) on every
 // size, the changed rows found exactly, and only the output rows that depend on them drawn.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Where the input method's compose table is cached: the user's own cache stands, the XDG
 // cache folder is used where it is an absolute path, else ~/.cache; nowhere without a home;
 // and only a folder of the user's own, never a link or another user's folder.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // DOS files in the current folder: names without regard to case, what cannot be opened,
 // handles, the atomic rewrite of record files through links (only into the folder's tree
 // and to the link owner's files) and past what interrupted saves left, failures of the file

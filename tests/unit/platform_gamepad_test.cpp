@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The game pad driver on a headless machine: what each input types, the face buttons' keys
 // set by the program, the stick's two thresholds, the arrows' typematic repeat, letting go
 // on focus loss and unplugging, and the spelling of a name.

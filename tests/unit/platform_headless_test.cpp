@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The headless host: the input script's parser, its commands as virtual time passes, the
 // screen dumps and the exit statuses 124, 125 and 126.
 #include <gtest/gtest.h>

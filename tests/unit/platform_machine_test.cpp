@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The machine core on the headless host: DAC ports, BIOS mode set, retrace, timer ticks,
 // keyboard buffer, random numbers, console and exit.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The command line of both programs, and the game window's settings file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -40,6 +44,9 @@ TEST(CommandLine, OptionsAreTakenOrRefusedWithOneLine) {
          "kvra (Kalvo Valley Reactor Alert) "},
         {pc::Program::Setup, {"--help"}, Parsed::Print, -1, 0, "Usage: setup [OPTION]..."},
         {pc::Program::Setup, {"--version"}, Parsed::Print, -1, 0, "setup (Kalvo Valley"},
+        // The licence under the version, in both programs.
+        {pc::Program::Game, {"--version"}, Parsed::Print, -1, 0, "\nLicense GPL-2.0-or-later:"},
+        {pc::Program::Setup, {"--version"}, Parsed::Print, -1, 0, "2026-2027 The Kalvo Valley"},
         {pc::Program::Game, {"--scale"}, Parsed::Fail, -1, 0, "kvra: --scale needs a number"},
         {pc::Program::Game, {"--scale", "0"}, Parsed::Fail, -1, 0, "from 1 to 10, not '0'"},
         {pc::Program::Game, {"--scale", "11"}, Parsed::Fail, -1, 0, "not '11'"},

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The port's own files (window settings, scripts, the record, screenshots): what stands
 // under a name is read only when it is a regular file and not too large, never waited on or
 // followed; a write replaces only a regular file, through a temporary that nothing can stand

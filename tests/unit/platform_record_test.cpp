@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The run's record when the disk stops taking it: said once, in one line, and the run goes
 // on unrecorded; a record that cannot take even its first lines fails the start, and the
 // file made for it goes again.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The text mode picture: glyphs of the VGA font at their code page 437 codes, the 16 text
 // colours as the attribute controller maps them to DAC entries, the blink bit and the BIOS
 // cursor with their frame-counted phases.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The configuration dialog's text-screen writer, its number reading, and its list and entry
 // box driven by keys on a fresh headless machine.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The sound kit on a headless machine: SOUNDS.CFG bytes and failures, the card drivers'
 // settings and detection from the machine profile, the start, the mixer's samples and the
 // module player.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The game's page in Debian's Chromium, headless: it loads without a console error, runs
 // the sound setup on the canvas on a first visit (the same screen as the native setup) and
 // keeps its SOUNDS.CFG, shows the same menu as the native game, goes to full screen and

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // What the browser tests and the web bench share: the page served on loopback, Debian's
 // Chromium driven headless, the canvas read back as the 320x200 picture it shows, and the
 // native game run headless for the picture of the same moment.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The instruments: each renders a wave at its base note's rate and makes a sample slot.
 #include "instruments.h"
 

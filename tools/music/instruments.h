@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The instruments of the four songs: drums and cymbals, a general subtractive voice (bass,
 // leads, pads, brass, chord samples) and a bell, each rendered into a sample slot.
 //

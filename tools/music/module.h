@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // ProTracker module writer for the generator's four songs: the pattern cells, the sample
 // slots and the order list of one song, and the procedure that writes them as a 4-channel
 // "M.K." file at its exact size.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The two sound effects, raw 8-bit unsigned at 9000 Hz with 128 as silence: SND.1, the
 // button beep of every correct key, and SND.2, the reactor alarm of the intro.
 #include <algorithm>

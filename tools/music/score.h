@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The composition toolkit the songs are written with: notes by their tracker names,
 // chords by name, and writers that put a line of a score into one channel of a pattern, so
 // that a song reads like a score rather than a list of cells.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // SONG.3, game over: dramatic and falling. D minor at 80 beats a minute over the lament bass
 // D C Bb A; it opens on a boom, a cymbal and the strings at once, with the brass falling from
 // the top, so the first ten seconds carry the blow of the lost game.

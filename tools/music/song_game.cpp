@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // SONG.2, during a game: driving and tense. E minor at 150 beats a minute, a pumping octave
 // bass, four-on-the-floor drums, chord stabs and a square lead; the B major chord and the
 // semitone C against B keep it on edge. The last pattern hands over to the first, whose

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // SONG.4, the hall of fame: bright and triumphant. C major at 128 beats a minute; a brass
 // fanfare over held brass chords, a bouncing bass, a marching snare and sparkling broken
 // chords.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // SONG.1, the main menu: the station at night. A minor at 100 beats a minute; soft drums,
 // a slow bass, chord pads, a bell ringing broken chords and a gentle lead. The first pattern
 // is the pads and bells alone, so the song fades in as the menu appears, and the song's end

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The four songs, each written as a score with the toolkit of score.h and instruments of
 // instruments.h, and made into a module file of exactly the given size.
 //

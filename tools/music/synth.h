@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The synthesizer the instruments are made with: band-limited oscillators, noise, a state-
 // variable filter, envelopes, loop crossfades and the conversion of a rendered wave into an
 // 8-bit sample slot.
