@@ -133,7 +133,7 @@ std::string GameFileNamed(const std::string& path) {
     }
     std::string onDisk;
     if (FindOnDisk(base, onDisk) == 0 && onDisk != base) {
-        return path + " names " + onDisk + " of the game folder";
+        return path + " is the game folder's " + onDisk + " under another case";
     }
     return "";
 }
