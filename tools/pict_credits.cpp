@@ -47,9 +47,9 @@ void Sky(Canvas& c) {
         Pixel(c, x, y, i % 5 ? kStarDim : kStarBright);
     }
     // The moon behind a thin veil: a dim halo, the disc, its dark side.
-    FillCircle(c, 268, 30, 14, SkyEntry(0.75));
-    FillCircle(c, 268, 30, 10, Grey(0.52));
-    FillCircle(c, 273, 27, 9, SkyEntry(0.75));
+    FillDisc(c, 268, 30, 14, SkyEntry(0.75));
+    FillDisc(c, 268, 30, 10, Grey(0.52));
+    FillDisc(c, 273, 27, 9, SkyEntry(0.75));
 }
 
 // A plume of steam over a tower's rim at (cx, top), drifting left with the wind: puffs that

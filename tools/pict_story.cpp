@@ -146,8 +146,8 @@ void Farm(Canvas& c) {
 // A leafy tree: a trunk and a round crown, lit from the upper left.
 void Tree(Canvas& c, int x, int base, int size) {
     FillBox(c, x - 1, base - size, x + 2, base, RampEntry(kSoil, 0.15));
-    FillCircle(c, x, base - size - size / 2, size, RampEntry(kForest, 0.55));
-    FillCircle(c, x - size / 3, base - size - size * 2 / 3, size / 2, RampEntry(kForest, 0.85));
+    FillDisc(c, x, base - size - size / 2, size, RampEntry(kForest, 0.55));
+    FillDisc(c, x - size / 3, base - size - size * 2 / 3, size / 2, RampEntry(kForest, 0.85));
 }
 
 // The reactor hall with its dome and the chimney between the towers.
@@ -170,9 +170,9 @@ uint8_t HillColour(double t) {
 void DrawValley(Canvas& c) {
     // Sky, sun and clouds.
     Sky(c, 0, 80);
-    FillCircle(c, 56, 26, 12, 27);
-    FillCircle(c, 56, 26, 10, 26);
-    FillCircle(c, 55, 25, 8, kPaleYellow);
+    FillDisc(c, 56, 26, 12, 27);
+    FillDisc(c, 56, 26, 10, 26);
+    FillDisc(c, 55, 25, 8, kPaleYellow);
     Cloud(c, 120, 20, 10);
     Cloud(c, 178, 34, 7);
     Cloud(c, 24, 50, 6);
@@ -278,8 +278,8 @@ constexpr uint8_t kRed = 1, kMidRed = 2;
 // A round gauge: a dark rim, a pale face, three ticks and a red needle at `angle` (radians,
 // 0 pointing up, clockwise).
 void Gauge(Canvas& c, int cx, int cy, int r, double angle) {
-    FillCircle(c, cx, cy, r + 1, kOutline);
-    FillCircle(c, cx, cy, r, RampEntry(kSteam, 0.8));
+    FillDisc(c, cx, cy, r + 1, kOutline);
+    FillDisc(c, cx, cy, r, RampEntry(kSteam, 0.8));
     for (double tick : {-2.1, 0.0, 2.1})
         Pixel(c, cx + int(std::lround((r - 1) * std::sin(tick))),
               cy - int(std::lround((r - 1) * std::cos(tick))), kOutline);
@@ -341,7 +341,7 @@ void DrawControlRoom(Canvas& c) {
         }
     }
     FillBox(c, 114, 46, 148, 60, RampEntry(kGlass, 0.7));
-    FillCircle(c, 131, 52, 4, kRed);  // the core
+    FillDisc(c, 131, 52, 4, kRed);  // the core
     FillBox(c, 130, 51, 132, 53, kPaleYellow);
     FillBox(c, 110, 60, 210, 62, RampEntry(kGlass, 1.0));
     const int width = GameTextWidth("HALYTYS");
