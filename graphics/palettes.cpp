@@ -146,7 +146,8 @@ constexpr PaletteTable BuildIntro() {
 // backgrounds. Ramps for the pictures: 86-109 and 6-23 the day sky (zenith to horizon, one
 // ramp over both), 25-27 sun yellows, 29 mid grey, 31-53 grass (dark to bright), 55-85
 // concrete for the cooling towers (dark to light), 110-133 soil brown, 136-140 glass blue,
-// 142-173 steam and cloud (grey to white), 174-201 amber lamp light, 203-208 water blue,
+// 142-173 steam and cloud (grey to white), 174-201 the control room's steel in the red
+// light of the alarm beacon, 203-208 water blue,
 // 210/211/213 skin shades, 215-223 warning red, 232-254 forest green.
 constexpr PaletteTable BuildAnimation() {
     PaletteTable t;
@@ -175,7 +176,9 @@ constexpr PaletteTable BuildAnimation() {
     t.Ramp(136, 140, {8, 14, 22}, {36, 48, 58});
     t.Set(141, {48, 46, 36});
     t.Ramp(142, 173, {20, 22, 26}, {60, 61, 63});
-    t.Ramp(174, 201, {8, 3, 0}, {63, 50, 12});
+    // The control room's steel in the red light of the alarm beacon.
+    t.Ramp(174, 193, {3, 1, 1}, {42, 20, 18});
+    t.Ramp(193, 201, {42, 20, 18}, {62, 42, 36});
     t.Set(202, {56, 42, 32});
     t.Ramp(203, 208, {4, 10, 24}, {24, 40, 58});
     t.Set(209, {34, 20, 8});

@@ -512,3 +512,7 @@ double TowerHalfWidth(int y, int top, int base, double waist, int footHalf) {
     const double spread = y > waistY ? footHalf - waistHalf : footHalf * 0.74 - waistHalf;
     return waistHalf + spread * u * u;
 }
+
+int TowerHeight(int footHalf) {
+    return int(std::lround(2 * footHalf * 1.3 / layout::kPixelAspect));
+}

@@ -169,6 +169,9 @@ double RandomUnit(Random& random);
 // at `base`: `footHalf` at the foot, narrowing to 0.62 of it at the waist (`waist` of the
 // height down from the rim) and flaring to 0.74 of it at the rim.
 double TowerHalfWidth(int y, int top, int base, double waist, int footHalf);
+// The height in rows of a cooling tower whose foot is 2 x footHalf wide: 1.3 times its width
+// as the 4:3 screen shows it, as the towers of a station stand.
+int TowerHeight(int footHalf);
 
 // ---- Coding and looking ---------------------------------------------------------------
 

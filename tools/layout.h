@@ -44,7 +44,7 @@ constexpr int kEmblemX = 160, kEmblemY = 40, kEmblemHalfWidth = 26;
 constexpr int kSunX = 56, kSunY = 27, kSunHalfWidth = 13;
 constexpr int kMoonX = 268, kMoonY = 30, kMoonHalfWidth = 11;
 // The control room's two gauges.
-constexpr int kGaugeY = 42, kGaugeHalfWidth = 12;
+constexpr int kGaugeY = 42, kGaugeHalfWidth = 10;
 constexpr int GaugeX(int side) {
     return side ? 278 : 42;
 }
