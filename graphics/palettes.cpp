@@ -196,13 +196,17 @@ constexpr PaletteTable BuildAnimation() {
 
 // The credits load 172 bytes from entry 0: entries 0-56 and the red of 57, which the DAC
 // never takes, so 57 keeps its colour. 0-15 the text colours with 4 a bright red, 16-31 a
-// grey ramp for the buildings and the steam, 32-43 a red ramp for warning lights, 44-56 the
-// lower night sky (dark to light), which goes on from the menu's 92-119 above it.
+// grey ramp for the buildings and the steam that warms as it brightens, 32-43 a red ramp for
+// warning lights, 44-56 the lower night sky (dark to light), which goes on from the menu's 92-119
+// above it.
 constexpr Table<kCreditsPaletteSize> BuildCredits() {
     PaletteTable t;
     for (int i = 0; i < 16; ++i) t.Set(i, kTextColours[i]);
     t.Set(4, {63, 0, 0});
-    t.Ramp(16, 31, {2, 2, 3}, {44, 44, 48});
+    // The grey warms as it brightens: the steam and the towers are lit from below by the
+    // station's sodium lamps.
+    t.Ramp(16, 24, {2, 2, 3}, {24, 23, 24});
+    t.Ramp(24, 31, {24, 23, 24}, {48, 40, 30});
     t.Ramp(32, 43, {8, 0, 0}, {63, 10, 4});
     t.Ramp(44, 56, {8, 10, 22}, {12, 14, 30});
     Table<kCreditsPaletteSize> c;

@@ -42,7 +42,7 @@ constexpr int LampX(int i) {
 constexpr int kEmblemX = 160, kEmblemY = 40, kEmblemHalfWidth = 26;
 // The story's sun and the credits' moon.
 constexpr int kSunX = 56, kSunY = 27, kSunHalfWidth = 13;
-constexpr int kMoonX = 268, kMoonY = 30, kMoonHalfWidth = 11;
+constexpr int kMoonX = 274, kMoonY = 26, kMoonHalfWidth = 11;
 // The control room's two gauges.
 constexpr int kGaugeY = 42, kGaugeHalfWidth = 10;
 constexpr int GaugeX(int side) {
