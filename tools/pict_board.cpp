@@ -1,7 +1,8 @@
 // PICT.1, the game board (raw): the reactor's control panel in brushed steel, the score
-// window at the top left, the countdown display, and the four big signal lamps, each a
-// glow of 20 rings in its own 20 palette entries, so that the game lights the whole glass
-// by rewriting them.
+// window at the top left, the countdown display, and the four big signal lamps, round on
+// the 4:3 screen, each a glow of 20 rings in its own 20 palette entries, so that the game
+// lights the whole glass by rewriting them; the rings are of equal area, so the bright
+// entries near the centre cover a wide core of the glass.
 #include <cmath>
 #include <string_view>
 
