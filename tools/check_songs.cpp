@@ -285,11 +285,11 @@ void MenuSong(const FolderFiles& files, Report& report) {
     Figure(report, alarmDb - passDb >= 3.0 && alarmDb - passDb <= 5.0,
            "SND.2 against SONG.1's whole pass (%.1f dB, %.1f s): %+.1f dB (+3 to +5)", passDb,
            seconds, alarmDb - passDb);
-    const double weakest = Weakest(song, 0, 10);
-    Figure(report, weakest >= passDb - 9,
-           "SONG.1: its weakest half second in the first 10 s %.1f dB (at least %.1f, 9 dB "
-           "under the pass)",
-           weakest, passDb - 9);
+    const double tenDb = Db(song.Rms(0, 10));
+    Figure(report, tenDb >= passDb - 3,
+           "SONG.1: its first 10 s %.1f dB, its weakest half second in them %.1f dB (within 3 dB "
+           "of the pass)",
+           tenDb, Weakest(song, 0, 10));
     const Sounding s = Sound(mod, rows);
     const double bass = FirstTime(rows, s.part[kBass]), beat = FirstTime(rows, s.part[kDrums]);
     Figure(report, bass <= 4.0 && beat <= 4.0,
