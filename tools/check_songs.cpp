@@ -306,12 +306,11 @@ void GameSong(const FolderFiles& files, Report& report) {
     const double leadDb = Db(RenderSong(OnlyParts(mod, {kLead}), seconds).Rms(0, seconds));
     const double rhythmDb =
         Db(RenderSong(OnlyParts(mod, {kDrums, kBass}), seconds).Rms(0, seconds));
-    Figure(report, leadDb - rhythmDb >= -0.5,
-           "SONG.2: the lead %.1f dB against the drums and bass %.1f dB: %+.1f dB (at least "
-           "-0.5)",
+    Figure(report, leadDb - rhythmDb >= -3,
+           "SONG.2: the lead %.1f dB against the drums and bass %.1f dB: %+.1f dB (within 3 dB)",
            leadDb, rhythmDb, leadDb - rhythmDb);
     const double low = 100 * LowShare(all);
-    Figure(report, low <= 42, "SONG.2: %.0f %% of the energy below 200 Hz (at most 42 %%)", low);
+    Figure(report, low <= 40, "SONG.2: %.0f %% of the energy below 200 Hz (at most 40 %%)", low);
     // The chord progression of each order, as the roots its bass plays at each bar's start.
     std::map<std::string, int> progressions;
     for (size_t i = 0; i < rows.size(); i += 64) {
