@@ -125,32 +125,29 @@ Bytes MakeHallSong(size_t size) {
               Bounce("D-2", "D-3", "A-2") + Bounce("G-1", "G-2", "D-2") +
                   Bounce("C-2", "C-3", "G-2") + "C-2 . . . G-1 . B-1 . ",
               false),
-    };
-    // The second half, up a whole tone.
-    m.patterns.push_back(
+        // The second half, up a whole tone.
         Theme("A-2 . D-3 F#3 A-3 . F#3 D-3 | E-3 . . ~ C#3 . E-3 A-3 |"
               "F#3 . D-3 . B-2 . D-3 F#3 | G-3 . . ~ F#3 . E-3 .",
               "D . . D | A . . A | Bm . . Bm | G . . G",
               Bounce("D-2", "D-3", "A-2") + Bounce("A-1", "A-2", "E-2") +
                   Bounce("B-1", "B-2", "F#2") + Bounce("G-1", "G-2", "D-2"),
-              true));
-    m.patterns.push_back(
+              true),
         Theme("B-2 . D-3 . G-3 . F#3 E-3 | E-3 . . ~ C#3 . A-2 C#3 |"
               "F#3 . . A-3 . F#3 C#3 . | D-3 . . ~ B-2 . . .",
               "G . . G | A . . A | F#m . . F#m | Bm . . Bm",
               Bounce("G-1", "G-2", "D-2") + Bounce("A-1", "A-2", "E-2") +
                   Bounce("F#1", "F#2", "C#2") + Bounce("B-1", "B-2", "F#2"),
-              false));
-    m.patterns.push_back(SparkleCounter());
-    // The last theme turns through E minor and A to D and ends on G, which leads back to
-    // the fanfare in C.
-    m.patterns.push_back(
+              false),
+        SparkleCounter(),
+        // The last theme turns through E minor and A to D and ends on G, which leads back
+        // to the fanfare in C.
         Theme("G-3 . E-3 . B-2 . E-3 G-3 | A-3 . . ~ E-3 . C#3 . |"
               "D-3 . F#3 . A-3 . . ~ | G-3 . . ~ . . B-2 D-3",
               "Em . . Em | A . . A | D . . D | G . . .",
               Bounce("E-1", "E-2", "B-1") + Bounce("A-1", "A-2", "E-2") +
                   Bounce("D-2", "D-3", "A-2") + "G-1 . . . D-2 . B-1 . ",
-              false));
+              false),
+    };
     m.order = {0, 1, 2, 3, 4, 5, 6, 7, 8};
 
     Patch bass;
