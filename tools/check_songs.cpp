@@ -32,18 +32,35 @@ Cell CellAt(const Bytes& mod, int pattern, int row, int channel) {
     return {(c[0] & 0x0F) << 8 | c[1], (c[0] & 0xF0) | c[2] >> 4, c[2] & 0x0F, c[3]};
 }
 
+// The 30-byte header of an instrument 1..31, none for another number.
+const uint8_t* Header(const Bytes& mod, int instrument) {
+    return instrument >= 1 && instrument <= 31 ? &mod[20 + 30 * (instrument - 1)] : nullptr;
+}
+
 std::string SampleName(const Bytes& mod, int instrument) {
-    const char* name = reinterpret_cast<const char*>(&mod[20 + 30 * (instrument - 1)]);
+    const uint8_t* h = Header(mod, instrument);
+    if (!h) return "";
+    const char* name = reinterpret_cast<const char*>(h);
     return std::string(name, strnlen(name, 22));
 }
 
 int SampleVolume(const Bytes& mod, int instrument) {
-    return mod[20 + 30 * (instrument - 1) + 25];
+    const uint8_t* h = Header(mod, instrument);
+    return h ? std::min<int>(h[25], 64) : 0;
 }
 
 bool SampleLoops(const Bytes& mod, int instrument) {
-    const uint8_t* h = &mod[20 + 30 * (instrument - 1)];
-    return (h[28] << 8 | h[29]) > 1;
+    const uint8_t* h = Header(mod, instrument);
+    return h && (h[28] << 8 | h[29]) > 1;
+}
+
+// Whether the file holds an order table and every pattern it names: the scores are read
+// only then, so a damaged song cannot send the check beyond its bytes.
+bool Readable(const Bytes& mod) {
+    if (mod.size() < 1084 || mod[950] < 1 || mod[950] > 128) return false;
+    for (int order = 0; order < mod[950]; ++order)
+        if (1084 + 1024 * (size_t(mod[952 + order]) + 1) > mod.size()) return false;
+    return true;
 }
 
 // The parts of a song by the names the generator gives its instruments.
@@ -109,8 +126,8 @@ Sounding Sound(const Bytes& mod, const std::vector<Row>& rows) {
             if (c.instrument && c.period) {
                 instrument[ch] = c.instrument;
                 volume[ch] = SampleVolume(mod, c.instrument);
-                const uint8_t* h = &mod[20 + 30 * (c.instrument - 1)];
-                const double words = h[22] << 8 | h[23];
+                const uint8_t* h = Header(mod, c.instrument);
+                const double words = h ? h[22] << 8 | h[23] : 0;
                 // A one-shot sample lasts its length at the note's rate (Amiga clock).
                 until[ch] = SampleLoops(mod, c.instrument)
                                 ? 1e9
@@ -379,6 +396,13 @@ void HallSong(const FolderFiles& files, Report& report) {
 }  // namespace
 
 void CheckSongs(const FolderFiles& files, Report& report) {
+    bool readable = true;
+    for (int id = kSong1; id <= kSong4; ++id) {
+        if (Readable(files.file[id])) continue;
+        Figure(report, false, "%s: no order table and patterns to read", kDataFiles[id].name);
+        readable = false;
+    }
+    if (!readable) return;
     MenuSong(files, report);
     GameSong(files, report);
     EndSong(files, report);
