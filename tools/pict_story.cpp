@@ -177,6 +177,7 @@ void Reactor(Canvas& c) {
     FillBox(c, 226, 56, 232, 92, RampEntry(kSteam, 0.95));
     for (int y = 56; y < 92; y += 8) FillBox(c, 226, y, 232, y + 4, RampEntry(kWarning, 0.7));
     FrameBox(c, 226, 56, 232, 92, kOutline);
+    FillEllipse(c, 214, 74, 19, 13, kOutline);  // the dome's outline, kept by the flash
     FillEllipse(c, 214, 74, 18, 12, RampEntry(kConcrete, 0.78));
     FillEllipse(c, 220, 74, 12, 11, RampEntry(kConcrete, 0.62));
     FillBox(c, 192, 74, 238, 94, RampEntry(kConcrete, 0.66));
