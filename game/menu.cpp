@@ -59,20 +59,6 @@ void DrawFire() {
     }
 }
 
-// Heat rises one row a frame and cools by averaging; the grid is changed in place, so
-// cells later in the pass read values written earlier in it.
-void SpreadFire() {
-    for (int r = 2; r <= 28; ++r) {
-        for (int c = 1; c <= 113; ++c) {
-            const int sum = Cell(r - 1, c - 1) + Cell(r - 1, c) + Cell(r - 1, c + 1) +
-                            Cell(r, c - 1) + Cell(r, c + 1) + Cell(r + 1, c - 1) + Cell(r + 1, c) +
-                            Cell(r + 1, c + 1);
-            Cell(r - 1, c) = uint8_t(sum / 8);
-        }
-    }
-    for (int i = 0; i < 15; ++i) Cell(27, 4 + pc::Random(110)) = 200;
-}
-
 // What AnimateFire leaves in LastKey for a key that is none of the menu's.
 constexpr uint8_t kOtherKey = 100;
 
@@ -105,6 +91,20 @@ void RestoreMenu(uint8_t group) {
 }
 
 }  // namespace
+
+// Heat rises one row a frame and cools by averaging; the grid is changed in place, so
+// cells later in the pass read values written earlier in it.
+void SpreadFire() {
+    for (int r = 2; r <= 28; ++r) {
+        for (int c = 1; c <= 113; ++c) {
+            const int sum = Cell(r - 1, c - 1) + Cell(r - 1, c) + Cell(r - 1, c + 1) +
+                            Cell(r, c - 1) + Cell(r, c + 1) + Cell(r + 1, c - 1) + Cell(r + 1, c) +
+                            Cell(r + 1, c + 1);
+            Cell(r - 1, c) = uint8_t(sum / 8);
+        }
+    }
+    for (int i = 0; i < 15; ++i) Cell(27, 4 + pc::Random(110)) = 200;
+}
 
 void HighlightItem(uint8_t first) {
     SetGroup(first, 0, 0, 1);

@@ -150,7 +150,8 @@ constexpr PaletteTable BuildIntro() {
 // backgrounds. Ramps for the pictures: 86-109 and 6-23 the day sky (zenith to horizon, one
 // ramp over both), 25-27 sun yellows, 29 mid grey, 31-53 grass (dark to bright), 55-85
 // concrete for the cooling towers (dark to light), 110-133 soil brown, 136-140 glass blue,
-// 142-173 steam and cloud (grey to white), 174-201 amber lamp light, 203-208 water blue,
+// 142-173 steam and cloud (grey to white), 174-201 the control room's steel in the red
+// light of the alarm beacon, 203-208 water blue,
 // 210/211/213 skin shades, 215-223 warning red, 232-254 forest green.
 constexpr PaletteTable BuildAnimation() {
     PaletteTable t;
@@ -179,7 +180,9 @@ constexpr PaletteTable BuildAnimation() {
     t.Ramp(136, 140, {8, 14, 22}, {36, 48, 58});
     t.Set(141, {48, 46, 36});
     t.Ramp(142, 173, {20, 22, 26}, {60, 61, 63});
-    t.Ramp(174, 201, {8, 3, 0}, {63, 50, 12});
+    // The control room's steel in the red light of the alarm beacon.
+    t.Ramp(174, 193, {3, 1, 1}, {42, 20, 18});
+    t.Ramp(193, 201, {42, 20, 18}, {62, 42, 36});
     t.Set(202, {56, 42, 32});
     t.Ramp(203, 208, {4, 10, 24}, {24, 40, 58});
     t.Set(209, {34, 20, 8});
@@ -197,13 +200,17 @@ constexpr PaletteTable BuildAnimation() {
 
 // The credits load 172 bytes from entry 0: entries 0-56 and the red of 57, which the DAC
 // never takes, so 57 keeps its colour. 0-15 the text colours with 4 a bright red, 16-31 a
-// grey ramp for the buildings and the steam, 32-43 a red ramp for warning lights, 44-56 the
-// lower night sky (dark to light), which goes on from the menu's 92-119 above it.
+// grey ramp for the buildings and the steam that warms as it brightens, 32-43 a red ramp for
+// warning lights, 44-56 the lower night sky (dark to light), which goes on from the menu's 92-119
+// above it.
 constexpr Table<kCreditsPaletteSize> BuildCredits() {
     PaletteTable t;
     for (int i = 0; i < 16; ++i) t.Set(i, kTextColours[i]);
     t.Set(4, {63, 0, 0});
-    t.Ramp(16, 31, {2, 2, 3}, {44, 44, 48});
+    // The grey warms as it brightens: the steam and the towers are lit from below by the
+    // station's sodium lamps.
+    t.Ramp(16, 24, {2, 2, 3}, {24, 23, 24});
+    t.Ramp(24, 31, {24, 23, 24}, {48, 40, 30});
     t.Ramp(32, 43, {8, 0, 0}, {63, 10, 4});
     t.Ramp(44, 56, {8, 10, 22}, {12, 14, 30});
     Table<kCreditsPaletteSize> c;

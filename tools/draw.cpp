@@ -12,9 +12,12 @@
 #include <cstring>
 
 #include "game/credits.h"
+#include "game/menu.h"
 #include "graphics/fonts.h"
 #include "graphics/palettes.h"
 #include "graphics/pictures.h"
+#include "layout.h"
+#include "platform/pc.h"
 
 namespace {
 
@@ -92,12 +95,16 @@ void ThickLine(Canvas& canvas, int x1, int y1, int x2, int y2, int width, uint8_
         if (radius == 0)
             Pixel(canvas, x, y, colour);
         else
-            FillCircle(canvas, x, y, radius, colour);
+            FillDisc(canvas, x, y, radius, colour);
     }
 }
 
-void FillCircle(Canvas& canvas, int cx, int cy, int radius, uint8_t colour) {
-    FillEllipse(canvas, cx, cy, radius, radius, colour);
+void FillDisc(Canvas& canvas, int cx, int cy, int halfWidth, uint8_t colour) {
+    FillEllipse(canvas, cx, cy, halfWidth, layout::RoundHalfHeight(halfWidth), colour);
+}
+
+double ScreenDistance(int x, int y, int cx, int cy) {
+    return std::hypot(x - cx, (y - cy) * layout::kPixelAspect);
 }
 
 void FillEllipse(Canvas& canvas, int cx, int cy, int rx, int ry, uint8_t colour) {
@@ -141,7 +148,7 @@ void FillPolygon(Canvas& canvas, const std::vector<Point>& corners, uint8_t colo
 double BayerThreshold(int x, int y) {
     static constexpr int kBayer[4][4] = {
         {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-    return (kBayer[y & 3][x & 3] + 0.5) / 16.0;
+    return (kBayer[(y >> 1) & 3][x & 3] + 0.5) / 16.0;
 }
 
 uint8_t DitherRamp(Ramp ramp, double t, int x, int y) {
@@ -182,19 +189,23 @@ void HorizontalGradient(Canvas& canvas, int x1, int y1, int x2, int y2, Ramp ram
     });
 }
 
-void RadialDisc(Canvas& canvas, int cx, int cy, int radius, Ramp ramp, double t0, double t1,
-                int rings) {
-    if (radius < 0) return;
-    double outer = radius + 0.5;
-    Paint(canvas, cx - radius, cy - radius, cx + radius + 1, cy + radius + 1, [&](int x, int y) {
-        double d = std::hypot(x - cx, y - cy) / outer;
-        if (d > 1.0) return -1;
-        if (rings > 0) {
-            int ring = std::min(rings - 1, int(d * rings));
-            return int(RampStep(ramp, std::min(ring, RampLength(ramp) - 1)));
-        }
-        return int(DitherRamp(ramp, t0 + (t1 - t0) * d, x, y));
-    });
+void RadialDisc(Canvas& canvas, int cx, int cy, int halfWidth, Ramp ramp, double t0, double t1,
+                int rings, double spread) {
+    if (halfWidth < 0) return;
+    const int halfHeight = layout::RoundHalfHeight(halfWidth);
+    const double outer = halfWidth + 0.5;
+    Paint(canvas, cx - halfWidth, cy - halfHeight, cx + halfWidth + 1, cy + halfHeight + 1,
+          [&](int x, int y) {
+              // The same rim as FillEllipse's, so the rings fill its disc exactly.
+              const double u = (x - cx) / outer, v = (y - cy) / (halfHeight + 0.5);
+              const double d = std::sqrt(u * u + v * v);
+              if (d > 1.0) return -1;
+              if (rings > 0) {
+                  const int ring = std::min(rings - 1, int(std::pow(d, spread) * rings));
+                  return int(RampStep(ramp, std::min(ring, RampLength(ramp) - 1)));
+              }
+              return int(DitherRamp(ramp, t0 + (t1 - t0) * d, x, y));
+          });
 }
 
 void RecolourRows(Canvas& canvas, int x1, int y1, int x2, int y2, uint8_t from, Ramp ramp,
@@ -402,51 +413,94 @@ bool WritePng(const std::string& path, const uint8_t* pixels, const uint8_t* pal
     return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
 }
 
-bool WritePicturePngs(const std::string& folder, const std::vector<std::string>& only) {
-    struct Shown {
-        const char* name;
-        const char* file;
-        Bytes (*make)();
-        bool raw;
-        const uint8_t* palette;
-        int paletteBytes;
-    };
-    const Shown shown[] = {
-        {"pict1", "PICT.1", MakeBoardPicture, true, BoardPalette, kPaletteSize},
-        {"pict2", "PICT.2", MakeMenuPicture, false, MenuPalette, kPaletteSize},
-        {"pict3", "PICT.3", MakeCreditsPicture, false, CreditsPalette, kCreditsPaletteSize},
-        {"pict5", "PICT.5", MakeIntroPicture, false, IntroPalette, kPaletteSize},
-        {"pict6", "PICT.6", MakeEndPicture, false, GameOverPalette, kPaletteSize},
-        {"pict7", "PICT.7", MakeStoryPicture, false, AnimationPalette, kPaletteSize},
-        {"pict8", "PICT.8", MakeSecondStoryPicture, false, AnimationPalette, kPaletteSize},
-    };
-    std::vector<uint8_t> source(kFrameSize), picture(kFrameSize);
-    for (const Shown& s : shown) {
-        if (!only.empty() && std::find(only.begin(), only.end(), s.file) == only.end()) continue;
-        Bytes bytes = s.make();
-        std::fill(source.begin(), source.end(), 0);
-        std::copy_n(bytes.begin(), std::min<std::size_t>(bytes.size(), kFrameSize), source.begin());
-        if (s.raw)
-            picture = source;
-        else
-            DecodePicture(source.data(), picture.data());
-        uint8_t palette[kPaletteSize] = {};
-        std::memcpy(palette, s.palette, s.paletteBytes);
-        if (s.make == MakeCreditsPicture) {
-            // As the credits show it: their 172 bytes written over the menu's palette (the
-            // last byte starts entry 57 and changes nothing), then the four text colours.
+void ShownPalette(int file, uint8_t (&palette)[kPaletteSize], int selected) {
+    std::memset(palette, 0, kPaletteSize);
+    switch (file) {
+        case kPict1:
+            std::memcpy(palette, BoardPalette, kPaletteSize);
+            break;
+        case kPict2: {
+            // As the menu shows it: one item highlighted and the fire window black.
+            std::memcpy(palette, MenuPalette, kPaletteSize);
+            const uint8_t blue[12] = {0, 0, 63, 0, 0, 44, 0, 0, 25, 0, 0, 6};
+            if (selected >= 0) std::memcpy(palette + 3 * selected, blue, sizeof blue);
+            palette[3 * 254] = palette[3 * 254 + 1] = palette[3 * 254 + 2] = 0;
+            break;
+        }
+        case kPict3:
+            // Their 172 bytes written over the menu's palette (the last byte starts entry 57
+            // and changes nothing), then the four text colours.
             std::memcpy(palette, MenuPalette, kPaletteSize);
             std::memcpy(palette, CreditsPalette, 3 * (kCreditsPaletteSize / 3));
             for (const auto& t : kCreditTextColours) std::memcpy(palette + 3 * t[0], t + 1, 3);
+            break;
+        case kPict5:
+            std::memcpy(palette, IntroPalette, kPaletteSize);
+            break;
+        case kPict6:
+            std::memcpy(palette, GameOverPalette, kPaletteSize);
+            break;
+        default:
+            std::memcpy(palette, AnimationPalette, kPaletteSize);
+            break;
+    }
+}
+
+void DecodeFile(int file, const Bytes& bytes, uint8_t* picture) {
+    if (file == kPict1) {
+        std::fill_n(picture, kFrameSize, 0);
+        std::copy_n(bytes.begin(), std::min<std::size_t>(bytes.size(), kFrameSize), picture);
+        return;
+    }
+    // The decoder reads a whole frame's worth of source, as the game's buffers are.
+    std::vector<uint8_t> source(kFrameSize, 0);
+    std::copy_n(bytes.begin(), std::min<std::size_t>(bytes.size(), kFrameSize), source.begin());
+    DecodePicture(source.data(), picture);
+}
+
+void BurnFire(int frames) {
+    std::fill(std::begin(FireGrid), std::end(FireGrid), 0);
+    pc::SetRandSeed(0x46495245);  // the same fire every time
+    for (int i = 0; i < frames; ++i) SpreadFire();
+}
+
+void PaintFire(uint8_t* picture) {
+    // The menu's own drawing: cell (r, c) of rows 1 to 24 a block of 2x2 pixels from
+    // (50 + 2c, 34 + 2r), entry 120 + heat, wherever the picture shows the window.
+    for (int r = 1; r <= 24; ++r)
+        for (int c = 0; c < kFireColumns; ++c)
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    const int at = (34 + 2 * r + dy) * kCanvasWidth + 50 + 2 * c + dx;
+                    if (picture[at] == 254)
+                        picture[at] = uint8_t(FireGrid[r * kFireColumns + c] + 120);
+                }
+}
+
+bool WritePicturePngs(const std::string& folder, const std::vector<std::string>& only) {
+    struct Shown {
+        const char* name;
+        int file;
+        Bytes (*make)();
+    };
+    const Shown shown[] = {
+        {"pict1", kPict1, MakeBoardPicture},       {"pict2", kPict2, MakeMenuPicture},
+        {"pict3", kPict3, MakeCreditsPicture},     {"pict5", kPict5, MakeIntroPicture},
+        {"pict6", kPict6, MakeEndPicture},         {"pict7", kPict7, MakeStoryPicture},
+        {"pict8", kPict8, MakeSecondStoryPicture},
+    };
+    std::vector<uint8_t> picture(kFrameSize);
+    for (const Shown& s : shown) {
+        const char* file = kDataFiles[s.file].name;
+        if (!only.empty() && std::find(only.begin(), only.end(), file) == only.end()) continue;
+        DecodeFile(s.file, s.make(), picture.data());
+        if (s.file == kPict2) {
+            BurnFire(200);
+            PaintFire(picture.data());
         }
-        if (s.make == MakeMenuPicture) {
-            // As the menu shows it: item 1 highlighted; the fire window, black in the game,
-            // in a dim red here so that it can be seen.
-            const uint8_t blue[12] = {0, 0, 63, 0, 0, 44, 0, 0, 25, 0, 0, 6};
-            std::memcpy(palette + 3 * 16, blue, sizeof blue);
-            const uint8_t window[3] = {24, 4, 0};
-            std::memcpy(palette + 3 * 254, window, 3);
-        }
+        uint8_t palette[kPaletteSize];
+        // The menu with item 1 selected, as it opens.
+        ShownPalette(s.file, palette, 16);
         for (int scale : {1, 3}) {
             std::string path = folder + "/" + s.name + (scale == 1 ? "" : "x3") + ".png";
             if (!WritePng(path, picture.data(), palette, scale)) return false;
@@ -461,4 +515,8 @@ double TowerHalfWidth(int y, int top, int base, double waist, int footHalf) {
     const double u = (y - waistY) / (y > waistY ? (base - waistY) : (waistY - top));
     const double spread = y > waistY ? footHalf - waistHalf : footHalf * 0.74 - waistHalf;
     return waistHalf + spread * u * u;
+}
+
+int TowerHeight(int footHalf) {
+    return int(std::lround(2 * footHalf * 1.3 / layout::kPixelAspect));
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "generator.h"
+#include "graphics/screen.h"
 
 constexpr int kCanvasWidth = 320;
 constexpr int kCanvasHeight = 200;
@@ -54,18 +55,24 @@ void FillBox(Canvas& canvas, int x1, int y1, int x2, int y2, uint8_t colour);
 void FrameBox(Canvas& canvas, int x1, int y1, int x2, int y2, uint8_t colour);
 // A straight line, both end points included.
 void Line(Canvas& canvas, int x1, int y1, int x2, int y2, uint8_t colour);
-// A line `width` pixels thick (a row of filled circles along it).
+// A line `width` pixels thick (a row of filled discs along it).
 void ThickLine(Canvas& canvas, int x1, int y1, int x2, int y2, int width, uint8_t colour);
-// A filled circle of the pixels whose centres lie within `radius` of (cx, cy).
-void FillCircle(Canvas& canvas, int cx, int cy, int radius, uint8_t colour);
-// A filled ellipse with the half axes rx and ry.
+// A filled disc that is round on the 4:3 screen: `halfWidth` columns either side of
+// (cx, cy) and 5/6 of that in rows (a disc 61 wide is 51 tall).
+void FillDisc(Canvas& canvas, int cx, int cy, int halfWidth, uint8_t colour);
+// A filled ellipse with the half axes rx and ry, in pixels.
 void FillEllipse(Canvas& canvas, int cx, int cy, int rx, int ry, uint8_t colour);
+// How far (x, y) lies from (cx, cy) as the 4:3 screen shows it, in columns: rows count 1.2.
+double ScreenDistance(int x, int y, int cx, int cy);
 // A filled polygon (even-odd rule), corners in order; pixel centres inside are set.
 void FillPolygon(Canvas& canvas, const std::vector<Point>& corners, uint8_t colour);
 
 // ---- Ramps, gradients and dithering ---------------------------------------------------
 
-// The 4x4 ordered (Bayer) threshold at a pixel, in 0..1 (exclusive).
+// The ordered-dither threshold at a pixel, in 0..1 (exclusive): the 4x4 Bayer matrix laid
+// on pairs of rows, so that a dithered area never alternates row by row (two colours
+// changing every row read as scan lines at 3x and 4x); its dots are two rows tall, which
+// on the 4:3 screen is 1 wide and 2.4 tall.
 double BayerThreshold(int x, int y);
 // The ramp entry for position t (0..1, clamped) at pixel (x, y), dithered between the two
 // nearest entries with the Bayer matrix, so that a short ramp still looks smooth.
@@ -81,12 +88,14 @@ void VerticalGradient(Canvas& canvas, int x1, int y1, int x2, int y2, Ramp ramp,
 // The same from t0 at the left column to t1 at the right.
 void HorizontalGradient(Canvas& canvas, int x1, int y1, int x2, int y2, Ramp ramp, double t0,
                         double t1);
-// A disc whose colour follows the distance from the centre: t0 at the centre, t1 at the
-// rim, dithered. With `rings` > 0 it is instead made of that many concentric rings of
-// equal width, ring i (from the centre, 0-based) in the ramp's entry i, undithered: the
-// board's lamps, whose every entry must show.
-void RadialDisc(Canvas& canvas, int cx, int cy, int radius, Ramp ramp, double t0, double t1,
-                int rings = 0);
+// A disc round on the 4:3 screen (FillDisc) whose colour follows the distance from the
+// centre: t0 at the centre, t1 at the rim, dithered. With `rings` > 0 it is instead made of
+// that many concentric rings, ring i (from the centre, 0-based) in the ramp's entry i,
+// undithered: the board's lamps, whose every entry must show. Ring i reaches out to
+// (i + 1) / rings of the half width raised to the power 1 / `spread`: 1 gives rings of
+// equal width, 2 rings of equal area, whose inner entries cover far more pixels.
+void RadialDisc(Canvas& canvas, int cx, int cy, int halfWidth, Ramp ramp, double t0, double t1,
+                int rings = 0, double spread = 1);
 // Calls `shade(x, y)` for every pixel of the rectangle (clipped) and sets the pixel to its
 // result, unless the result is negative. For textures and masks that the shapes above do
 // not cover.
@@ -164,6 +173,9 @@ double RandomUnit(Random& random);
 // at `base`: `footHalf` at the foot, narrowing to 0.62 of it at the waist (`waist` of the
 // height down from the rim) and flaring to 0.74 of it at the rim.
 double TowerHalfWidth(int y, int top, int base, double waist, int footHalf);
+// The height in rows of a cooling tower whose foot is 2 x footHalf wide: 1.3 times its width
+// as the 4:3 screen shows it, as the towers of a station stand.
+int TowerHeight(int footHalf);
 
 // ---- Coding and looking ---------------------------------------------------------------
 
@@ -177,8 +189,21 @@ Bytes EncodeCanvas(const Canvas& canvas, uint32_t size, const char* name);
 // `scale` times enlarged. False when the file cannot be written.
 bool WritePng(const std::string& path, const uint8_t* pixels, const uint8_t* palette,
               int scale = 1);
+// The palette a picture is shown with (graphics/datafiles.h's file id): its own, the
+// credits' over the menu's with their text colours, the menu's with the group from entry
+// `selected` highlighted (none when negative) and the fire window black.
+void ShownPalette(int file, uint8_t (&palette)[kPaletteSize], int selected = -1);
+// A picture file's 320x200 pixels as the game gets them: raw, or decoded by the game's own
+// decoder.
+void DecodeFile(int file, const Bytes& bytes, uint8_t* picture);
+// The menu's fire as the game burns it: FireGrid cleared and run `frames` frames.
+void BurnFire(int frames);
+// The fire of FireGrid drawn into the window pixels (254) of the menu picture, as the menu
+// draws it each frame.
+void PaintFire(uint8_t* picture);
 // Writes PNGs of the generator's pictures, each decoded as the game decodes it and shown
 // through its palette, into `folder` as pictN.png and, three times enlarged, pictNx3.png
 // (kvra_gen --png FOLDER [PICT.N ...]); only the files named in `only` unless it is empty.
+// The menu shows item 1 selected and its fire after a few seconds of burning.
 // False on a write failure.
 bool WritePicturePngs(const std::string& folder, const std::vector<std::string>& only = {});

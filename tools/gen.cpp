@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "check.h"
 #include "draw.h"
 #include "generator.h"
 #include "graphics/datafiles.h"
@@ -79,6 +80,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kvra_gen: cannot write the icons into %s\n", argv[2]);
         return 1;
     }
+    // kvra_gen --check FOLDER: the figures of the data files in the folder (check.h).
+    if (argc == 3 && std::string(argv[1]) == "--check") return CheckDataFiles(argv[2]) ? 0 : 1;
     // kvra_gen --seeds FOLDER: the fuzz targets' seed inputs.
     if (argc == 3 && std::string(argv[1]) == "--seeds") {
         if (WriteSeedCorpora(argv[2])) return 0;

@@ -3,13 +3,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 // PICT.1, the game board (raw): the reactor's control panel in brushed steel, the score
-// window at the top left, the countdown display, and the four big signal lamps, each a
-// glow of 20 rings in its own 20 palette entries, so that the game lights the whole glass
-// by rewriting them.
+// window at the top left, the countdown display, and the four big signal lamps, round on
+// the 4:3 screen, each a glow of 20 rings in its own 20 palette entries, so that the game
+// lights the whole glass by rewriting them; the rings are of equal area, so the bright
+// entries near the centre cover a wide core of the glass.
 #include <cmath>
 #include <string_view>
 
 #include "draw.h"
+#include "layout.h"
 
 namespace {
 
@@ -28,20 +30,18 @@ struct Lamp {
 };
 constexpr Lamp kLamps[4] = {{1, "PUN"}, {21, "VIHR"}, {41, "SIN"}, {61, "KELT"}};
 
-constexpr int kLampY = 130, kLampRadius = 30;
-int LampX(int i) {
-    return 44 + i * 77;
-}
+using layout::kLampHalfWidth;
+using layout::kLampY;
+using layout::LampX;
 
-void DrawPanel(Canvas& c, Random& random) {
-    // Brushed steel: each row its own shade, with fine streaks along it.
-    for (int y = 0; y < 200; ++y) {
-        double row = 0.62 - 0.22 * y / 199.0 + 0.05 * (RandomUnit(random) - 0.5);
-        for (int x = 0; x < 320; ++x) {
-            double streak = 0.05 * (RandomUnit(random) - 0.5);
-            Pixel(c, x, y, DitherRamp(kSteel, row + streak, x, y));
-        }
-    }
+void DrawPanel(Canvas& c) {
+    // Brushed steel: a light falling from the top, and long streaks along the rows that
+    // the brush left, two or more rows tall each so that no row alternates with the next.
+    Paint(c, 0, 0, 320, 200, [&](int x, int y) {
+        const double streak = ValueNoise(0x5354, x / 9.0, y / 3.0, 1.0) - 0.5;
+        const double grain = ValueNoise(0x4752, x / 2.5, y / 2.0, 1.0) - 0.5;
+        return int(DitherRamp(kSteel, 0.6 - 0.2 * y / 199.0 + 0.07 * streak + 0.025 * grain, x, y));
+    });
     // Seams between the panel's plates and their rivets.
     for (int y : {48, 84}) {
         FillBox(c, 0, y, 320, y + 1, RampEntry(kSteel, 0.05));
@@ -49,7 +49,7 @@ void DrawPanel(Canvas& c, Random& random) {
     }
     for (int y : {4, 43, 53, 89, 193})
         for (int x = 6; x < 320; x += 52) {
-            FillCircle(c, x, y, 2, RampEntry(kSteel, 0.3));
+            FillDisc(c, x, y, 2, RampEntry(kSteel, 0.3));
             Pixel(c, x - 1, y - 1, RampEntry(kSteel, 0.95));
             Pixel(c, x + 1, y + 1, RampEntry(kSteel, 0.1));
         }
@@ -86,8 +86,8 @@ void DrawCountdown(Canvas& c) {
     FrameBox(c, 57, 61, 259, 80, RampEntry(kPhosphor, 0.25));
     // Small indicator lights beside it.
     for (int i = 0; i < 3; ++i) {
-        FillCircle(c, 20 + i * 10, 70, 3, RampEntry(kSteel, 0.05));
-        FillCircle(c, 20 + i * 10, 70, 2, RampEntry(i == 0 ? kWarning : kPhosphor, 0.7));
+        FillDisc(c, 20 + i * 10, 70, 3, RampEntry(kSteel, 0.05));
+        FillDisc(c, 20 + i * 10, 70, 2, RampEntry(i == 0 ? kWarning : kPhosphor, 0.7));
         Pixel(c, 19 + i * 10, 69, RampEntry(i == 0 ? kWarning : kPhosphor, 1.0));
     }
     for (int i = 0; i < 5; ++i) {
@@ -99,24 +99,25 @@ void DrawCountdown(Canvas& c) {
 
 void DrawLamp(Canvas& c, int i) {
     const Lamp& lamp = kLamps[i];
-    int cx = LampX(i), cy = kLampY;
-    // The bezel: a dark shadow, a steel ring lit from the top left, a black gap.
-    FillCircle(c, cx + 2, cy + 3, kLampRadius + 6, RampEntry(kSteel, 0.02));
-    Paint(c, cx - kLampRadius - 6, cy - kLampRadius - 6, cx + kLampRadius + 7, cy + kLampRadius + 7,
-          [&](int x, int y) {
-              double dx = x - cx, dy = y - cy, d = std::hypot(dx, dy);
-              if (d > kLampRadius + 5.5 || d < kLampRadius + 0.5) return -1;
-              double light = 0.5 - 0.45 * (dx + dy) / (1.414 * d);
-              return int(DitherRamp(kSteel, light, x, y));
-          });
-    // The glass: 20 rings, the brightest entry in the centre, the rim in the last.
-    RadialDisc(c, cx, cy, kLampRadius, {lamp.first, 20}, 0, 1, 20);
+    const int cx = LampX(i), cy = kLampY, r = kLampHalfWidth;
+    // The bezel, round on the screen: a dark shadow, a steel ring lit from the top left, a
+    // black gap.
+    FillDisc(c, cx + 2, cy + 3, r + 6, RampEntry(kSteel, 0.02));
+    Paint(c, cx - r - 6, cy - r - 6, cx + r + 7, cy + r + 7, [&](int x, int y) {
+        const double d = ScreenDistance(x, y, cx, cy);
+        if (d > r + 5.5 || d < r + 0.5) return -1;
+        const double dx = x - cx, dy = (y - cy) * layout::kPixelAspect;
+        const double light = 0.5 - 0.45 * (dx + dy) / (1.414 * d);
+        return int(DitherRamp(kSteel, light, x, y));
+    });
+    // The glass: 20 rings, the brightest entry in the centre, the rim in the last, each
+    // ring as large as the next, so a wide core of the glass glows when the lamp is lit.
+    RadialDisc(c, cx, cy, r, {lamp.first, 20}, 0, 1, 20, 2.0);
     // The glint of the light over the panel on the glass: a small white highlight high on
     // the side towards the light, white whether the lamp is lit or not.
-    FillBox(c, cx - 14, cy - 18, cx - 11, cy - 17, kWhite);
-    FillBox(c, cx - 16, cy - 17, cx - 11, cy - 16, kWhite);
-    FillBox(c, cx - 17, cy - 16, cx - 14, cy - 15, kWhite);
-    Pixel(c, cx - 17, cy - 15, kWhite);
+    FillBox(c, cx - 14, cy - 15, cx - 11, cy - 14, kWhite);
+    FillBox(c, cx - 17, cy - 14, cx - 12, cy - 13, kWhite);
+    FillBox(c, cx - 19, cy - 13, cx - 16, cy - 11, kWhite);
     // The label plate below.
     int width = GameTextWidth(lamp.label);
     int px = cx - width / 2;
@@ -136,8 +137,7 @@ void DrawHazardStripe(Canvas& c) {
 
 Bytes MakeBoardPicture() {
     static Canvas canvas;
-    Random random{0x50494354};
-    DrawPanel(canvas, random);
+    DrawPanel(canvas);
     DrawHeader(canvas);
     DrawScoreWindow(canvas);
     DrawCountdown(canvas);

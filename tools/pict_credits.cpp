@@ -10,10 +10,13 @@
 // night sky, and the text colours 0-15. From the menu's entries, which stay in the DAC under
 // the credits, the lit windows borrow the dim end of the gold (76-91) and the upper night
 // sky takes 92-119, spare in the menu. 60, 61, 63 and 64 belong to the credit lines.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "draw.h"
 #include "generator.h"
+#include "layout.h"
 
 namespace {
 
@@ -50,33 +53,63 @@ void Sky(Canvas& c) {
         const int x = RandomInt(random, 320), y = RandomInt(random, 100);
         Pixel(c, x, y, i % 5 ? kStarDim : kStarBright);
     }
-    // The moon behind a thin veil: a dim halo, the disc, its dark side.
-    FillCircle(c, 268, 30, 14, SkyEntry(0.75));
-    FillCircle(c, 268, 30, 10, Grey(0.52));
-    FillCircle(c, 273, 27, 9, SkyEntry(0.75));
+    // The moon behind a thin veil, round on the screen: a dim halo, its dark side in a
+    // grey just above the sky's, and the lit crescent.
+    using namespace layout;
+    FillDisc(c, kMoonX, kMoonY, kMoonHalfWidth + 4, SkyEntry(0.75));
+    FillDisc(c, kMoonX, kMoonY, kMoonHalfWidth, Grey(0.14));
+    Paint(c, kMoonX - kMoonHalfWidth, kMoonY - kMoonHalfWidth, kMoonX + kMoonHalfWidth + 1,
+          kMoonY + kMoonHalfWidth + 1, [&](int x, int y) {
+              if (GetPixel(c, x, y) != Grey(0.14)) return -1;
+              // Lit from the lower left: outside a disc drawn a little up and to the right.
+              const double d = ScreenDistance(x, y, kMoonX + 5, kMoonY - 3);
+              return d > kMoonHalfWidth - 1 ? int(Grey(d > kMoonHalfWidth + 2 ? 0.62 : 0.5)) : -1;
+          });
 }
 
-// A plume of steam over a tower's rim at (cx, top), drifting left with the wind: puffs that
-// grow as they rise, lit from below by the station's lamps, light grey at their undersides
-// and darker on top, fading into the night the higher they are, shaded in ordered dither.
+// A plume of steam over a tower's rim at (cx, top), drifting left with the wind: billows
+// that grow as they rise, lit from below by the station's lamps. A point of the plume is as
+// light as it is near the plume's underside (the lamps' light comes up from below and the
+// steam swallows it), warm and light at the undersides, dark above, and all of it dimmer
+// the higher it rises into the night. Shaded in whole steps of the ramp, it codes to runs
+// and shows no dither grid.
 void Steam(Canvas& c, int cx, int top, int footHalf) {
-    for (int i = 4; i >= 0; --i) {
-        const int r = footHalf / 2 + 4 + i * 3, ry = r * 2 / 3;
-        const int px = cx - 3 - i * 7, py = top - 5 - i * 8;
-        const double fade = 1.0 - 0.1 * i;
-        Paint(c, px - r, py - ry, px + r + 1, py + ry + 1, [&](int x, int y) {
-            const double u = (x - px) / (r + 0.5), v = (y - py) / (ry + 0.5);
-            if (u * u + v * v > 1.0) return -1;
-            const double below = 0.5 + 0.5 * v;  // 0 at the puff's top, 1 at its underside
-            return int(DitherRamp(kGrey, fade * (0.26 + 0.36 * below * below), x, y));
-        });
+    struct Billow {
+        int x, y, rx, ry;
+    };
+    std::vector<Billow> billows;
+    static Canvas plume;
+    Clear(plume, 0);
+    Random random{uint32_t(cx * 977 + top)};
+    for (int i = 0; i < 9; ++i) {
+        const int r = footHalf / 2 + 3 + i * 2 + RandomInt(random, 3);
+        const Billow b{cx - 2 - i * 5 - RandomInt(random, 4),
+                       top - 4 - i * 6 + RandomInt(random, 3), r,
+                       layout::RoundHalfHeight(r) * 4 / 5};
+        FillEllipse(plume, b.x, b.y, b.rx, b.ry, 1);
+        billows.push_back(b);
     }
+    Paint(c, cx - 90, top - 80, cx + 40, top + 4, [&](int x, int y) {
+        if (!GetPixel(plume, x, y)) return -1;
+        int below = 0;
+        while (below < 24 && GetPixel(plume, x, y + below + 1)) ++below;
+        // The lowest billow over the point gives it its roundness: lighter low in it.
+        double round = 0;
+        for (const Billow& b : billows) {
+            const double u = (x - b.x) / (b.rx + 0.5), v = (y - b.y) / (b.ry + 0.5);
+            if (u * u + v * v <= 1) round = std::max(round, 0.5 + 0.5 * v);
+        }
+        const double height = std::clamp((top - y) / 70.0, 0.0, 1.0);
+        const double light = 0.14 + 0.62 * std::exp(-below / 6.0) + 0.24 * round * round;
+        return int(Grey(light * (1 - 0.5 * height)));
+    });
 }
 
-// A cooling tower standing on (cx, base), its shadow side to the right, a red light on the
-// rim and its steam.
-void Tower(Canvas& c, int cx, int base, int height, int footHalf) {
-    const int top = base - height;
+// A cooling tower standing on (cx, base), as tall as TowerHeight makes it, its red light on
+// the rim and its steam behind it: the shell lit from below by the station and from the
+// right by the hall's windows, its left side in shadow.
+void Tower(Canvas& c, int cx, int base, int footHalf) {
+    const int height = TowerHeight(footHalf), top = base - height;
     auto half = [&](int y) {
         return int(std::lround(TowerHalfWidth(y, top, base, 0.3, footHalf)));
     };
@@ -84,11 +117,17 @@ void Tower(Canvas& c, int cx, int base, int height, int footHalf) {
     Steam(c, cx, top, footHalf);
     for (int y = top; y < base; ++y) {
         const int h = half(y);
-        const int width = 2 * h;
-        FillBox(c, cx - h, y, cx - h + width / 3, y + 1, Grey(0.32));
-        FillBox(c, cx - h + width / 3, y, cx + h + 1, y + 1, Grey(0.2));
+        const double below = (y - top) / double(height);
+        Paint(c, cx - h, y, cx + h + 1, y + 1, [&](int x, int) {
+            // Across the shell: the side towards the hall (right) lit, the left in shadow,
+            // rounding off in ordered dither; brighter towards the lamps at its foot.
+            const double across = (x - cx) / (h + 0.5);
+            const double lit = 0.12 + 0.22 * below + 0.16 * std::max(0.0, across + 0.35);
+            return int(DitherRamp(kGrey, lit, x, y));
+        });
+        Pixel(c, cx + h, y, Grey(0.2 + 0.3 * below));
     }
-    FillBox(c, cx - half(top), top, cx + half(top) + 1, top + 1, Grey(0.4));
+    FillBox(c, cx - half(top), top, cx + half(top) + 1, top + 1, Grey(0.45));
     FillBox(c, cx - 1, top - 2, cx + 2, top, RampEntry(kRed, 1.0));
     Pixel(c, cx, top - 3, RampEntry(kRed, 0.55));
 }
@@ -159,10 +198,10 @@ Bytes MakeCreditsPicture() {
     Clear(canvas, kBlack);
     Sky(canvas);
     Hills(canvas);
-    Tower(canvas, 54, kHorizon, 70, 24);
-    Tower(canvas, 104, kHorizon, 58, 20);
+    Tower(canvas, 54, kHorizon, 26);
+    Tower(canvas, 104, kHorizon, 21);
+    Tower(canvas, 292, kHorizon, 18);
     Hall(canvas);
-    Tower(canvas, 292, kHorizon, 50, 17);
     Lake(canvas);
     return EncodeCanvas(canvas, 9924, "PICT.3");
 }

@@ -5,12 +5,15 @@
 // PICT.5, the opening picture: the makers' emblem and names in chrome and gold on black,
 // a glowing horizon with a floor of glowing lines below it, and on the floor the word
 // ESITTÄÄ (presents) in the horizon's ice blue. It fades in from black to the intro
-// palette. The budget (7747 bytes) asks for flat rows and clean shapes; the big letters go
-// without an outline ring, which on black would cost a thousand bytes and not be seen.
+// palette. The emblem's ring is round on the 4:3 screen. The budget (7747 bytes) asks for
+// flat rows and clean shapes: the big letters are outlined in a dark tone of their own
+// colour instead of carrying the font's shade pixels, which cost more than the outline and
+// go muddy at 3x.
 #include <cmath>
 #include <string_view>
 
 #include "draw.h"
+#include "layout.h"
 
 namespace {
 
@@ -26,26 +29,30 @@ int Centred(std::string_view text, int scale) {
 }
 
 void DrawEmblem(Canvas& c, int cx, int cy) {
-    // A steel ring with a lynx's eye in it: a gold almond and a red slit pupil.
-    for (int y = cy - 26; y <= cy + 26; ++y)
-        for (int x = cx - 26; x <= cx + 26; ++x) {
-            double d = std::hypot(x - cx, y - cy);
-            if (d > 26.5) continue;
-            if (d > 21.5) {
-                Pixel(c, x, y, RampEntry(kChrome, 0.95 - 0.7 * (y - cy + 26) / 52.0));
-            } else if (d > 20.5) {
+    // A steel ring with a lynx's eye in it, round on the screen: a gold almond and a red
+    // slit pupil.
+    const int r = layout::kEmblemHalfWidth;
+    const int rows = layout::RoundHalfHeight(r);
+    for (int y = cy - rows; y <= cy + rows; ++y)
+        for (int x = cx - r; x <= cx + r; ++x) {
+            const double d = ScreenDistance(x, y, cx, cy);
+            if (d > r + 0.5) continue;
+            if (d > r - 4.5) {
+                Pixel(c, x, y, RampEntry(kChrome, 0.95 - 0.7 * (y - cy + rows) / (2.0 * rows)));
+            } else if (d > r - 5.5) {
                 Pixel(c, x, y, 0);
             }
         }
-    for (int y = cy - 12; y <= cy + 12; ++y) {
-        double h = 1.0 - std::abs(y - cy) / 12.5;
-        int half = int(20 * std::sqrt(h));
+    const int almond = layout::RoundHalfHeight(12);
+    for (int y = cy - almond; y <= cy + almond; ++y) {
+        const double h = 1.0 - std::abs(y - cy) / (almond + 0.5);
+        const int half = int(20 * std::sqrt(h));
         FillBox(c, cx - half, y, cx + half + 1, y + 1,
-                RampEntry(kGold, 0.95 - 0.6 * (y - cy + 12) / 24.0));
+                RampEntry(kGold, 0.95 - 0.6 * (y - cy + almond) / (2.0 * almond)));
     }
-    FillEllipse(c, cx, cy, 3, 10, RampEntry(kRed, 0.9));
-    FillEllipse(c, cx, cy, 1, 8, 0);
-    Pixel(c, cx - 5, cy - 5, 255);
+    FillEllipse(c, cx, cy, 3, 8, RampEntry(kRed, 0.9));
+    FillEllipse(c, cx, cy, 1, 6, 0);
+    Pixel(c, cx - 5, cy - 4, 255);
 }
 
 // A glowing line across the picture on row y: brightest at x = 160, fading towards both
@@ -65,15 +72,15 @@ Bytes MakeIntroPicture() {
     static Canvas canvas;
     Clear(canvas, 0);
 
-    DrawEmblem(canvas, 160, 40);
+    DrawEmblem(canvas, layout::kEmblemX, layout::kEmblemY);
 
-    // The names: chrome and gold, their letters' own shade pixels a darker tone of each.
+    // The names: chrome and gold, outlined in a dark blue and a dark gold.
     constexpr std::string_view kFirst = "VAPOR LYNX";
-    BigText(canvas, kFirst, Centred(kFirst, 3), 76, 3, kSpare, RampEntry(kChrome, 0.25));
+    BigText(canvas, kFirst, Centred(kFirst, 3), 76, 3, kSpare, kSpare, RampEntry(kGlow, 0.3));
     RecolourRows(canvas, 0, 76, 320, 103, kSpare, kChrome, 1.0, 0.35);
 
     constexpr std::string_view kSecond = "KVARTON";
-    BigText(canvas, kSecond, Centred(kSecond, 2), 110, 2, kSpare, RampEntry(kGold, 0.3));
+    BigText(canvas, kSecond, Centred(kSecond, 2), 110, 2, kSpare, kSpare, RampEntry(kGold, 0.12));
     RecolourRows(canvas, 0, 110, 320, 128, kSpare, kGold, 1.0, 0.45);
     // Small gold diamonds on both sides of the second name.
     for (int dx : {-80, 80})
@@ -89,13 +96,32 @@ Bytes MakeIntroPicture() {
     for (int k = 1; k <= 8; ++k) {
         const int y = kHorizon + 2 + int(std::lround(58.0 * k * k / 64.0));
         GlowLine(canvas, y, 0.75 - 0.06 * k, 0.45 + 0.07 * k);
+        // The nearer lines are wider: a dimmer second row under each.
+        if (k >= 4) GlowLine(canvas, y + 1, 0.5 - 0.04 * k, 0.45 + 0.07 * k);
     }
 
-    // ESITTAA, presents, with its two dotted A's, in the horizon's ice blue over the floor.
+    // ESITTAA, presents, with its two dotted A's, white fading into the horizon's ice blue,
+    // outlined in a dark blue and set into the floor: the lines stop short of the letters,
+    // so that they stand clear instead of running into them.
     constexpr std::string_view kPresents = "ESITTAA";
     const int x = Centred(kPresents, 2), y = 164;
-    BigText(canvas, kPresents, x, y, 2, kSpare, RampEntry(kGlow, 0.35), 0);
-    for (int a : {5, 6}) BigUmlaut(canvas, x + 16 * a, y, 2, kSpare);
-    RecolourRows(canvas, 0, y - 4, 320, y + 18, kSpare, kGlow, 1.0, 0.6);
+    static Canvas letters;
+    Clear(letters, 0);
+    BigText(letters, kPresents, x, y, 2, 1, 1);
+    for (int a : {5, 6}) BigUmlaut(letters, x + 16 * a, y, 2, 1);
+    Paint(canvas, x - 4, y - 8, x + BigTextWidth(kPresents, 2) + 4, y + 22, [&](int px, int py) {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -3; dx <= 3; ++dx)
+                if (GetPixel(letters, px + dx, py + dy)) return 0;
+        return -1;
+    });
+    Paint(canvas, x - 2, y - 6, x + BigTextWidth(kPresents, 2) + 2, y + 20, [&](int px, int py) {
+        if (GetPixel(letters, px, py)) return int(kSpare);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (GetPixel(letters, px + dx, py + dy)) return int(RampEntry(kGlow, 0.3));
+        return -1;
+    });
+    RecolourRows(canvas, 0, y - 4, 320, y + 18, kSpare, kGlow, 1.0, 0.62);
     return EncodeCanvas(canvas, 7747, "PICT.5");
 }

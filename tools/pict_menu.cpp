@@ -4,13 +4,18 @@
 
 // PICT.2, the main menu: the title, a steel plate with the letters K.V.R.A cut through it
 // so that the menu's fire burns inside them, and the seven item labels in a grid two wide,
-// each on a plate of its own in its group's entries, over a neutral dark steel. The file's
-// budget is small (7029 bytes), so the picture is made of flat rows and clean shapes, which
-// code to long runs; no dithering.
+// each on a light plate of its own, over a neutral dark steel. The menu colours a label
+// through its group's four entries, green when it rests and the spec's pure blue when it is
+// selected; pure blue is dark, so the labels are done as the period's title screens did
+// them: each glyph outlined in its group's darkest entry on a light steel plate, on which
+// the dark blue of the selected label stands out most. The file's budget is small (7029
+// bytes), so the picture is made of flat rows and clean shapes, which code to long runs; no
+// dithering.
 #include <string_view>
 #include <vector>
 
 #include "draw.h"
+#include "layout.h"
 
 namespace {
 
@@ -19,26 +24,14 @@ constexpr Ramp kBackground{1, 15};  // neutral dark steel, 1 darkest .. 15
 constexpr Ramp kSteel{44, 32};      // 44 dark .. 75 light
 constexpr Ramp kGold{76, 16};
 constexpr uint8_t kFireWindow = 254;
-constexpr uint8_t kBlack = 0;
+// Where the labels' plates stand on the steel ramp: light, so that the selected label's dark
+// blue stands out on it more than any resting green label does.
+constexpr double kPlateLight = 0.9;
+// The widest gap of plate between two outlines on a row that the outline closes over.
+constexpr int kClosing = 2;
 
 // The fire area that the menu draws into: columns 50-279, rows 36-83.
 constexpr int kFireLeft = 50, kFireTop = 36, kFireRight = 280, kFireBottom = 84;
-
-struct Label {
-    std::string_view text;
-    int group;
-    int column;  // 0 left, 1 right, 2 centred alone
-    int row;
-    int dots[3];  // glyph numbers (0-based) of the A's that are Ä, -1 for none
-};
-
-// Item order: 1, 2 / 3, 4 / 5, 6 / 7, with the groups of the menu.
-constexpr Label kLabels[7] = {
-    {"PELAA", 16, 0, 0, {-1, -1, -1}},         {"AANET", 40, 1, 0, {0, 1, -1}},
-    {"TARINA", 24, 0, 1, {-1, -1, -1}},        {"NAPPAIMET", 36, 1, 1, {1, 4, -1}},
-    {"TEKIJAT", 20, 0, 2, {5, -1, -1}},        {"LOPETA", 28, 1, 2, {-1, -1, -1}},
-    {"KUNNIAN TAULU", 32, 2, 3, {-1, -1, -1}},
-};
 
 // The x of glyph `index` of `text` drawn from x at the given scale.
 int GlyphX(std::string_view text, int index, int x, int scale) {
@@ -46,13 +39,10 @@ int GlyphX(std::string_view text, int index, int x, int scale) {
 }
 
 void DrawBackground(Canvas& c) {
-    // A neutral dark steel, one colour a row, a little lighter every third row like brushed
-    // metal: the labels' plates and the fire stand out of it, and the blue of the selected
-    // label keeps apart from it (on a blue background it sank in).
-    for (int y = 0; y < 200; ++y) {
-        const double t = 0.42 - 0.3 * y / 199.0 + (y % 3 == 0 ? 0.08 : 0.0);
-        FillBox(c, 0, y, 320, y + 1, RampEntry(kBackground, t));
-    }
+    // A neutral dark steel, one colour a row, lighter towards the top: the labels' plates
+    // and the fire stand out of it.
+    for (int y = 0; y < 200; ++y)
+        FillBox(c, 0, y, 320, y + 1, RampEntry(kBackground, 0.45 - 0.35 * y / 199.0));
 }
 
 void DrawTitle(Canvas& c) {
@@ -69,9 +59,11 @@ void DrawTitle(Canvas& c) {
 // The big letters K.V.R.A are drawn on the fire's own grid of 2x2 cells (cell column c at
 // x 50 + 2c, cell row j at y 36 + 2j), so every edge of a cut-out falls on a cell edge and
 // the fire fills the letters without half cells. Each shape is a polygon in cells within a
-// letter box 20 wide and 18 high; stems are 5 cells, bars 4, diagonals 45 degrees.
+// letter box 17 wide and 18 high; stems are 5 cells, bars 4, diagonals 45 degrees. The row
+// of letters keeps to the fire's hot middle (cell columns 10 to 104): the fire's sparks
+// fall on columns 4 to 113, and near the edges of the area it is cold.
 constexpr int kCellColumns = 115, kCellRows = 24;
-constexpr int kLetterWidth = 20, kDotWidth = 5, kGap = 3, kLetterTop = 3;
+constexpr int kLetterWidth = 17, kDotWidth = 5, kGap = 2, kLetterTop = 3;
 
 using Shape = std::vector<Point>;
 
@@ -83,44 +75,43 @@ struct Letter {
 
 const std::vector<Letter>& Letters() {
     static const Shape kDot = {{0, 13}, {5, 13}, {5, 18}, {0, 18}};
-    static const Shape kCounter = {{5, 4}, {15, 4}, {15, 8}, {5, 8}};
+    static const Shape kCounter = {{5, 4}, {12, 4}, {12, 8}, {5, 8}};
     static const std::vector<Letter> letters = {
         // K: a stem and two 45-degree arms meeting it at the middle.
         {kLetterWidth,
          {{{0, 0}, {5, 0}, {5, 18}, {0, 18}},
-          {{5, 8}, {13, 0}, {20, 0}, {5, 15}},
-          {{11, 9}, {20, 18}, {13, 18}, {5, 10}}},
+          {{5, 6}, {11, 0}, {17, 0}, {5, 12}},
+          {{5, 6}, {17, 18}, {11, 18}, {5, 12}}},
          {}},
         {kDotWidth, {kDot}, {}},
-        // V: two stems that close in at 45 degrees onto a flat foot, the notch between them
-        // flat too.
+        // V: two stems that close in at 45 degrees onto a flat foot.
         {kLetterWidth,
          {{{0, 0},
            {5, 0},
-           {5, 7},
-           {9, 11},
-           {11, 11},
-           {15, 7},
-           {15, 0},
-           {20, 0},
-           {20, 10},
-           {12, 18},
-           {8, 18},
-           {0, 10}}},
+           {5, 12},
+           {8, 15},
+           {9, 15},
+           {12, 12},
+           {12, 0},
+           {17, 0},
+           {17, 12},
+           {11, 18},
+           {6, 18},
+           {0, 12}}},
          {}},
         {kDotWidth, {kDot}, {}},
         // R: a stem, a bowl with cut corners and a leg kicked out at 45 degrees.
         {kLetterWidth,
          {{{0, 0},
-           {16, 0},
-           {20, 4},
-           {20, 9},
-           {17, 12},
-           {20, 15},
-           {20, 18},
-           {15, 18},
-           {15, 16},
-           {11, 12},
+           {13, 0},
+           {17, 4},
+           {17, 8},
+           {14, 11},
+           {17, 14},
+           {17, 18},
+           {12, 18},
+           {12, 16},
+           {8, 12},
            {5, 12},
            {5, 18},
            {0, 18}}},
@@ -130,11 +121,11 @@ const std::vector<Letter>& Letters() {
         {kLetterWidth,
          {{{0, 4},
            {4, 0},
-           {16, 0},
-           {20, 4},
-           {20, 18},
-           {15, 18},
-           {15, 12},
+           {13, 0},
+           {17, 4},
+           {17, 18},
+           {12, 18},
+           {12, 12},
            {5, 12},
            {5, 18},
            {0, 18}}},
@@ -176,12 +167,10 @@ bool IsCut(const CutMask& mask, int j, int c) {
 }
 
 void DrawFirePlate(Canvas& c) {
-    // The steel plate: brushed rows, bevelled edges; it frames the fire area.
+    // The steel plate: a shade a row, lit from above, bevelled edges; it frames the fire area.
     int x1 = 0, y1 = kFireTop - 6, x2 = 320, y2 = kFireBottom + 6;
-    for (int y = y1; y < y2; ++y) {
-        double t = 0.55 - 0.25 * (y - y1) / double(y2 - y1) + ((y % 3 == 0) ? 0.04 : 0.0);
-        FillBox(c, x1, y, x2, y + 1, RampEntry(kSteel, t));
-    }
+    for (int y = y1; y < y2; ++y)
+        FillBox(c, x1, y, x2, y + 1, RampEntry(kSteel, 0.6 - 0.3 * (y - y1) / double(y2 - y1)));
     FillBox(c, x1, y1, x2, y1 + 1, RampEntry(kSteel, 1.0));
     FillBox(c, x1, y1 + 1, x2, y1 + 2, RampEntry(kSteel, 0.85));
     FillBox(c, x1, y2 - 1, x2, y2, RampEntry(kSteel, 0.0));
@@ -201,8 +190,8 @@ void DrawFirePlate(Canvas& c) {
     Paint(c, kFireLeft - 2, kFireTop - 2, kFireRight + 2, kFireBottom + 2, [&](int x, int y) {
         if (cut(x, y)) return int(kFireWindow);
         bool lip = false;
-        for (int dy = -1; dy <= 2; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) lip = lip || cut(x + dx, y + dy);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = 0; dx <= 0; ++dx) lip = lip || cut(x + dx, y + dy);
         if (!lip) return -1;
         int facing = 0;
         for (int dy = -3; dy <= 3; ++dy)
@@ -212,39 +201,60 @@ void DrawFirePlate(Canvas& c) {
     });
 }
 
-// A label's plate: a black well in a raised steel frame, lined above and below the letters
-// with the group's third entry, so the plate lights up in the label's own colour when the
-// menu selects it. Only the frame's sides cost bytes in every row; the lines run along rows.
-void DrawPlate(Canvas& c, int x1, int y1, int x2, int y2, uint8_t group) {
-    FillBox(c, x1, y1, x2, y2, kBlack);
-    FillBox(c, x1, y1, x2, y1 + 1, RampEntry(kSteel, 0.9));
-    FillBox(c, x1, y1, x1 + 1, y2, RampEntry(kSteel, 0.7));
-    FillBox(c, x1, y2 - 1, x2, y2, RampEntry(kSteel, 0.1));
-    FillBox(c, x2 - 1, y1 + 1, x2, y2, RampEntry(kSteel, 0.2));
-    FillBox(c, x1 + 2, y1 + 2, x2 - 2, y1 + 3, uint8_t(group + 2));
-    FillBox(c, x1 + 2, y2 - 3, x2 - 2, y2 - 2, uint8_t(group + 2));
+// A label's plate: light steel with a light top and left edge, and its bottom edge in the
+// group's third entry, which turns blue with the label when the menu selects it. Only the
+// left edge costs a byte in every row; the others run along rows.
+void DrawPlate(Canvas& c, const layout::LabelPlace& at, uint8_t group) {
+    const int x1 = at.x1, y1 = at.y1, x2 = at.x2, y2 = at.y2;
+    FillBox(c, x1, y1, x2, y2, RampEntry(kSteel, kPlateLight));
+    FillBox(c, x1, y1, x2, y1 + 1, RampEntry(kSteel, 1.0));
+    FillBox(c, x1, y1, x1 + 1, y2, RampEntry(kSteel, 0.95));
+    FillBox(c, x1, y2 - 2, x2, y2, uint8_t(group + 2));
 }
 
 void DrawLabels(Canvas& c) {
-    // The columns stand at x 79 and 241 (centres): there no row left of a left-hand plate or
-    // right of a right-hand one is longer than one coded run of 63 pixels.
-    constexpr int kTop = 108, kPitch = 22;
-    for (const Label& label : kLabels) {
-        int width = GameTextWidth(label.text);
-        int centre = label.column == 0 ? 79 : (label.column == 1 ? 241 : 160);
-        int x = centre - width / 2, y = kTop + label.row * kPitch;
-        uint8_t n = uint8_t(label.group);
-        DrawPlate(c, x - 7, y - 4, x + width + 6, y + 15, n);
-        // The font's shade pixels take the body's colour too, as in the title: every break
-        // between the two colours costs a byte, and the plates need those bytes.
-        GameText(c, label.text, x, y, n);
-        RecolourRows(c, x, y + 1, x + width, y + 10, uint8_t(n + 1), {n, 1}, 0, 0);
+    for (const layout::MenuLabel& label : layout::kMenuLabels) {
+        const layout::LabelPlace at = layout::MenuLabelPlace(label);
+        const uint8_t n = uint8_t(label.group);
+        DrawPlate(c, at, n);
+        // The letters in the group's first entry and their shade in its second, as the game
+        // font draws them, in a spare colour first so that the outline can find them.
+        static Canvas mask;
+        Clear(mask, 0);
+        GameText(mask, label.text, at.x, at.y, 1);
         for (int d : label.dots)
-            if (d >= 0) GameUmlaut(c, GlyphX(label.text, d, x, 1), y, n);
+            if (d >= 0) GameUmlaut(mask, GlyphX(label.text, d, at.x, 1), at.y, 1);
+        // The outline: every pixel next to a letter; where only a pixel or two of the plate
+        // would show between two outlines on a row, the outline closes over it, which the
+        // eye does not miss and which saves the bytes the outlines cost.
+        auto near = [&](int x, int y) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (GetPixel(mask, x + dx, y + dy)) return true;
+            return false;
+        };
+        Paint(c, at.x1 + 1, at.y1 + 1, at.x2 - 1, at.y2 - 1, [&](int x, int y) {
+            if (GetPixel(mask, x, y)) return int(n);
+            if (near(x, y)) return int(n) + 3;
+            for (int left = 1; left <= kClosing; ++left)
+                for (int right = 1; left + right <= kClosing + 1; ++right)
+                    if (near(x - left, y) && near(x + right, y)) return int(n) + 3;
+            return -1;
+        });
     }
 }
 
 }  // namespace
+
+layout::LabelPlace layout::MenuLabelPlace(const MenuLabel& label) {
+    // The columns stand at x 79 and 241 (centres): there no row left of a left-hand plate or
+    // right of a right-hand one is longer than one coded run of 63 pixels.
+    constexpr int kTop = 108, kPitch = 22;
+    const int width = GameTextWidth(label.text);
+    const int centre = label.column == 0 ? 79 : (label.column == 1 ? 241 : 160);
+    const int x = centre - width / 2, y = kTop + label.row * kPitch;
+    return {x, y, x - 7, y - 3, x + width + 6, y + 15};
+}
 
 Bytes MakeMenuPicture() {
     static Canvas canvas;

@@ -39,6 +39,7 @@ Kit EndKit() {
     kit.hits['r'] = {kSnare, Note("C-3"), 32};
     kit.hits['h'] = {kHat, Note("B-3"), 40};
     kit.hits['c'] = {kCrash, Note("C-3"), 52};
+    kit.hits['T'] = {kBell, Note("D-2"), 64};  // the toll
     // Timpani on D and A, loud and soft.
     kit.hits['D'] = {kTimpani, Note("D-2"), 60};
     kit.hits['d'] = {kTimpani, Note("D-2"), 36};
@@ -50,8 +51,7 @@ Kit EndKit() {
 const Voice kBassVoice{kBassCh, kBass, 60};
 const Voice kBrassVoice{kLeadCh, kBrass, 42, 0, 0x34};
 const Voice kBellVoice{kLeadCh, kBell, 46};
-const Voice kTollVoice{kStringsCh, kBell, 64};
-const Voice kCrashVoice{kStringsCh, kCrash, 52};
+const Voice kCrashVoice{kBassCh, kCrash, 52};
 const ChordVoice kStrings{kStringsCh, kStringsMajor, kStringsMinor, 40, Note("G-2")};
 
 const char* const kLament = "Dm . . . C . . . Bb . . . A . . .";
@@ -59,17 +59,17 @@ const char* const kLamentBass =
     "D-2 . . . . . D-2 . | C-2 . . . . . C-2 . | Bb1 . . . . . Bb1 . | A-1 . . . . . A-1 .";
 
 // The first twelve seconds, of which the game-over effect plays about eight: the boom and a
-// crash at once, the theme on the brass over the strings and the lament bass, the drums in
-// at once after the boom, and at six seconds a crash with the bell's toll.
+// crash at once, the theme on the brass over the strings, which hold the lament's chords all
+// through, the drums in at once after the boom, the lament bass from the third beat, and at
+// six seconds the bell's toll on the drums' crash.
 Pattern Opening() {
     Pattern p{};
     Beat(p, kDrums, EndKit(),
-         "B.....k.k.h.s.h. | k.h.h.k.s.h.s.hk | c...k.hkD.s.h.kh | k.h.h.k.s.h.s.ss");
-    Play(p, kBassVoice, 2, kLamentBass);
+         "B.....k.k.h.s.h. | k.h.h.k.s.h.s.hk | T...k.hkD.s.h.kh | k.h.h.k.s.h.s.ss");
     Play(p, kCrashVoice, 4, "C-3");
-    Chords(p, kStrings, 4, "Dm . . C . . .", 4);
-    Play(p, kTollVoice, 12, "D-2", 32);
-    Chords(p, kStrings, 4, "A . . .", 48);
+    Play(p, kBassVoice, 2,
+         ". . . . D-2 . D-2 . | C-2 . . . . . C-2 . | Bb1 . . . . . Bb1 . | A-1 . . . . . A-1 .");
+    Chords(p, kStrings, 4, kLament);
     Play(p, kBrassVoice, 2,
          "F-3 . . ~ E-3 . D-3 . | E-3 . . ~ D-3 . C-3 . | D-3 . . ~ C-3 . Bb2 . |"
          "C#3 . . ~ . . A-2 .");

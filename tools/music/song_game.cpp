@@ -3,9 +3,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 // SONG.2, during a game: driving and tense. E minor at 150 beats a minute, a pumping octave
-// bass, four-on-the-floor drums, chord stabs and a square lead; the B major chord and the
-// semitone C against B keep it on edge. The last pattern hands over to the first, whose
-// drums and bass run straight on, so the song loops without a seam.
+// bass, four-on-the-floor drums, chord stabs and a square lead that sits level with the
+// drums and bass; the B major chord and the semitone C against B keep it on edge. Two chord
+// progressions take turns, Em C D B and C G Am B. The last pattern hands over to the first,
+// whose drums and bass run straight on, so the song loops without a seam.
 #include <sstream>
 
 #include "instruments.h"
@@ -39,7 +40,7 @@ const int kTempo = 150;
 
 Kit GameKit() {
     Kit kit;
-    kit.hits['k'] = {kKick, Note("C-3"), 64};
+    kit.hits['k'] = {kKick, Note("C-3"), 58};
     kit.hits['s'] = {kSnare, Note("C-3"), 50};
     kit.hits['r'] = {kSnare, Note("C-3"), 30};  // the quiet strokes of a roll
     kit.hits['h'] = {kHat, Note("B-3"), 28};
@@ -51,8 +52,8 @@ Kit GameKit() {
     return kit;
 }
 
-const Voice kBassVoice{kBassCh, kBass, 56};
-const Voice kLeadVoice{kLeadCh, kLead, 38, 0, 0x34};
+const Voice kBassVoice{kBassCh, kBass, 50};
+const Voice kLeadVoice{kLeadCh, kLead, 54, 0, 0x34};
 const Voice kPluckVoice{kMidCh, kPluck, 38};
 const ChordVoice kStabs{kMidCh, kStabMajor, kStabMinor, 42, Note("G-2")};
 const ChordVoice kPads{kMidCh, kPadMajor, kPadMinor, 36, Note("G-2")};
@@ -67,6 +68,11 @@ std::string PumpBar(const std::string& low, const std::string& high) {
 
 const std::string kMainBass =
     PumpBar("E-1", "E-2") + PumpBar("C-2", "C-3") + PumpBar("D-2", "D-3") + PumpBar("B-1", "B-2");
+
+// The second progression, which lifts to the relative major before it falls back onto B.
+const char* const kSecondChords = "C G Am B";
+const std::string kSecondBass =
+    PumpBar("C-2", "C-3") + PumpBar("G-1", "G-2") + PumpBar("A-1", "A-2") + PumpBar("B-1", "B-2");
 
 const char* const kEngine = "k.h.k.h.k.h.k.h.";
 const char* const kDrive = "k.h.s.hkk.h.s.hh";
@@ -93,12 +99,13 @@ Pattern Engine() {
     return p;
 }
 
-Pattern Riff(const char* melody, bool crash) {
+Pattern Riff(const char* melody, bool crash, const char* chords = kMainChords,
+             const std::string& bass = kMainBass) {
     Pattern p{};
-    Play(p, kBassVoice, 2, kMainBass);
+    Play(p, kBassVoice, 2, bass);
     Beat(p, kDrums, GameKit(),
          Bars(crash ? "c.h.s.hkk.h.s.hh" : kDrive, kDrive, kDrive, "k.h.s.hkk.h.s.ro"));
-    Chords(p, kStabs, 2, Stabs(kMainChords));
+    Chords(p, kStabs, 2, Stabs(chords));
     Play(p, kLeadVoice, 2, melody);
     return p;
 }
@@ -168,7 +175,7 @@ Pattern Turn() {
     Beat(p, kDrums, GameKit(), Bars("c.h.s.hkk.h.s.hh", kDrive, kDrive, "k.s.t.m.k.s.m.f."));
     Chords(p, kStabs, 2, Stabs(kMainChords));
     // The lead shimmers through the chords in the old tracker way while it rests.
-    Arpeggio(p, {kLeadCh, kLead, 22}, Note("E-2"), 16, kMainChords);
+    Arpeggio(p, {kLeadCh, kLead, 31}, Note("E-2"), 16, kMainChords);
     return p;
 }
 
@@ -182,9 +189,9 @@ Bytes MakeGameSong(size_t size) {
         Riff("B-2 . B-2 E-3 . D-3 B-2 . | C-3 . C-3 G-2 . E-2 G-2 . |"
              "A-2 . A-2 D-3 . C-3 A-2 . | B-2 . D#3 . F#3 . D#3 .",
              true),
-        Riff("G-3 . F#3 . E-3 . B-2 . | E-3 . D-3 . C-3 . G-2 . |"
-             "F#3 . E-3 . D-3 . A-2 . | D#3 . . ~ B-2 . ^ .",
-             false),
+        Riff("G-3 . E-3 . C-3 . G-2 . | D-3 . B-2 . G-2 . D-3 . |"
+             "E-3 . C-3 . A-2 . E-3 . | D#3 . . ~ F#3 . B-2 .",
+             false, kSecondChords, kSecondBass),
         Alarm(),
         Build(),
         Bridge(),

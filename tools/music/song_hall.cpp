@@ -4,7 +4,9 @@
 
 // SONG.4, the hall of fame: bright and triumphant. C major at 128 beats a minute; a brass
 // fanfare over held brass chords, a bouncing bass, a marching snare and sparkling broken
-// chords.
+// chords. Its second half is new: the themes go up a whole tone to D major with melodies
+// of their own, the broken chords come back under a trumpet's counter-melody, and a last
+// theme turns through E minor and G back to the fanfare in C.
 #include "instruments.h"
 #include "score.h"
 #include "songs.h"
@@ -70,6 +72,23 @@ Pattern Theme(const char* melody, const char* chords, const std::string& bass, b
     return p;
 }
 
+// The broken chords of the second half in D, the trumpet playing a slow counter-melody
+// over them on the chords' channel.
+Pattern SparkleCounter() {
+    Pattern p{};
+    Beat(p, kDrums, HallKit(), Bars("c.h.s.hhk.h.s.hh", kMarch, kMarch, "k.h.s.hhs.s.ssss"));
+    Play(p, kBassVoice, 2,
+         Bounce("D-2", "D-3", "A-2") + Bounce("B-1", "B-2", "F#2") + Bounce("G-1", "G-2", "D-2") +
+             Bounce("A-1", "A-2", "E-2"));
+    Play(p, {kChordCh, kTrumpet, 40, 0, 0x24}, 4,
+         "F#3 . E-3 . | D-3 . F#3 . | G-3 . B-2 . | C#3 . E-3 .");
+    std::string arps;
+    for (const char* c : {"D", "Bm", "G", "A"})
+        arps += BrokenChord(c, Note("C-2"), "0123 4321 0123 4321");
+    Play(p, kPluckVoice, 1, arps);
+    return p;
+}
+
 Pattern Sparkle() {
     Pattern p{};
     Beat(p, kDrums, HallKit(), Bars("c.h.s.hhk.h.s.hh", kMarch, kMarch, "k.h.s.hhs.s.ssss"));
@@ -110,8 +129,30 @@ Bytes MakeHallSong(size_t size) {
               Bounce("D-2", "D-3", "A-2") + Bounce("G-1", "G-2", "D-2") +
                   Bounce("C-2", "C-3", "G-2") + "C-2 . . . G-1 . B-1 . ",
               false),
+        // The second half, up a whole tone.
+        Theme("A-2 . D-3 F#3 A-3 . F#3 D-3 | E-3 . . ~ C#3 . E-3 A-3 |"
+              "F#3 . D-3 . B-2 . D-3 F#3 | G-3 . . ~ F#3 . E-3 .",
+              "D . . D | A . . A | Bm . . Bm | G . . G",
+              Bounce("D-2", "D-3", "A-2") + Bounce("A-1", "A-2", "E-2") +
+                  Bounce("B-1", "B-2", "F#2") + Bounce("G-1", "G-2", "D-2"),
+              true),
+        Theme("B-2 . D-3 . G-3 . F#3 E-3 | E-3 . . ~ C#3 . A-2 C#3 |"
+              "F#3 . . A-3 . F#3 C#3 . | D-3 . . ~ B-2 . . .",
+              "G . . G | A . . A | F#m . . F#m | Bm . . Bm",
+              Bounce("G-1", "G-2", "D-2") + Bounce("A-1", "A-2", "E-2") +
+                  Bounce("F#1", "F#2", "C#2") + Bounce("B-1", "B-2", "F#2"),
+              false),
+        SparkleCounter(),
+        // The last theme turns through E minor and A to D and ends on G, which leads back
+        // to the fanfare in C.
+        Theme("G-3 . E-3 . B-2 . E-3 G-3 | A-3 . . ~ E-3 . C#3 . |"
+              "D-3 . F#3 . A-3 . . ~ | G-3 . . ~ . . B-2 D-3",
+              "Em . . Em | A . . A | D . . D | G . . .",
+              Bounce("E-1", "E-2", "B-1") + Bounce("A-1", "A-2", "E-2") +
+                  Bounce("D-2", "D-3", "A-2") + "G-1 . . . D-2 . B-1 . ",
+              false),
     };
-    m.order = {0, 1, 2, 3, 4, 1, 2, 3, 4};
+    m.order = {0, 1, 2, 3, 4, 5, 6, 7, 8};
 
     Patch bass;
     bass.saw = 0.6;

@@ -3,9 +3,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 // SONG.1, the main menu: the station at night. A minor at 100 beats a minute; soft drums,
-// a slow bass, chord pads, a bell ringing broken chords and a gentle lead. The first pattern
-// is the pads and bells alone, so the song fades in as the menu appears, and the song's end
-// leads back to it.
+// a slow bass, chord pads, a bell ringing broken chords and a gentle lead with a hook of its
+// own (a fall from E to A and a climb back over Am and F) that comes back in every section.
+// The song follows the intro's alarm, so it carries from its first bar: the pads, the bell,
+// the bass and a kick at once, the groove from the second bar, the hook from the third; the
+// song's end leads back to its start.
+#include <string>
+
 #include "instruments.h"
 #include "score.h"
 #include "songs.h"
@@ -22,7 +26,7 @@ const int kTempo = 100;
 
 Kit MenuKit() {
     Kit kit;
-    kit.hits['k'] = {kKick, Note("C-3"), 56};
+    kit.hits['k'] = {kKick, Note("C-3")};  // at its slot's volume: row 0 keeps room for the tempo
     kit.hits['s'] = {kRim, Note("C-3"), 54};
     kit.hits['h'] = {kHat, Note("G-3"), 54};  // lower than written: a softer, fuller tick
     kit.hits['o'] = {kHat, Note("G-3"), 44};
@@ -30,35 +34,46 @@ Kit MenuKit() {
 }
 
 const Voice kBassVoice{kBassCh, kBass, 52};
-const Voice kLeadVoice{kTopCh, kLead, 54, 0, 0x23};
+const Voice kLeadVoice{kTopCh, kLead, 50, 0, 0x23};
 const Voice kBellVoice{kTopCh, kBell, 54};
 const ChordVoice kPads{kPadCh, kPadMajor, kPadMinor, 52, Note("G-2")};
+// The opening's voices, a little louder: the song comes in right after the intro's alarm.
+const Voice kOpeningBass{kBassCh, kBass, 60};
+const Voice kOpeningBell{kTopCh, kBell, 62};
+const ChordVoice kOpeningPads{kPadCh, kPadMajor, kPadMinor, 60, Note("G-2")};
 
-// The verse's broken chords on the bell, Am F Dm E, in eighths.
-const char* const kVerseBells =
-    "A-1 E-2 A-2 C-3 B-2 A-2 E-2 C-2 | F-1 C-2 F-2 A-2 G-2 F-2 C-2 A-1 |"
-    "D-2 A-1 D-2 F-2 E-2 D-2 A-1 F-1 | E-1 B-1 E-2 G#2 B-2 G#2 E-2 B-1";
 const char* const kVerseChords = "Am . . . F . . . Dm . . . E . . .";
 const char* const kVerseBass =
     "A-1 . . A-1 . . E-2 . | F-1 . . F-1 . . C-2 . |"
     "D-2 . . D-2 . . A-1 . | E-1 . . E-1 G#1 . B-1 .";
 
+// The hook: over Am a fall from E to A, over F a climb back; two bars in eighths.
+const char* const kHook = "E-3 . D-3 C-3 B-2 . A-2 . | C-3 . A-2 . F-2 . A-2 C-3";
+
+// The opening: the pads, the bell's broken chords and the bass at once under a kick, the
+// hats from the second beat, the groove from the second bar, and the hook on the lead in
+// the third and fourth.
 Pattern Intro() {
     Pattern p{};
-    Chords(p, kPads, 4, kVerseChords);
-    Play(p, kBellVoice, 2, kVerseBells);
-    Play(p, kBassVoice, 1, "^");  // the bass sustains: stop it when the song comes round
+    Chords(p, kOpeningPads, 4, kVerseChords);
+    Play(p, kOpeningBell, 2, "A-1 E-2 A-2 C-3 B-2 A-2 E-2 C-2 | F-1 C-2 F-2 A-2 G-2 F-2 C-2 A-1");
+    Play(p, kLeadVoice, 2, std::string(kHook) + " |", 32);
+    Play(p, kOpeningBass, 2, kVerseBass);
+    Beat(p, kDrums, MenuKit(),
+         "k.......o...o.o. | k.o.h.o.s.o.hkoo | k.o.h.o.s.o.hkoo | k.o.h.o.s.o.s.ss");
     SetTempo(p, kTempo);
     return p;
 }
 
+// The hook again over the rising band, answered by the bell's falling line.
 Pattern Rising() {
     Pattern p{};
     Chords(p, kPads, 4, kVerseChords);
-    Play(p, kBellVoice, 2, kVerseBells);
     Play(p, kBassVoice, 2, kVerseBass);
+    Play(p, kLeadVoice, 2,
+         std::string(kHook) + " | D-3 . F-3 . E-3 D-3 C-3 . | B-2 . G#2 . E-2 . G#2 B-2");
     Beat(p, kDrums, MenuKit(),
-         "....o...h...o... | ....o...h...o... | ....o...h...o... | ....o...h...o.o.");
+         "k.o.hoo.s.o.hkoo | k.o.hoo.s.o.hkoo | k.o.hoo.s.o.hkoo | k.o.h.o.s.o.s.ss");
     return p;
 }
 
@@ -71,7 +86,8 @@ std::string Grooves(bool fill) {
 }
 
 // A pattern of the whole band: the pads' chords, the bass in eighths, the drums and the lead.
-Pattern Band(const char* chords, const char* bass, const std::string& drums, const char* melody) {
+Pattern Band(const char* chords, const char* bass, const std::string& drums,
+             const std::string& melody) {
     Pattern p{};
     Chords(p, kPads, 4, chords);
     Play(p, kBassVoice, 2, bass);
@@ -80,19 +96,20 @@ Pattern Band(const char* chords, const char* bass, const std::string& drums, con
     return p;
 }
 
-Pattern Verse(const char* melody) {
+Pattern Verse(const std::string& melody) {
     return Band(kVerseChords, kVerseBass, Grooves(true), melody);
 }
 
+// The song's last pattern, which hands over to the opening: the bell alone over the pads
+// and a held bass, the hook once more on the bell, and the beat thinning out.
 Pattern Breakdown() {
     Pattern p{};
     Chords(p, kPads, 4, kVerseChords);
     Play(p, kBellVoice, 2,
-         "A-2 . E-2 . C-2 . E-2 . | A-2 . F-2 . C-2 . F-2 . |"
-         "A-2 . F-2 . D-2 . F-2 . | G#2 . E-2 . B-1 . E-2 .");
+         std::string(kHook) + " | A-2 . F-2 . D-2 . F-2 . | G#2 . E-2 . B-1 . E-2 .");
     Play(p, kBassVoice, 16, "A-1 F-1 D-2 E-1");
     Beat(p, kDrums, MenuKit(),
-         "k............... | k............... | k............... | k.......s...s.s.");
+         "k.......o.......|k.......o.......|k.......o.......|k.......s...s.s.");
     return p;
 }
 
@@ -104,8 +121,8 @@ Pattern Lift() {
                 "C-2 . C-2 . G-1 . G-1 . A-1 . A-1 . E-1 . E-1 . |"
                 "F-1 . F-1 . C-2 . C-2 . D-2 . D-2 . E-1 . G#1 B-1",
                 lift + lift + lift + kFill,
-                "G-2 . C-3 . B-2 . D-3 . | C-3 . E-3 . B-2 . G-2 . |"
-                "A-2 . C-3 . E-3 . D-3 C-3 | D-3 . F-3 . E-3 . . ~");
+                "G-2 . C-3 D-3 B-2 . D-3 G-3 | C-3 . E-3 G-3 B-2 . G-2 B-2 |"
+                "A-2 . C-3 . E-3 . D-3 C-3 | D-3 . F-3 . E-3 D-3 B-2 G#2");
 }
 
 Pattern Bridge() {
@@ -113,8 +130,8 @@ Pattern Bridge() {
                 "F-1 . . F-1 . . C-2 . | G-1 . . G-1 . . D-2 . |"
                 "C-2 . . C-2 . . G-1 . | E-1 . . E-1 G#1 . B-1 .",
                 Grooves(true),
-                "A-2 . . . C-3 . . ~ | B-2 . . . D-3 . . ~ |"
-                "E-3 . D-3 . C-3 . G-2 . | B-2 . . ~ G#2 . ~ >");
+                "A-2 . C-3 . F-3 . E-3 C-3 | B-2 . D-3 . G-3 . F-3 D-3 |"
+                "E-3 . D-3 C-3 B-2 . A-2 . | B-2 . . ~ G#2 . ~ >");
 }
 
 }  // namespace
@@ -125,10 +142,9 @@ Bytes MakeMenuSong(size_t size) {
     m.patterns = {
         Intro(),
         Rising(),
-        Verse("E-2 . A-2 . B-2 . C-3 . | C-3 . . ~ B-2 A-2 G-2 . |"
-              "A-2 . . ~ F-2 . D-2 . | E-2 . . ~ G#2 . B-2 ."),
-        Verse("C-3 . B-2 . A-2 . E-2 . | F-2 . A-2 . C-3 . D-3 . |"
-              "D-3 . C-3 . A-2 . F-2 . | G#2 . . ~ E-2 . ~ >"),
+        Verse("A-2 . C-3 E-3 D-3 C-3 B-2 A-2 | C-3 . . ~ A-2 C-3 F-3 E-3 |"
+              "D-3 . F-3 D-3 A-2 . D-3 C-3 | B-2 . . ~ G#2 A-2 B-2 E-3"),
+        Verse(std::string(kHook) + " | F-3 . E-3 D-3 A-2 . D-3 F-3 | E-3 . D-3 B-2 G#2 . ~ >"),
         Breakdown(),
         Bridge(),
         Lift(),
@@ -164,6 +180,7 @@ Bytes MakeMenuSong(size_t size) {
 
     m.samples.resize(kBell);
     m.samples[kKick - 1] = Kick("soft kick", Note("C-3"), 0.4, 110, 46, 0.14);
+    m.samples[kKick - 1].volume = 56;
     m.samples[kRim - 1] = Snare("rim", Note("C-3"), 0.22, 240, 0.05);
     m.samples[kHat - 1] = HiHat("hat", Note("B-3"), 0.12, 0.045);
     m.samples[kBass - 1] =
