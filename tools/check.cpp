@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The generator's check: the files read back, their sizes, and the pictures' and songs'
 // figures (check_pictures.cpp, check_songs.cpp).
 #include "check.h"

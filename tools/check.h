@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The generator's check of a game folder's data files (kvra_gen --check FOLDER): it reads
 // the 13 files back as the game does and prints, one a line, the figures that say whether
 // the content keeps its marks, each with its mark: the sizes; for every picture its share

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The pictures' figures of the generator's check (check.h): pinstripes, the round things
 // at 4:3, the board's lamps lit against unlit, and the menu's selection and fire.
 #include <algorithm>

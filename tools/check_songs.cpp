@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The songs' figures of the generator's check (check.h). Loudness is measured in the
 // game's own mix: the kit's mixer and module player with the settings the game starts them
 // with, the intro's alarm on channel 0 at 9000 Hz as the intro plays it. What a score holds

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Where the pictures' measured things stand: the round things, which are drawn 6:5 in
 // pixels so that they are round on the 4:3 screen, and the menu's item labels. The picture
 // makers draw them here and the generator's check (check.h) measures them here, in the

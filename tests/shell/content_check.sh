@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The generator's check (kvra_gen --check) over the game folder: every figure of the data
 # files keeps its mark, and the figures the content is held to are all printed: the sizes,
 # the pinstripes of each picture, the round things at 4:3, the lamps lit against unlit, the
