@@ -35,6 +35,7 @@ void EnsureRecordFile(const char* name) {
 }
 
 void ReportFile(const char* name, const char* verdict) {
+    pc::BeginMessage();
     pc::ConsoleWrite("\r\nTIEDOSTO \"");
     pc::ConsoleWrite(name);
     pc::ConsoleWrite("\"");
@@ -59,6 +60,7 @@ void CheckFile(const char* name, uint32_t size) {
 void CheckDataFiles() {
     pc::FileHandle handle;
     if (pc::FileOpen(kSoundConfigFile, pc::OpenMode::Read, handle) != 0) {
+        pc::BeginMessage();
         pc::ConsoleWrite(kNoConfig);
         pc::Exit(1);
     }
@@ -78,6 +80,7 @@ void CheckDataFiles() {
     for (int i = 0; i < checked; ++i) CheckFile(kDataFiles[i].name, kDataFiles[i].size);
 
     if (!AllocatePictureBuffers()) {
+        pc::BeginMessage();
         pc::ConsoleWrite(kNoMemory);
         pc::Exit(0);
     }

@@ -3,10 +3,12 @@
 // and I/O error report.
 #include "platform/pc.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +30,7 @@ namespace pc {
 namespace {
 
 std::unique_ptr<Backend> backend;
-const char* programName = "kvra";
+Program bootedProgram = Program::Game;
 
 std::vector<ExitProc> exitProcs;
 bool exiting = false;
@@ -50,6 +52,18 @@ bool colourSent = false;
 
 uint32_t randSeed = 0;
 TimeOfDay clockStart = {12, 0, 0, 0};
+
+// The message being written since BeginMessage (code page 437), until a message window
+// shows it or the program ends. A message is a few lines; more is kept only up to this.
+struct Message {
+    bool open = false;
+    MessageAbout about = MessageAbout::Failure;
+    std::string text;
+};
+Message message;
+constexpr std::size_t kLongestMessage = 4000;
+// The launcher's offer of the sound setup: where taking it is noted for the launcher.
+constexpr const char* kSetupOfferVariable = "KVRA_SETUP_OFFER";
 
 // SIGINT, SIGTERM and SIGHUP are the host asking the program to end, like the window's close
 // button: they always run the exit procedures, whatever the break check says, because a
@@ -107,7 +121,7 @@ TimeOfDay WallClock() {
 // A host that cannot start: 123 for the headless contract's failures (a bad script, a bad
 // variable), 1 where there is nothing to show the program on.
 [[noreturn]] void FailBoot(const std::string& message, int code = 123) {
-    std::fprintf(stderr, "%s: %s\n", programName, message.c_str());
+    std::fprintf(stderr, "%s: %s\n", ProgramName().c_str(), message.c_str());
     std::fflush(stderr);
     _exit(code);
 }
@@ -155,7 +169,23 @@ void WriteStats() {
     statsFile = nullptr;
 }
 
+// The launcher asked to hear when the user takes its offer of the sound setup: the file it
+// named says so (the program's own end and exit code stay as they are).
+void TakeSetupOffer(const char* path) {
+    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const bool noted = fd >= 0 && write(fd, "setup\n", 6) == 6;
+    if (fd >= 0 && close(fd) != 0) {
+        std::fprintf(stderr, "%s: cannot note the choice of the sound setup in %s\n",
+                     ProgramName().c_str(), path);
+    } else if (!noted) {
+        std::fprintf(stderr, "%s: cannot note the choice of the sound setup in %s: %s\n",
+                     ProgramName().c_str(), path, std::strerror(errno));
+    }
+}
+
 [[noreturn]] void Finish(int code) {
+    // The program's own end (not the host's close or a signal) shows what it had to say.
+    if (requestedExit < 0) ShowMessageWindow();
     if (!finished) {
         finished = true;
         AudioShutdown();
@@ -227,7 +257,7 @@ uint64_t NowMicros() {
 static bool consoleFailed = false;
 
 void Boot(Program program, int argc, char** argv) {
-    programName = program == Program::Game ? "kvra" : "setup";
+    bootedProgram = program;
     TakeCommandLine(program, argc, argv);
     // A closed pipe on standard output is an error the console reports, not a silent end.
     std::signal(SIGPIPE, SIG_IGN);
@@ -243,6 +273,7 @@ void Boot(Program program, int argc, char** argv) {
     breakCheck = true;
     textColour = 7;
     randSeed = 0;
+    message = Message{};
     ResetVideo();
     ResetTimer();
     ResetFiles();
@@ -320,7 +351,7 @@ void Boot(Program program, int argc, char** argv) {
     // After the backend, whose input script may set the clock of a replayed run.
     if (const char* path = std::getenv("KVRA_RECORD"); path && *path) {
         std::string error;
-        if (!OpenRecord(path, programName, clockStart, error)) FailBoot(error);
+        if (!OpenRecord(path, OwnName(program), clockStart, error)) FailBoot(error);
     }
 }
 
@@ -347,6 +378,7 @@ void Exit(int code) {
 
 void RuntimeError(int code, std::string_view place) {
     RunExitProcs();
+    BeginMessage();
     ConsoleWrite("Runtime error " + std::to_string(code) + " at " + std::string(place) + ".\r\n");
     Finish(code);
 }
@@ -396,6 +428,10 @@ bool BreakCheck() {
 // ---- Console ---------------------------------------------------------------------------
 
 void ConsoleWrite(std::string_view cp437) {
+    if (message.open) {
+        message.text.append(
+            cp437.substr(0, kLongestMessage - std::min(kLongestMessage, message.text.size())));
+    }
     std::string out;
     out.reserve(cp437.size() + 16);
     for (char ch : cp437) {
@@ -433,6 +469,55 @@ void ConsoleTextColour(uint8_t colour) {
     std::fputs(sgr, stdout);
     std::fflush(stdout);
     colourSent = textColour != 7;
+}
+
+// ---- Messages ----------------------------------------------------------------------------
+
+void BeginMessage(MessageAbout about) {
+    message.open = true;
+    message.about = about;
+    message.text.clear();
+}
+
+std::string MessageWindowText(std::string_view cp437) {
+    std::string text;
+    for (char ch : cp437) {
+        const uint8_t c = uint8_t(ch);
+        // Line feeds end lines; carriage returns and the bell are the console's own business.
+        if (c == 10) {
+            text += '\n';
+        } else if (c == 9) {
+            text += ' ';
+        } else if (c != 13 && c != 7) {
+            text += Cp437ToUtf8(c);
+        }
+    }
+    const std::size_t first = text.find_first_not_of(" \n");
+    if (first == std::string::npos) return "";
+    const std::size_t last = text.find_last_not_of(" \n");
+    return text.substr(first, last - first + 1);
+}
+
+bool ShowMessageWindow() {
+    if (!message.open) return false;
+    message.open = false;
+    // At a terminal the console itself is read; a window there would repeat it and hold
+    // up the prompt until clicked.
+    if (isatty(STDERR_FILENO)) return false;
+    const std::string text = MessageWindowText(message.text);
+    if (text.empty()) return false;
+    const char* offer = std::getenv(kSetupOfferVariable);
+    const bool offered = offer && *offer && message.about == MessageAbout::SoundCard &&
+                         bootedProgram == Program::Game;
+    const std::vector<std::string> buttons =
+        offered ? std::vector<std::string>{"Close", "Run the sound setup"}
+                : std::vector<std::string>{"OK"};
+    Trace("message-window " + std::to_string(buttons.size()));
+    const int chosen = CurrentBackend().ShowMessage(text, buttons);
+    if (chosen < 0) return false;
+    Trace("message-answer " + std::to_string(chosen));
+    if (offered && chosen == 1) TakeSetupOffer(offer);
+    return true;
 }
 
 // ---- Run-time library ------------------------------------------------------------------

@@ -37,6 +37,7 @@
 #include "platform/sdl/compose_cache.h"
 #include "platform/sdl/gamepads.h"
 #include "platform/sdl/keyboard.h"
+#include "platform/sdl/message_box.h"
 #include "platform/sdl/pad_hook.h"
 #include "platform/sdl/terminal_input.h"
 #include "platform/sdl/window.h"
@@ -151,10 +152,16 @@ class SdlBackend : public Backend {
         }
     }
 
+    // The window goes at once (its settings written), the terminal gets its settings back,
+    // the display and the game pads are given back in order. The audio subsystem is left to
+    // the end of the process, which follows at once: its teardown waits for the thread that
+    // watches for new sound devices, which sleeps in steps of 100 ms and then looks at every
+    // device of the host once more before it ends (over 100 ms with ALSA here, far longer
+    // on a desktop with more devices), while the program whose window closed lives on.
     void Shutdown() override {
         window_.Close();
         terminal_.Leave();
-        SDL_Quit();
+        SDL_QuitSubSystem(SDL_WasInit(SDL_INIT_EVERYTHING) & ~SDL_INIT_AUDIO);
     }
 
     void DacChanged(uint8_t index) override {
@@ -166,6 +173,20 @@ class SdlBackend : public Backend {
     uint64_t FramesPresented() const override { return window_.Presents(); }
     double FirstFrameClock() const override { return window_.FirstFrameClock(); }
     AudioSink* Audio() override { return audio_.get(); }
+
+    // Over the setup program's window, which shows the text screen; the game's is closed
+    // in text mode, where its messages are written.
+    int ShowMessage(const std::string& text, const std::vector<std::string>& buttons) override {
+        return ShowMessageBox(window_.Handle(), Window::Title(textWindow_), text, buttons);
+    }
+
+    // The game's text screen is on the terminal: a key it waits for there, after a notice
+    // that a user without a terminal cannot read, is given by the notice's window.
+    void AwaitingKey(bool reading) override {
+        if (reading && !textWindow_ && !window_.IsOpen() && ShowMessageWindow()) {
+            PushKeystroke(kKeyEnter, kScanEnter);
+        }
+    }
 
   private:
     void PumpEvents() {
