@@ -46,6 +46,15 @@ bool breakCheck = true;
 FILE* traceFile = nullptr;
 FILE* statsFile = nullptr;
 timespec wallStart;
+// When the host asked the program to close (CLOCK_REALTIME, seconds; 0: it did not), for
+// KVRA_STATS: a bench reads the time from there to the end of the process.
+double closeClock = 0;
+
+double RealClock() {
+    timespec real;
+    clock_gettime(CLOCK_REALTIME, &real);
+    return double(real.tv_sec) + real.tv_nsec / 1e9;
+}
 
 uint8_t textColour = 7;
 bool colourSent = false;
@@ -159,12 +168,11 @@ void WriteStats() {
     if (const double first = CurrentBackend().FirstFrameClock(); first > 0) {
         // Against a clock read before the exec this gives the start-up time as a player
         // waits it; from Boot it leaves out loading the program.
-        timespec real;
-        clock_gettime(CLOCK_REALTIME, &real);
-        const double sinceBoot = first - (real.tv_sec + real.tv_nsec / 1e9) + wallMs / 1e3;
+        const double sinceBoot = first - RealClock() + wallMs / 1e3;
         std::fprintf(statsFile, "first-frame-ms %.3f\nfirst-frame-clock %.6f\n", sinceBoot * 1e3,
                      first);
     }
+    if (closeClock > 0) std::fprintf(statsFile, "close-clock %.6f\n", closeClock);
     std::fclose(statsFile);
     statsFile = nullptr;
 }
@@ -269,6 +277,7 @@ void Boot(Program program, int argc, char** argv) {
     exiting = finished = false;
     requestedExit = -1;
     hostClosing = false;
+    closeClock = 0;
     pendingSignal = 0;
     breakCheck = true;
     textColour = 7;
@@ -391,6 +400,7 @@ void RequestClose() {
     if (requestedExit >= 0) return;
     requestedExit = 0;
     hostClosing = true;
+    if (statsFile) closeClock = RealClock();
     RecordExitRequest(ArrivalMicros(), KeyLooksSinceWait(), "close");
 }
 
