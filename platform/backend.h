@@ -72,6 +72,9 @@ uint64_t NowMicros();
 // way. True when the window was shown (its button answered it). For a backend whose program
 // waits for a key in text mode while the text screen is not shown.
 bool ShowMessageWindow();
+// A message of the host's own that ends the program (its line already on standard error):
+// shown in the host's message window too where standard error is no terminal.
+void ShowHostMessage(const std::string& text);
 // A console message's words as its window shows them: UTF-8 lines, without the carriage
 // returns and the bell, tabs as blanks, no blank lines or blanks around them.
 std::string MessageWindowText(std::string_view cp437);

@@ -181,14 +181,19 @@ void WriteStats() {
 // named says so (the program's own end and exit code stay as they are).
 void TakeSetupOffer(const char* path) {
     const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    const bool noted = fd >= 0 && write(fd, "setup\n", 6) == 6;
-    if (fd >= 0 && close(fd) != 0) {
-        std::fprintf(stderr, "%s: cannot note the choice of the sound setup in %s\n",
-                     ProgramName().c_str(), path);
-    } else if (!noted) {
+    bool noted = fd >= 0 && write(fd, "setup\n", 6) == 6;
+    int error = errno;
+    if (fd >= 0 && close(fd) != 0 && noted) noted = false, error = errno;
+    if (!noted) {
         std::fprintf(stderr, "%s: cannot note the choice of the sound setup in %s: %s\n",
-                     ProgramName().c_str(), path, std::strerror(errno));
+                     ProgramName().c_str(), path, std::strerror(error));
     }
+}
+
+// Where the user reads the program's messages: at a terminal, the console itself is read,
+// and a window would only repeat it and hold up the prompt until clicked.
+bool ConsoleSeen() {
+    return isatty(STDERR_FILENO);
 }
 
 [[noreturn]] void Finish(int code) {
@@ -511,9 +516,7 @@ std::string MessageWindowText(std::string_view cp437) {
 bool ShowMessageWindow() {
     if (!message.open) return false;
     message.open = false;
-    // At a terminal the console itself is read; a window there would repeat it and hold
-    // up the prompt until clicked.
-    if (isatty(STDERR_FILENO)) return false;
+    if (ConsoleSeen()) return false;
     const std::string text = MessageWindowText(message.text);
     if (text.empty()) return false;
     const char* offer = std::getenv(kSetupOfferVariable);
@@ -528,6 +531,10 @@ bool ShowMessageWindow() {
     Trace("message-answer " + std::to_string(chosen));
     if (offered && chosen == 1) TakeSetupOffer(offer);
     return true;
+}
+
+void ShowHostMessage(const std::string& text) {
+    if (!ConsoleSeen()) CurrentBackend().ShowMessage(text, {"OK"});
 }
 
 // ---- Run-time library ------------------------------------------------------------------

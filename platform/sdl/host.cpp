@@ -156,8 +156,9 @@ class SdlBackend : public Backend {
     // the display and the game pads are given back in order. The audio subsystem is left to
     // the end of the process, which follows at once: its teardown waits for the thread that
     // watches for new sound devices, which sleeps in steps of 100 ms and then looks at every
-    // device of the host once more before it ends (over 100 ms with ALSA here, far longer
-    // on a desktop with more devices), while the program whose window closed lives on.
+    // device of the host once more before it ends (66 to 90 ms with ALSA on the test
+    // machine, which has no sound device; more with every device to look at), while the
+    // program whose window closed lives on.
     void Shutdown() override {
         window_.Close();
         terminal_.Leave();
@@ -174,10 +175,16 @@ class SdlBackend : public Backend {
     double FirstFrameClock() const override { return window_.FirstFrameClock(); }
     AudioSink* Audio() override { return audio_.get(); }
 
-    // Over the setup program's window, which shows the text screen; the game's is closed
-    // in text mode, where its messages are written.
+    // The setup program's window shows the text screen with the message first (the game's
+    // is closed in text mode). The message window stands on its own, centred on the screen,
+    // as over the centred window: SDL places one given a parent window off to its lower
+    // right, the parent's place counted twice.
     int ShowMessage(const std::string& text, const std::vector<std::string>& buttons) override {
-        return ShowMessageBox(window_.Handle(), Window::Title(textWindow_), text, buttons);
+        if (window_.IsOpen()) {
+            window_.Repaint();
+            window_.Look(NowMicros());
+        }
+        return ShowMessageBox(nullptr, Window::Title(textWindow_), text, buttons);
     }
 
     // The game's text screen is on the terminal: a key it waits for there, after a notice

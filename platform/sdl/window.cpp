@@ -279,8 +279,11 @@ void Window::Close() {
 }
 
 bool Window::Fail(const char* what) {
-    std::fprintf(stderr, "%s: %s: %s\n", ProgramName().c_str(), what, SDL_GetError());
+    const std::string line = ProgramName() + ": " + what + ": " + SDL_GetError();
+    std::fprintf(stderr, "%s\n", line.c_str());
     Close();
+    // It ends the start: said where a user without a terminal sees it too.
+    ShowHostMessage(line);
     return false;
 }
 

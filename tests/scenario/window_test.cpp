@@ -27,6 +27,7 @@
 #include "tests/support/kvratest.h"
 
 // Last: Xlib's macros (None, Status, True) would break the headers above.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 using namespace kvratest;
@@ -352,19 +353,37 @@ class XServer : public ::testing::Test {
 
     // A window titled so (_NET_WM_NAME), at any depth (a window manager frames its windows):
     // its area on the screen, and that of the frame around it; false when there is none.
+    // With `dialog`, only a message window (of the dialog type) counts.
     struct Placed {
         int x, y, w, h;                      // the window
         int frameX, frameY, frameW, frameH;  // with the window manager's frame
         ::Window id;
     };
-    bool FindWindow(const std::string& title, Placed& placed) const {
+    bool FindWindow(const std::string& title, Placed& placed, bool dialog = false) const {
         ::Display* x = XOpenDisplay(display_.c_str());
         if (!x) return false;
         const ::Window root = DefaultRootWindow(x);
+        const Atom dialogType = XInternAtom(x, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+        const auto isDialog = [&](::Window w) {
+            Atom type;
+            int format;
+            unsigned long items, left;
+            unsigned char* data = nullptr;
+            bool dialog = false;
+            if (XGetWindowProperty(x, w, XInternAtom(x, "_NET_WM_WINDOW_TYPE", False), 0, 16, False,
+                                   XA_ATOM, &type, &format, &items, &left, &data) == Success &&
+                data) {
+                // Xlib gives 32-bit properties as longs.
+                const auto* atoms = reinterpret_cast<const long*>(data);
+                for (unsigned long i = 0; i < items; ++i) dialog |= Atom(atoms[i]) == dialogType;
+                XFree(data);
+            }
+            return dialog;
+        };
         bool found = false;
         std::function<void(::Window, ::Window)> look = [&](::Window w, ::Window top) {
             if (found) return;
-            if (w != root && Property(x, w, "_NET_WM_NAME") == title) {
+            if (w != root && Property(x, w, "_NET_WM_NAME") == title && (!dialog || isDialog(w))) {
                 XWindowAttributes a, f;
                 ::Window child;
                 int rx, ry;
@@ -395,10 +414,11 @@ class XServer : public ::testing::Test {
         return found;
     }
 
-    // Keys to the window titled so, given the focus first, as a window manager gives it.
-    void KeyTo(const std::string& title, const std::string& key) const {
+    // Keys to the window titled so (with `dialog`, the message window), given the focus
+    // first, as a window manager gives it.
+    void KeyTo(const std::string& title, const std::string& key, bool dialog = false) const {
         Placed placed;
-        ASSERT_TRUE(FindWindow(title, placed)) << "no window " << title;
+        ASSERT_TRUE(FindWindow(title, placed, dialog)) << "no window " << title;
         ::Display* x = XOpenDisplay(display_.c_str());
         ASSERT_NE(x, nullptr);
         XSetInputFocus(x, placed.id, RevertToPointerRoot, CurrentTime);
@@ -823,6 +843,28 @@ TEST_F(XServer, AStartThatEndsWithAMessageShowsItInAWindowWhereThereIsNoTerminal
             EXPECT_EQ(ReadFile(dir.File(".setup-asked")), "setup\n") << c.what;
         }
     }
+}
+
+TEST_F(XServer, ASetupThatCannotSaveSaysSoInAWindowOverItsOwn) {
+    // A folder where SOUNDS.CFG would go: the save fails through the kit's error.
+    GameDir dir(false, {});
+    fs::create_directory(dir.File("SOUNDS.CFG"));
+    Process setup;
+    Spawn(setup, dir, "setup", {}, WithDisplay());
+    ASSERT_TRUE(WaitUntil([&] { return Presented(dir); }));
+    for (int i = 1; i <= 6 && Count(ReadFile(dir.File(".trace")), "message-window") == 0; ++i) {
+        KeyTo("Kalvo äänien asennus", "Return");
+        WaitUntil([&] { return KeysRead(dir, 13) >= i; }, 5000);
+    }
+    Placed at;
+    ASSERT_TRUE(WaitUntil([&] { return FindWindow("Kalvo äänien asennus", at, true); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(waitpid(setup.pid, nullptr, WNOHANG), 0) << "the message window waits";
+    KeyTo("Kalvo äänien asennus", "Return", true);
+    EXPECT_EQ(setup.Wait(), 0);
+    Collect(setup, dir);
+    EXPECT_EQ(setup.out, kTitleLine + "KALVO Error: Unable to write file\r\n");
+    EXPECT_EQ(Count(setup.trace, " message-window 1\n"), 1);
 }
 
 TEST_F(XServer, ANoticeThatWaitsForAKeyIsAnsweredByItsWindow) {
