@@ -12,7 +12,7 @@ PREFIX     ?= /usr/local
 DESTDIR    ?=
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(CI),-DKVRA_WERROR=ON)
 # The programs and everything they install; the tests are not among them.
-GAME_TARGETS = kvra setup gamedata icons screenshots
+GAME_TARGETS = kvra setup kvra_message gamedata icons screenshots
 
 # CMake's build runs make inside make: without this every step says which folder it is in.
 MAKEFLAGS += --no-print-directory

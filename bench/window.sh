@@ -168,3 +168,36 @@ if [ ${#firsts[@]} -eq 6 ]; then
         printf "start-up: exec to the first frame presented: median %.1f ms (min %.1f, max %.1f) of five starts (target at most 50); the very first, which makes the compose cache, %.1f ms\n",
             v[3], v[1], v[5], cold }'
 fi
+
+# Close to exit: from the moment the program takes a close request (the window's close
+# button; KVRA_CLOSE_AFTER_MS sends one as the button does, 5 s after the window opened, in
+# the menu with its song; KVRA_STATS close-clock) and from a SIGTERM as a session's end sends
+# it (the shell's clock before the kill, in the menu), to the shell seeing the process end.
+# At 3x, with the host's own sound driver as a player has it (SDL's choice, not the dummy),
+# five of each. Target: at most 200 ms.
+start_xvfb 1280x1024 || { echo "window bench: Xvfb did not start"; exit 1; }
+closes=() terms=()
+for run in 1 2 3 4 5; do
+    rm -rf "$XDG_CONFIG_HOME" stats
+    env -u SDL_AUDIODRIVER KVRA_HOST=sdl KVRA_STATS="$dir/stats" KVRA_CLOSE_AFTER_MS=5000 \
+        "$game/kvra" </dev/null >/dev/null 2>err &
+    gpid=$!
+    wait "$gpid"
+    ended=$EPOCHREALTIME gpid=
+    asked=$(awk '$1 == "close-clock" { print $2 }' stats 2>/dev/null)
+    [ -n "$asked" ] || { echo "close to exit: no close-clock in the statistics"; cat err; break; }
+    closes+=("$(awk -v a="$asked" -v b="$ended" 'BEGIN { printf "%.1f", (b - a) * 1000 }')")
+    env -u SDL_AUDIODRIVER KVRA_HOST=sdl "$game/kvra" </dev/null >/dev/null 2>err &
+    gpid=$!
+    sleep 5
+    sent=$EPOCHREALTIME
+    kill -TERM "$gpid"
+    wait "$gpid"
+    ended=$EPOCHREALTIME gpid=
+    terms+=("$(awk -v a="$sent" -v b="$ended" 'BEGIN { printf "%.1f", (b - a) * 1000 }')")
+done
+stop_xvfb
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { printf "median %.1f ms (%.1f to %.1f)", v[int((NR + 1) / 2)], v[1], v[NR] }'; }
+if [ ${#closes[@]} -eq 5 ]; then
+    echo "close to exit: the close button $(median "${closes[@]}"), SIGTERM $(median "${terms[@]}") of five each (target at most 200)"
+fi

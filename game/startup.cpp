@@ -39,6 +39,7 @@ void EnsureRecordFile(const char* name) {
 }
 
 void ReportFile(const char* name, const char* verdict) {
+    pc::BeginMessage();
     pc::ConsoleWrite("\r\nTIEDOSTO \"");
     pc::ConsoleWrite(name);
     pc::ConsoleWrite("\"");
@@ -63,6 +64,7 @@ void CheckFile(const char* name, uint32_t size) {
 void CheckDataFiles() {
     pc::FileHandle handle;
     if (pc::FileOpen(kSoundConfigFile, pc::OpenMode::Read, handle) != 0) {
+        pc::BeginMessage();
         pc::ConsoleWrite(kNoConfig);
         pc::Exit(1);
     }
@@ -82,6 +84,7 @@ void CheckDataFiles() {
     for (int i = 0; i < checked; ++i) CheckFile(kDataFiles[i].name, kDataFiles[i].size);
 
     if (!AllocatePictureBuffers()) {
+        pc::BeginMessage();
         pc::ConsoleWrite(kNoMemory);
         pc::Exit(0);
     }

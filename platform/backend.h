@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/pc.h"
 
@@ -56,11 +57,31 @@ class Backend {
     virtual double FirstFrameClock() const { return 0; }
     // Where the audio output goes; nullptr for a host without one (the output is silent).
     virtual AudioSink* Audio() { return nullptr; }
+    // A message window on the host's desktop (see BeginMessage), titled as the program's
+    // window: its text (UTF-8 lines) and its buttons, the first of which Esc and closing the
+    // window answer, the last Enter. Returns the button chosen, or -1 when the host has no
+    // such window (the default).
+    virtual int ShowMessage(const std::string& /*text*/,
+                            const std::vector<std::string>& /*buttons*/) {
+        return -1;
+    }
 };
 
 // The backend chosen at Boot.
 Backend& CurrentBackend();
 uint64_t NowMicros();
+
+// The message begun since the program's last message window (BeginMessage), shown now in
+// the host's message window where standard error is no terminal; ends the message either
+// way. True when the window was shown (its button answered it). For a backend whose program
+// waits for a key in text mode while the text screen is not shown.
+bool ShowMessageWindow();
+// A message of the host's own that ends the program (its line already on standard error):
+// shown in the host's message window too where standard error is no terminal.
+void ShowHostMessage(const std::string& text);
+// A console message's words as its window shows them: UTF-8 lines, without the carriage
+// returns and the bell, tabs as blanks, no blank lines or blanks around them.
+std::string MessageWindowText(std::string_view cp437);
 
 // Backends put keystrokes into the BIOS buffer through this; false when it is full.
 // An ordinary key has its character code and its scan code; an extended key has

@@ -17,9 +17,11 @@ namespace pc {
 namespace {
 
 CommandLine choices;
+std::string programName = "kvra";
 
+// The usage line comes first, with the name the program goes by.
 const char kGameHelp[] =
-    "Usage: kvra [OPTION]...\n"
+    " [OPTION]...\n"
     "Kalvo Valley Reactor Alert, a memory arcade game: four lamps flash the reactor's alarm\n"
     "signals faster and faster, and you repeat them on four keys. The game is in Finnish.\n"
     "\n"
@@ -47,7 +49,7 @@ const char kGameHelp[] =
     "  KVRA_EMS=0     a machine without expanded memory\n";
 
 const char kSetupHelp[] =
-    "Usage: setup [OPTION]...\n"
+    " [OPTION]...\n"
     "The sound setup of Kalvo Valley Reactor Alert: choose the sound card the game plays\n"
     "through, its port, IRQ, DMA channel, mixing rate and output mode. Every card plays\n"
     "through this computer's speakers; No Sound plays nothing. The choice is written to\n"
@@ -89,15 +91,32 @@ int ScaleValue(const std::string& text) {
 
 }  // namespace
 
-ParsedCommandLine ParseCommandLine(Program program, const std::vector<std::string>& arguments) {
+const char* OwnName(Program program) {
+    return program == Program::Game ? "kvra" : "setup";
+}
+
+std::string CommandName(const char* argv0, Program program) {
+    std::string name = argv0 ? argv0 : "";
+    if (const std::size_t slash = name.rfind('/'); slash != std::string::npos) {
+        name.erase(0, slash + 1);
+    }
+    return name.empty() ? OwnName(program) : name;
+}
+
+const std::string& ProgramName() {
+    return programName;
+}
+
+ParsedCommandLine ParseCommandLine(Program program, const std::vector<std::string>& arguments,
+                                   const std::string& goesBy) {
     const bool game = program == Program::Game;
-    const std::string name = game ? "kvra" : "setup";
+    const std::string name = goesBy.empty() ? OwnName(program) : goesBy;
     ParsedCommandLine parsed;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--help" || argument == "-h") {
             parsed.outcome = ParsedCommandLine::Print;
-            parsed.text = game ? kGameHelp : kSetupHelp;
+            parsed.text = "Usage: " + name + (game ? kGameHelp : kSetupHelp);
             return parsed;
         }
         if (argument == "--version") {
@@ -134,9 +153,10 @@ ParsedCommandLine ParseCommandLine(Program program, const std::vector<std::strin
 
 void TakeCommandLine(Program program, int argc, char** argv) {
     choices = {};
+    programName = CommandName(argc > 0 && argv ? argv[0] : nullptr, program);
     if (argc < 2 || !argv) return;
     const ParsedCommandLine parsed =
-        ParseCommandLine(program, std::vector<std::string>(argv + 1, argv + argc));
+        ParseCommandLine(program, std::vector<std::string>(argv + 1, argv + argc), programName);
     if (parsed.outcome == ParsedCommandLine::Run) {
         choices = parsed.choices;
         return;

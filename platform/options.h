@@ -7,7 +7,13 @@
 // game how its window starts (--fullscreen, --window, --scale N). None of them changes what
 // the programs do, only the host around them.
 //
-// Owns: the choices read from the command line. Used by: pc::Boot, the sdl host.
+// Each program goes by the name of the command that started it (argv[0] without its folder:
+// kvra-setup when the launcher runs setup under that name, setup or kvra from the game
+// folder), in its help, its version line and its messages, so that what it tells the user
+// to run is what the user can type.
+//
+// Owns: the choices read from the command line and the program's name. Used by: pc::Boot,
+// the sdl host, the window settings.
 #pragma once
 
 #include <string>
@@ -32,9 +38,18 @@ struct ParsedCommandLine {
     CommandLine choices;
     std::string text;
 };
-ParsedCommandLine ParseCommandLine(Program program, const std::vector<std::string>& arguments);
+// `name` is the name the program goes by (empty: its own, kvra or setup).
+ParsedCommandLine ParseCommandLine(Program program, const std::vector<std::string>& arguments,
+                                   const std::string& name = "");
 
-// Parses argv; prints and ends the process itself for --help, --version and bad arguments.
+// The program's own name, and the name it goes by: argv[0]'s last part as TakeCommandLine
+// found it (its own name before, or when argv[0] is empty).
+const char* OwnName(Program program);
+std::string CommandName(const char* argv0, Program program);
+const std::string& ProgramName();
+
+// Takes the program's name from argv[0], then parses the arguments; prints and ends the
+// process itself for --help, --version and bad arguments.
 void TakeCommandLine(Program program, int argc, char** argv);
 // The choices of the last TakeCommandLine (none before it).
 const CommandLine& CommandLineChoices();

@@ -7,10 +7,12 @@
 // and I/O error report.
 #include "platform/pc.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +34,7 @@ namespace pc {
 namespace {
 
 std::unique_ptr<Backend> backend;
-const char* programName = "kvra";
+Program bootedProgram = Program::Game;
 
 std::vector<ExitProc> exitProcs;
 bool exiting = false;
@@ -48,12 +50,33 @@ bool breakCheck = true;
 FILE* traceFile = nullptr;
 FILE* statsFile = nullptr;
 timespec wallStart;
+// When the host asked the program to close (CLOCK_REALTIME, seconds; 0: it did not), for
+// KVRA_STATS: a bench reads the time from there to the end of the process.
+double closeClock = 0;
+
+double RealClock() {
+    timespec real;
+    clock_gettime(CLOCK_REALTIME, &real);
+    return double(real.tv_sec) + real.tv_nsec / 1e9;
+}
 
 uint8_t textColour = 7;
 bool colourSent = false;
 
 uint32_t randSeed = 0;
 TimeOfDay clockStart = {12, 0, 0, 0};
+
+// The message being written since BeginMessage (code page 437), until a message window
+// shows it or the program ends. A message is a few lines; more is kept only up to this.
+struct Message {
+    bool open = false;
+    MessageAbout about = MessageAbout::Failure;
+    std::string text;
+};
+Message message;
+constexpr std::size_t kLongestMessage = 4000;
+// The launcher's offer of the sound setup: where taking it is noted for the launcher.
+constexpr const char* kSetupOfferVariable = "KVRA_SETUP_OFFER";
 
 // SIGINT, SIGTERM and SIGHUP are the host asking the program to end, like the window's close
 // button: they always run the exit procedures, whatever the break check says, because a
@@ -111,7 +134,7 @@ TimeOfDay WallClock() {
 // A host that cannot start: 123 for the headless contract's failures (a bad script, a bad
 // variable), 1 where there is nothing to show the program on.
 [[noreturn]] void FailBoot(const std::string& message, int code = 123) {
-    std::fprintf(stderr, "%s: %s\n", programName, message.c_str());
+    std::fprintf(stderr, "%s: %s\n", ProgramName().c_str(), message.c_str());
     std::fflush(stderr);
     _exit(code);
 }
@@ -149,17 +172,37 @@ void WriteStats() {
     if (const double first = CurrentBackend().FirstFrameClock(); first > 0) {
         // Against a clock read before the exec this gives the start-up time as a player
         // waits it; from Boot it leaves out loading the program.
-        timespec real;
-        clock_gettime(CLOCK_REALTIME, &real);
-        const double sinceBoot = first - (real.tv_sec + real.tv_nsec / 1e9) + wallMs / 1e3;
+        const double sinceBoot = first - RealClock() + wallMs / 1e3;
         std::fprintf(statsFile, "first-frame-ms %.3f\nfirst-frame-clock %.6f\n", sinceBoot * 1e3,
                      first);
     }
+    if (closeClock > 0) std::fprintf(statsFile, "close-clock %.6f\n", closeClock);
     std::fclose(statsFile);
     statsFile = nullptr;
 }
 
+// The launcher asked to hear when the user takes its offer of the sound setup: the file it
+// named says so (the program's own end and exit code stay as they are).
+void TakeSetupOffer(const char* path) {
+    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    bool noted = fd >= 0 && write(fd, "setup\n", 6) == 6;
+    int error = errno;
+    if (fd >= 0 && close(fd) != 0 && noted) noted = false, error = errno;
+    if (!noted) {
+        std::fprintf(stderr, "%s: cannot note the choice of the sound setup in %s: %s\n",
+                     ProgramName().c_str(), path, std::strerror(error));
+    }
+}
+
+// Where the user reads the program's messages: at a terminal, the console itself is read,
+// and a window would only repeat it and hold up the prompt until clicked.
+bool ConsoleSeen() {
+    return isatty(STDERR_FILENO);
+}
+
 [[noreturn]] void Finish(int code) {
+    // The program's own end (not the host's close or a signal) shows what it had to say.
+    if (requestedExit < 0) ShowMessageWindow();
     if (!finished) {
         finished = true;
         AudioShutdown();
@@ -231,7 +274,7 @@ uint64_t NowMicros() {
 static bool consoleFailed = false;
 
 void Boot(Program program, int argc, char** argv) {
-    programName = program == Program::Game ? "kvra" : "setup";
+    bootedProgram = program;
     TakeCommandLine(program, argc, argv);
     // A closed pipe on standard output is an error the console reports, not a silent end.
     std::signal(SIGPIPE, SIG_IGN);
@@ -243,10 +286,12 @@ void Boot(Program program, int argc, char** argv) {
     exiting = finished = false;
     requestedExit = -1;
     hostClosing = false;
+    closeClock = 0;
     pendingSignal = 0;
     breakCheck = true;
     textColour = 7;
     randSeed = 0;
+    message = Message{};
     ResetVideo();
     ResetTimer();
     ResetFiles();
@@ -324,7 +369,7 @@ void Boot(Program program, int argc, char** argv) {
     // After the backend, whose input script may set the clock of a replayed run.
     if (const char* path = std::getenv("KVRA_RECORD"); path && *path) {
         std::string error;
-        if (!OpenRecord(path, programName, clockStart, error)) FailBoot(error);
+        if (!OpenRecord(path, OwnName(program), clockStart, error)) FailBoot(error);
     }
 }
 
@@ -351,6 +396,7 @@ void Exit(int code) {
 
 void RuntimeError(int code, std::string_view place) {
     RunExitProcs();
+    BeginMessage();
     ConsoleWrite("Runtime error " + std::to_string(code) + " at " + std::string(place) + ".\r\n");
     Finish(code);
 }
@@ -363,6 +409,7 @@ void RequestClose() {
     if (requestedExit >= 0) return;
     requestedExit = 0;
     hostClosing = true;
+    if (statsFile) closeClock = RealClock();
     RecordExitRequest(ArrivalMicros(), KeyLooksSinceWait(), "close");
 }
 
@@ -400,6 +447,10 @@ bool BreakCheck() {
 // ---- Console ---------------------------------------------------------------------------
 
 void ConsoleWrite(std::string_view cp437) {
+    if (message.open) {
+        message.text.append(
+            cp437.substr(0, kLongestMessage - std::min(kLongestMessage, message.text.size())));
+    }
     std::string out;
     out.reserve(cp437.size() + 16);
     for (char ch : cp437) {
@@ -437,6 +488,57 @@ void ConsoleTextColour(uint8_t colour) {
     std::fputs(sgr, stdout);
     std::fflush(stdout);
     colourSent = textColour != 7;
+}
+
+// ---- Messages ----------------------------------------------------------------------------
+
+void BeginMessage(MessageAbout about) {
+    message.open = true;
+    message.about = about;
+    message.text.clear();
+}
+
+std::string MessageWindowText(std::string_view cp437) {
+    std::string text;
+    for (char ch : cp437) {
+        const uint8_t c = uint8_t(ch);
+        // Line feeds end lines; carriage returns and the bell are the console's own business.
+        if (c == 10) {
+            text += '\n';
+        } else if (c == 9) {
+            text += ' ';
+        } else if (c != 13 && c != 7) {
+            text += Cp437ToUtf8(c);
+        }
+    }
+    const std::size_t first = text.find_first_not_of(" \n");
+    if (first == std::string::npos) return "";
+    const std::size_t last = text.find_last_not_of(" \n");
+    return text.substr(first, last - first + 1);
+}
+
+bool ShowMessageWindow() {
+    if (!message.open) return false;
+    message.open = false;
+    if (ConsoleSeen()) return false;
+    const std::string text = MessageWindowText(message.text);
+    if (text.empty()) return false;
+    const char* offer = std::getenv(kSetupOfferVariable);
+    const bool offered = offer && *offer && message.about == MessageAbout::SoundCard &&
+                         bootedProgram == Program::Game;
+    const std::vector<std::string> buttons =
+        offered ? std::vector<std::string>{"Close", "Run the sound setup"}
+                : std::vector<std::string>{"OK"};
+    Trace("message-window " + std::to_string(buttons.size()));
+    const int chosen = CurrentBackend().ShowMessage(text, buttons);
+    if (chosen < 0) return false;
+    Trace("message-answer " + std::to_string(chosen));
+    if (offered && chosen == 1) TakeSetupOffer(offer);
+    return true;
+}
+
+void ShowHostMessage(const std::string& text) {
+    if (!ConsoleSeen()) CurrentBackend().ShowMessage(text, {"OK"});
 }
 
 // ---- Run-time library ------------------------------------------------------------------

@@ -148,6 +148,18 @@ void ConsoleTextColour(uint8_t colour);
 // Ctrl+Break no longer ends the program (the break check of the console off).
 void SetBreakCheck(bool on);
 
+// Messages for the user. The console reaches a user at a terminal; one who started the
+// program from the desktop has none. So the text that ends the program, or holds up its
+// start until a key is pressed, is marked as a message: BeginMessage before its first line.
+// The console gets it as ever; where standard error is no terminal, the host also shows it
+// in a message window, with the same words, at the program's end (once the exit procedures
+// have run; not when the host or a signal ended it) or at its next wait for a key while the
+// text screen is not shown, whose key the window's button then gives. The I/O error report
+// is such a message by itself. What a message is about lets a launcher offer its remedy:
+// the sound setup for the sound card's failures (KVRA_SETUP_OFFER, see the README).
+enum class MessageAbout { Failure, SoundCard };
+void BeginMessage(MessageAbout about = MessageAbout::Failure);
+
 // ---- Files in the current directory ------------------------------------------------------
 
 // Names are matched without regard to case. Every call returns a DOS error code, 0 for

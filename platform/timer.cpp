@@ -221,7 +221,9 @@ uint8_t ReadKey() {
         timer.pendingScan = -1;
     } else {
         while (timer.keyCount == 0) {
+            // The backend may give the key itself (a message window's button).
             CurrentBackend().AwaitingKey(true);
+            if (timer.keyCount > 0) break;
             WaitFor(std::numeric_limits<uint64_t>::max(), true);
         }
         const Keystroke k = timer.keyBuffer[timer.keyHead];

@@ -13,12 +13,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 
+#include "platform/options.h"
 #include "platform/ownfiles.h"
 
 namespace pc {
@@ -31,10 +33,27 @@ constexpr int kLargestSide = 16384;
 constexpr std::size_t kLargestFile = 4096;
 
 void Warn(const std::string& text) {
-    std::fprintf(stderr, "kvra: %s\n", text.c_str());
+    std::fprintf(stderr, "%s: %s\n", ProgramName().c_str(), text.c_str());
 }
 
 }  // namespace
+
+WindowFit FitWindowSize(int width, int height, int unitW, int unitH, int roomW, int roomH,
+                        int leastW, int leastH) {
+    WindowFit fit = {width, height, false};
+    if (roomW > 0 && roomH > 0 && (width > roomW || height > roomH)) {
+        fit.shrunk = true;
+        if (const int times = std::min(roomW / unitW, roomH / unitH); times >= 1) {
+            fit.width = unitW * times, fit.height = unitH * times;
+        } else {
+            fit.width = std::min(roomW, roomH * unitW / unitH);
+            fit.height = fit.width * unitH / unitW;
+        }
+    }
+    fit.width = std::max(fit.width, leastW);
+    fit.height = std::max(fit.height, leastH);
+    return fit;
+}
 
 bool MakeFolders(const std::string& folder) {
     for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {

@@ -5,9 +5,9 @@
 // The game window's remembered choices: full screen or not, and the window's size, as the
 // window last closed. A small text file in the user's XDG config folder, written atomically;
 // a damaged or unreadable one is ignored with one line of warning, and the next close
-// writes a good one over it.
+// writes a good one over it. And how a window's size is fitted to the screen it opens on.
 //
-// Owns: the file format. Used by: the sdl host.
+// Owns: the file format, the fitting rule. Used by: the sdl host.
 #pragma once
 
 #include <string>
@@ -18,6 +18,19 @@ struct WindowSettings {
     bool fullscreen = false;
     int width = 0, height = 0;  // the window's size when not in full screen; 0 0: not known
 };
+
+// The size a window opens at, fitted to the room it has: the screen's usable area (the
+// desktop less its panels) less the window manager's frame around the window. A size that
+// is larger in either direction shrinks to the largest whole multiple of the picture's 4:3
+// unit (320x240 for the game) that fits, or where not even one does, to the largest 4:3
+// size that fits; a size below the window's least grows to that. A room of 0 x 0 (not
+// known) takes any size.
+struct WindowFit {
+    int width, height;
+    bool shrunk;  // it was larger than the room
+};
+WindowFit FitWindowSize(int width, int height, int unitW, int unitH, int roomW, int roomH,
+                        int leastW, int leastH);
 
 // $XDG_CONFIG_HOME/kvra/window.cfg, or ~/.config/kvra/window.cfg; empty when neither
 // XDG_CONFIG_HOME nor HOME says where that is.

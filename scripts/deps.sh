@@ -39,6 +39,8 @@ test_packages=(
     xvfb
     xauth
     xdotool
+    # xwininfo: the launcher's window test finds the windows by their titles.
+    x11-utils
     imagemagick
     openbox
     appstream

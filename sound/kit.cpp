@@ -114,6 +114,9 @@ void KitError(int code) {
     lastError = code;
     const int closeError = KitClose();
     pc::SetVideoMode(3);
+    // A card that does not answer is mended by choosing another in the sound setup.
+    pc::BeginMessage(closeError == 0 && code == kKitHardwareFailure ? pc::MessageAbout::SoundCard
+                                                                    : pc::MessageAbout::Failure);
     if (closeError != 0) {
         pc::ConsoleWrite("FATAL KALVO uninitialization failure: ");
         pc::ConsoleWrite(KitErrorMessage(closeError));

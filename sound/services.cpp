@@ -55,6 +55,7 @@ void StartSound() {
         Check(KitLoadConfig(kSoundConfigFile));
         Check(KitInit());
         if (KitEmsPresent == 0) {
+            pc::BeginMessage();
             pc::ConsoleTextColour(12);
             pc::ConsoleWrite("\r\n");
             pc::ConsoleWrite(kNoEmsLine1);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/options.h"
 #include "platform/quiet.h"
 
 namespace pc {
@@ -35,7 +36,8 @@ class SdlAudioSink : public AudioSink {
             opened = Open(format);
         }
         if (!opened) {
-            std::fprintf(stderr, "kvra: no sound device here; the game plays silent\n");
+            std::fprintf(stderr, "%s: no sound device here; the game plays silent\n",
+                         ProgramName().c_str());
             noDevice_ = true;
         }
         return opened;
@@ -44,10 +46,11 @@ class SdlAudioSink : public AudioSink {
     bool CanRestart() const override { return true; }
     void Stop() override { Close(); }
 
+    // At the program's end the stream only falls silent: the process ends right after, and
+    // the device goes with it. Closing it would wait for the audio thread, which lets two
+    // more buffers play out before it ends, all while the closed window's program lives on.
     void Finish() override {
-        if (device_ == 0) return;
-        SDL_PauseAudioDevice(device_, 1);
-        Close();
+        if (device_ != 0) SDL_PauseAudioDevice(device_, 1);
     }
 
     void Lock() override {

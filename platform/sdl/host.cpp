@@ -41,6 +41,7 @@
 #include "platform/sdl/compose_cache.h"
 #include "platform/sdl/gamepads.h"
 #include "platform/sdl/keyboard.h"
+#include "platform/sdl/message_box.h"
 #include "platform/sdl/pad_hook.h"
 #include "platform/sdl/terminal_input.h"
 #include "platform/sdl/window.h"
@@ -155,10 +156,17 @@ class SdlBackend : public Backend {
         }
     }
 
+    // The window goes at once (its settings written), the terminal gets its settings back,
+    // the display and the game pads are given back in order. The audio subsystem is left to
+    // the end of the process, which follows at once: its teardown waits for the thread that
+    // watches for new sound devices, which sleeps in steps of 100 ms and then looks at every
+    // device of the host once more before it ends (66 to 90 ms with ALSA on the test
+    // machine, which has no sound device; more with every device to look at), while the
+    // program whose window closed lives on.
     void Shutdown() override {
         window_.Close();
         terminal_.Leave();
-        SDL_Quit();
+        SDL_QuitSubSystem(SDL_WasInit(SDL_INIT_EVERYTHING) & ~SDL_INIT_AUDIO);
     }
 
     void DacChanged(uint8_t index) override {
@@ -170,6 +178,26 @@ class SdlBackend : public Backend {
     uint64_t FramesPresented() const override { return window_.Presents(); }
     double FirstFrameClock() const override { return window_.FirstFrameClock(); }
     AudioSink* Audio() override { return audio_.get(); }
+
+    // The setup program's window shows the text screen with the message first (the game's
+    // is closed in text mode). The message window stands on its own, centred on the screen,
+    // as over the centred window: SDL places one given a parent window off to its lower
+    // right, the parent's place counted twice.
+    int ShowMessage(const std::string& text, const std::vector<std::string>& buttons) override {
+        if (window_.IsOpen()) {
+            window_.Repaint();
+            window_.Look(NowMicros());
+        }
+        return ShowMessageBox(nullptr, Window::Title(textWindow_), text, buttons);
+    }
+
+    // The game's text screen is on the terminal: a key it waits for there, after a notice
+    // that a user without a terminal cannot read, is given by the notice's window.
+    void AwaitingKey(bool reading) override {
+        if (reading && !textWindow_ && !window_.IsOpen() && ShowMessageWindow()) {
+            PushKeystroke(kKeyEnter, kScanEnter);
+        }
+    }
 
   private:
     void PumpEvents() {

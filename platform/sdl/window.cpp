@@ -6,6 +6,7 @@
 
 #include <SDL_syswm.h>
 #include <dirent.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,10 @@
 #include "platform/options.h"
 #include "platform/pc.h"
 #include "platform/screenshot.h"
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
 
 namespace pc {
 
@@ -40,19 +45,19 @@ bool Window::Open(uint64_t now) {
     // The logical picture is 4:3 in both modes: 320x240, or 640x480 for the text screen. The
     // largest whole multiple that fits the desktop with room to spare, unless the command
     // line or the last window says otherwise.
-    const int logicalW = text_ ? 640 : kWidth, logicalH = text_ ? 480 : kLogicalHeight;
+    const int unitW = UnitW(), unitH = UnitH();
     int scale = text_ ? 2 : 3;
-    SDL_Rect usable;
+    SDL_Rect usable = {0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
         while (scale > 1 &&
-               (logicalW * scale > usable.w * 9 / 10 || logicalH * scale > usable.h * 9 / 10)) {
+               (unitW * scale > usable.w * 9 / 10 || unitH * scale > usable.h * 9 / 10)) {
             --scale;
         }
     }
-    int w = logicalW * scale, h = logicalH * scale;
+    int w = unitW * scale, h = unitH * scale;
     bool fullscreen = false;
+    const CommandLine& asked = CommandLineChoices();
     if (!text_) {
-        const CommandLine& asked = CommandLineChoices();
         if (asked.scale > 0) {
             w = kWidth * asked.scale, h = kLogicalHeight * asked.scale;
         } else if (settings_.width > 0) {
@@ -60,12 +65,39 @@ bool Window::Open(uint64_t now) {
         }
         fullscreen = asked.fullscreen >= 0 ? asked.fullscreen == 1 : settings_.fullscreen;
     }
-    windowedW_ = w, windowedH_ = h;
-    window_ =
-        SDL_CreateWindow(text_ ? "Kalvo \u00e4\u00e4nien asennus" : "Kalvo Valley Reactor Alert",
-                         SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                         SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+    // A window is made hidden, so that it is shown once, at the size and place that fit.
+    window_ = SDL_CreateWindow(
+        Title(text_), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+        SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_HIDDEN));
     if (!window_) return Fail("cannot open the window");
+    SDL_SetWindowMinimumSize(window_, LeastW(), LeastH());
+    // Whole on the screen: the window and the window manager's frame around it inside the
+    // usable area, centred there (in full screen, the size it comes back to).
+    const FrameExtents frame = fullscreen ? FrameExtents{} : AskFrameExtents();
+    const int frameW = frame.left + frame.right, frameH = frame.top + frame.bottom;
+    const WindowFit fit =
+        FitWindowSize(w, h, unitW, unitH, usable.w - frameW, usable.h - frameH, LeastW(), LeastH());
+    if (fit.shrunk && asked.scale > 0 && !text_) {
+        std::string as;
+        if (fit.width % kWidth == 0 && fit.width / kWidth * kLogicalHeight == fit.height) {
+            as = " (--scale " + std::to_string(fit.width / kWidth) + ")";
+        }
+        std::fprintf(stderr,
+                     "%s: --scale %d makes a window of %dx%d, more than the screen has room for "
+                     "(%dx%d); it opens at %dx%d%s\n",
+                     ProgramName().c_str(), asked.scale, w, h, usable.w - frameW, usable.h - frameH,
+                     fit.width, fit.height, as.c_str());
+    }
+    w = fit.width, h = fit.height;
+    SDL_SetWindowSize(window_, w, h);
+    if (!fullscreen) {
+        if (usable.w > 0 && usable.h > 0) {
+            SDL_SetWindowPosition(window_, usable.x + (usable.w - w - frameW) / 2 + frame.left,
+                                  usable.y + (usable.h - h - frameH) / 2 + frame.top);
+        }
+        SDL_ShowWindow(window_);
+    }
+    windowedW_ = w, windowedH_ = h;
     SetIcon();
     // No vsync: presenting must never hold up a call the program times itself by.
     // Without a GPU (no DRI device) any OpenGL would rasterise on the CPU at many times
@@ -107,11 +139,72 @@ bool Window::Open(uint64_t now) {
     nextLook_ = 0;  // the first frame at once
     UpdateRealSize();
     Trace("window open");
-    int shownW, shownH;
-    SDL_GetWindowSize(window_, &shownW, &shownH);
-    Trace("window-size " + std::to_string(shownW) + " " + std::to_string(shownH) +
-          (fullscreen ? " fullscreen" : " window"));
+    // As the window is, which without a window manager is not full screen when asked.
+    Trace("window-size " + std::to_string(realW_) + " " + std::to_string(realH_) +
+          (ReallyFullScreen() ? " fullscreen" : " window"));
     return true;
+}
+
+// The window manager's frame (title bar and borders), asked of it for the window before it
+// is shown, as the window manager protocol has it (_NET_REQUEST_FRAME_EXTENTS): the answer
+// comes as the window's _NET_FRAME_EXTENTS, waited for up to 100 ms. Only a window manager
+// that lists the request among those it supports is asked; without one there is no frame.
+Window::FrameExtents Window::AskFrameExtents() {
+    FrameExtents frame;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return frame;
+    ::Display* display = info.info.x11.display;
+    const ::Window xwindow = info.info.x11.window, root = DefaultRootWindow(display);
+    const Atom request = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    // Reads up to `count` 32-bit values of a property; how many there were.
+    auto read = [&](::Window from, Atom property, Atom type, long* values, int count) {
+        Atom got;
+        int format;
+        unsigned long items = 0, left;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, from, property, 0, 1024, False, type, &got, &format, &items,
+                               &left, &data) != Success ||
+            !data) {
+            return 0;
+        }
+        int n = 0;
+        if (format == 32) {
+            for (; n < int(items) && n < count; ++n) values[n] = reinterpret_cast<long*>(data)[n];
+        }
+        XFree(data);
+        return n;
+    };
+    std::vector<long> supported(1024);
+    const int listed = read(root, XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM,
+                            supported.data(), int(supported.size()));
+    if (std::find(supported.begin(), supported.begin() + listed, long(request)) ==
+        supported.begin() + listed) {
+        return frame;
+    }
+    XEvent e = {};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = xwindow;
+    e.xclient.message_type = request;
+    e.xclient.format = 32;
+    XSendEvent(display, root, False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
+    for (int tries = 0; tries < 20; ++tries) {
+        XSync(display, False);
+        long values[4];
+        if (read(xwindow, extents, XA_CARDINAL, values, 4) == 4) {
+            frame = {int(values[0]), int(values[1]), int(values[2]), int(values[3])};
+            break;
+        }
+        SDL_Delay(5);
+    }
+#endif
+    return frame;
+}
+
+const char* Window::Title(bool textScreen) {
+    return textScreen ? "Kalvo \u00e4\u00e4nien asennus" : "Kalvo Valley Reactor Alert";
 }
 
 // The game's icon on the window, for the desktop's task bar and switcher.
@@ -134,12 +227,13 @@ uint64_t Window::NextBlinkTurn(uint64_t now) const {
     return text_ ? NextTextBlinkTurn(now) : UINT64_MAX;
 }
 
-// The game window's choices, for the next start. The size is the window's own, not the
-// full screen's.
+// The game window's choices, for the next start: only a switch to full screen that really
+// happened (without a window manager, Alt+Enter changes nothing on the screen). The size is
+// the window's own, not the full screen's.
 void Window::SaveSettings() {
     if (text_ || settingsPath_.empty()) return;
     WindowSettings now;
-    now.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    now.fullscreen = ReallyFullScreen();
     now.width = windowedW_;
     now.height = windowedH_;
     SaveWindowSettings(settingsPath_, now);
@@ -164,6 +258,17 @@ bool Window::OpenGlIsEmulated() {
 void Window::Close() {
     if (!window_) return;
     SaveSettings();
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // Off the screen at once. SDL takes a full-screen window out of full screen before it
+    // destroys it, and waits up to 100 ms for a window manager to do that; an unmapped
+    // window it only marks.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+        XUnmapWindow(info.info.x11.display, info.info.x11.window);
+        XSync(info.info.x11.display, False);
+    }
+#endif
     shared_.Close();
     if (target_) SDL_DestroyTexture(target_);
     if (screen_) SDL_DestroyTexture(screen_);
@@ -178,8 +283,11 @@ void Window::Close() {
 }
 
 bool Window::Fail(const char* what) {
-    std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
+    const std::string line = ProgramName() + ": " + what + ": " + SDL_GetError();
+    std::fprintf(stderr, "%s\n", line.c_str());
     Close();
+    // It ends the start: said where a user without a terminal sees it too.
+    ShowHostMessage(line);
     return false;
 }
 
@@ -187,9 +295,24 @@ void Window::Repaint() {
     repaint_ = true;
     if (!window_) return;
     UpdateRealSize();
-    if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
-        SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
+        if (ReallyFullScreen()) return;
+    } else if (realW_ < LeastW() || realH_ < LeastH()) {
+        // A window manager keeps the least size SDL gave it; without one nothing does.
+        SDL_SetWindowSize(window_, std::max(realW_, LeastW()), std::max(realH_, LeastH()));
+        UpdateRealSize();
     }
+    // The size the window has, which is not SDL's when a switch to full screen did not
+    // happen.
+    windowedW_ = realW_, windowedH_ = realH_;
+}
+
+bool Window::ReallyFullScreen() {
+    if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP)) return false;
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &bounds) != 0) return true;
+    UpdateRealSize();
+    return realW_ >= bounds.w && realH_ >= bounds.h;
 }
 
 void Window::ToggleFullScreen() {
@@ -367,21 +490,30 @@ bool Window::PresentToSurface(bool repaint) {
 }
 
 void Window::SaveScreenshot() {
-    constexpr const char* kFolder = "screenshots";
-    if (mkdir(kFolder, 0777) != 0 && errno != EEXIST) {
-        std::fprintf(stderr, "cannot make the folder %s for screenshots: %s\n", kFolder,
-                     std::strerror(errno));
+    // By its full path: the game folder is where the player's launcher put it, maybe a
+    // hidden one the player never opened.
+    char here[PATH_MAX];
+    if (!getcwd(here, sizeof here)) {
+        std::fprintf(stderr, "%s: cannot tell the game folder for the screenshot: %s\n",
+                     ProgramName().c_str(), std::strerror(errno));
+        return;
+    }
+    const std::string folder = std::string(here) + "/screenshots";
+    if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "%s: cannot make the folder %s for screenshots: %s\n",
+                     ProgramName().c_str(), folder.c_str(), std::strerror(errno));
         return;
     }
     // One more than the highest number there, so that the names keep the order the
     // pictures were taken in even when some were deleted.
-    DIR* folder = opendir(kFolder);
-    if (!folder) {
-        std::fprintf(stderr, "cannot read the folder %s: %s\n", kFolder, std::strerror(errno));
+    DIR* listing = opendir(folder.c_str());
+    if (!listing) {
+        std::fprintf(stderr, "%s: cannot read the folder %s: %s\n", ProgramName().c_str(),
+                     folder.c_str(), std::strerror(errno));
         return;
     }
     long highest = 0;
-    while (const dirent* entry = readdir(folder)) {
+    while (const dirent* entry = readdir(listing)) {
         const std::string name = entry->d_name;
         const std::size_t digits = name.size() - 8;  // "kvra" and ".png" around the number
         if (name.size() < 9 || name.compare(0, 4, "kvra") != 0 ||
@@ -391,15 +523,17 @@ void Window::SaveScreenshot() {
         }
         highest = std::max(highest, std::stol(name.substr(4, digits)));
     }
-    closedir(folder);
-    char path[64];
-    std::snprintf(path, sizeof path, "%s/kvra%04ld.png", kFolder, highest + 1);
+    closedir(listing);
+    char file[32];
+    std::snprintf(file, sizeof file, "kvra%04ld.png", highest + 1);
+    const std::string path = folder + "/" + file;
     std::string error;
-    if (WriteShownScreenPng(path, lookedAt_, error)) {
-        Trace(std::string("shot ") + path);
-        std::fprintf(stderr, "Screenshot saved: %s\n", path);
+    if (WriteShownScreenPng(path.c_str(), lookedAt_, error)) {
+        Trace("shot screenshots/" + std::string(file));
+        std::fprintf(stderr, "%s: screenshot saved as %s\n", ProgramName().c_str(), path.c_str());
     } else {
-        std::fprintf(stderr, "cannot write the screenshot (%s)\n", error.c_str());
+        std::fprintf(stderr, "%s: cannot write the screenshot %s (%s)\n", ProgramName().c_str(),
+                     path.c_str(), error.c_str());
     }
 }
 

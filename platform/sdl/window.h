@@ -40,6 +40,9 @@ class Window {
     bool Open(uint64_t now);
     void Close();
     bool IsOpen() const { return window_ != nullptr; }
+    SDL_Window* Handle() const { return window_; }
+    // The window's title: the game's name, or the setup program's.
+    static const char* Title(bool textScreen);
     uint64_t OpenedAt() const { return openedAt_; }
 
     // Looks at the frame at `now` and shows it when it changed (whole after Repaint). The
@@ -70,6 +73,20 @@ class Window {
   private:
     static constexpr int kWidth = 320, kHeight = 200;
     static constexpr int kLogicalHeight = 240;  // 4:3
+
+    // The picture's 4:3 unit, of which a window is a whole multiple where it can be, and
+    // the least size a window may have.
+    int UnitW() const { return text_ ? 640 : kWidth; }
+    int UnitH() const { return text_ ? 480 : kLogicalHeight; }
+    int LeastW() const { return text_ ? 640 : kWidth; }
+    int LeastH() const { return text_ ? 400 : kLogicalHeight; }
+    struct FrameExtents {
+        int left = 0, right = 0, top = 0, bottom = 0;
+    };
+    FrameExtents AskFrameExtents();
+    // The switch to full screen has happened: a window manager carried it out, or the window
+    // opened so. Without a window manager, SDL only believes it has.
+    bool ReallyFullScreen();
 
     int FrameWidth() const { return text_ ? kTextPixelsWide : kWidth; }
     int FrameHeight() const { return text_ ? kTextPixelsHigh : kHeight; }

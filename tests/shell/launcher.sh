@@ -20,6 +20,9 @@ trap 'rm -rf "$work"' EXIT
 # The unprivileged user of the read-only home case must reach the installed files.
 chmod 755 "$work"
 unset KVRA_HOST KVRA_KEYS KVRA_TRACE KVRA_CARDS BLASTER ULTRASND XDG_DATA_HOME XDG_CONFIG_HOME
+# No display: the launcher's messages stay on standard error here (launcher_window.sh shows
+# them in their windows).
+unset DISPLAY WAYLAND_DISPLAY
 
 failed=0
 fail() {
@@ -45,7 +48,7 @@ share=$root/usr/share/kvra
 data_files=(PICT.1 PICT.2 PICT.3 PICT.5 PICT.6 PICT.7 PICT.8 SND.1 SND.2 SONG.1 SONG.2 SONG.3 SONG.4)
 
 # ---- What is installed ---------------------------------------------------------------------
-for f in bin/kvra bin/kvra-setup lib/kvra/kvra lib/kvra/setup share/man/man6/kvra.6 \
+for f in bin/kvra bin/kvra-setup lib/kvra/kvra lib/kvra/setup lib/kvra/message share/man/man6/kvra.6 \
     share/man/man6/kvra-setup.6; do
     [ -e "$root/usr/$f" ] || fail "not installed: $f"
 done
@@ -153,6 +156,18 @@ expect_failure "a bad option" 2 "--scale takes a whole number" "$work/bad-option
 launch "$work/version" "$kvra" --version
 grep -q "^kvra (Kalvo Valley Reactor Alert) " "$work/out" || fail "--version: $(cat "$work/out")"
 [ -e "$work/version" ] && fail "--version made a game folder"
+
+# kvra-setup goes by that name, and makes no game folder to say it.
+launch "$work/setup-version" "$root/usr/bin/kvra-setup" --version
+grep -q "^kvra-setup (Kalvo Valley Reactor Alert) " "$work/out" ||
+    fail "kvra-setup --version: $(cat "$work/out")"
+launch "$work/setup-version" "$root/usr/bin/kvra-setup" --help
+grep -q "^Usage: kvra-setup \[OPTION\]" "$work/out" || fail "kvra-setup --help: $(head -1 "$work/out")"
+launch "$work/setup-version" "$root/usr/bin/kvra-setup" --bogus
+status=$?
+expect_failure "a bad option of kvra-setup" 2 "kvra-setup: unknown option '--bogus'" \
+    "$work/setup-version/.local/share/kvra"
+[ -e "$work/setup-version" ] && fail "kvra-setup's options made a game folder"
 
 broken=$work/broken
 cp -a "$root" "$broken"

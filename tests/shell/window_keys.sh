@@ -78,8 +78,9 @@ for n in 1 2; do
     # The PNG's header: its width and height, 320 x 200.
     [ "$(od -An -tx1 -j16 -N8 "$shot" | tr -d ' ')" = 00000140000000c8 ] ||
         fail "$shot is not a 320x200 PNG"
-    [ "$(grep -c "^Screenshot saved: screenshots/kvra000$n.png\$" "$dir/err")" = 1 ] ||
-        fail "the name of screenshot $n was not said on one line"
+    # By its full path: the game folder may be one the player never opened.
+    [ "$(grep -cxF "kvra: screenshot saved as $(cd "$dir" && pwd -P)/screenshots/kvra000$n.png" \
+        "$dir/err")" = 1 ] || fail "the full path of screenshot $n was not said on one line"
 done
 grep -q 'Kiitos pelaamisesta' "$dir/out" || fail "the menu did not quit"
 

@@ -224,6 +224,24 @@ TEST_F(Machine, ConsoleWritesUtf8AndTheTextScreen) {
     EXPECT_EQ(row, 1);
 }
 
+TEST(MessageWindow, ShowsTheConsolesWordsAsLinesWithoutItsControls) {
+    struct Case {
+        const char* what;
+        const char* console;  // code page 437
+        const char* shown;    // UTF-8
+    } const kCases[] = {
+        {"a missing file", "\r\nTIEDOSTO \"PICT.3\" ON KATEISSA!\r\n",
+         "TIEDOSTO \"PICT.3\" ON KATEISSA!"},
+        {"no sound configuration", "\x8E\x84nikortti tietojasi ei l\x94ydy - Aja SETUP.EXE!\r\n",
+         "Äänikortti tietojasi ei löydy - Aja SETUP.EXE!"},
+        {"two lines and a bell", "\r\nK.V.R.A ei voi\r\najuria (esim. EMM386).\x07\r\n",
+         "K.V.R.A ei voi\najuria (esim. EMM386)."},
+        {"a tab", "a\tb\r\n", "a b"},
+        {"nothing but line ends", "\r\n\r\n \x07", ""},
+    };
+    for (const Case& c : kCases) EXPECT_EQ(pc::MessageWindowText(c.console), c.shown) << c.what;
+}
+
 TEST(Cp437, EveryByteHasItsOwnGlyphAndComesBack) {
     for (int c = 32; c < 256; ++c) {
         std::string_view glyph = pc::Cp437ToUtf8(uint8_t(c));

@@ -76,6 +76,67 @@ TEST(CommandLine, OptionsAreTakenOrRefusedWithOneLine) {
     }
 }
 
+TEST(CommandLine, EachProgramGoesByTheNameItWasStartedAs) {
+    struct Case {
+        const char* argv0;
+        pc::Program program;
+        const char* name;
+    } const kCases[] = {
+        {"/usr/lib/kvra/setup", pc::Program::Setup, "setup"},
+        {"kvra-setup", pc::Program::Setup, "kvra-setup"},
+        {"./kvra", pc::Program::Game, "kvra"},
+        {"", pc::Program::Setup, "setup"},
+        {nullptr, pc::Program::Game, "kvra"},
+        {"/somewhere/", pc::Program::Game, "kvra"},
+    };
+    for (const Case& c : kCases) {
+        const std::string name = pc::CommandName(c.argv0, c.program);
+        EXPECT_EQ(name, c.name) << (c.argv0 ? c.argv0 : "(none)");
+        // The help's usage line, the version line and a refusal all say that name.
+        const Parsed help = pc::ParseCommandLine(c.program, {"--help"}, name);
+        EXPECT_EQ(help.text.rfind("Usage: " + name + " [OPTION]...\n", 0), 0u) << help.text;
+        const Parsed version = pc::ParseCommandLine(c.program, {"--version"}, name);
+        EXPECT_EQ(version.text.rfind(name + " (Kalvo Valley Reactor Alert) ", 0), 0u)
+            << version.text;
+        const Parsed refused = pc::ParseCommandLine(c.program, {"--bogus"}, name);
+        EXPECT_EQ(refused.text,
+                  name + ": unknown option '--bogus'; " + name + " --help lists the options\n");
+    }
+}
+
+TEST(WindowSettings, ASizeIsFittedToTheRoomOnTheScreen) {
+    struct Case {
+        const char* what;
+        int width, height, roomW, roomH;
+        int fitW, fitH;
+        bool shrunk;
+    } const kCases[] = {
+        {"fits as it is", 960, 720, 1280, 960, 960, 720, false},
+        {"exactly the room", 1280, 960, 1280, 960, 1280, 960, false},
+        {"a remembered 4K window", 3840, 2160, 1280, 960, 1280, 960, true},
+        {"a frame takes rows", 1280, 960, 1278, 935, 960, 720, true},
+        {"too wide only", 1600, 600, 1280, 1024, 1280, 960, true},
+        {"too high only", 640, 1200, 1920, 1050, 1280, 960, true},
+        {"not even once: 4:3 that fits", 960, 720, 300, 400, 320, 240, true},
+        {"below the least", 100, 80, 1280, 960, 320, 240, false},
+        {"a room not known", 3840, 2160, 0, 0, 3840, 2160, false},
+    };
+    for (const Case& c : kCases) {
+        const pc::WindowFit fit =
+            pc::FitWindowSize(c.width, c.height, 320, 240, c.roomW, c.roomH, 320, 240);
+        EXPECT_EQ(fit.width, c.fitW) << c.what;
+        EXPECT_EQ(fit.height, c.fitH) << c.what;
+        EXPECT_EQ(fit.shrunk, c.shrunk) << c.what;
+    }
+    // The setup window: 640x480 its unit, 640x400 its least.
+    const pc::WindowFit setup = pc::FitWindowSize(1280, 960, 640, 480, 1000, 700, 640, 400);
+    EXPECT_EQ(setup.width, 640);
+    EXPECT_EQ(setup.height, 480);
+    const pc::WindowFit small = pc::FitWindowSize(1280, 960, 640, 480, 600, 450, 640, 400);
+    EXPECT_EQ(small.width, 640);
+    EXPECT_EQ(small.height, 450);
+}
+
 TEST(WindowSettings, TheFileIsReadOrFoundDamaged) {
     struct Case {
         const char* text;
