@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The message program: shows one message window, for the installed launcher, whose own
 // messages (a missing file, no sound card chosen) and whose offer of the sound setup must
 // reach a user who started the game from the desktop and has no terminal.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // SDL's message window, for what the programs must tell a user who has no terminal: their
 // fatal messages (shown by the sdl host) and the installed launcher's (through the message
 // program, platform/message).

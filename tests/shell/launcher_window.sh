@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The installed launcher as a desktop entry starts it (no terminal: standard error a file),
 # under Xvfb without a window manager. Esc in the first setup: the launcher's message window
 # says why the game does not start. A sound card the machine lacks: the game's message
