@@ -177,7 +177,7 @@ fi
 # five of each. Target: at most 200 ms.
 start_xvfb 1280x1024 || { echo "window bench: Xvfb did not start"; exit 1; }
 closes=() terms=()
-for run in 1 2 3 4 5; do
+for _ in 1 2 3 4 5; do
     rm -rf "$XDG_CONFIG_HOME" stats
     env -u SDL_AUDIODRIVER KVRA_HOST=sdl KVRA_STATS="$dir/stats" KVRA_CLOSE_AFTER_MS=5000 \
         "$game/kvra" </dev/null >/dev/null 2>err &

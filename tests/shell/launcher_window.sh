@@ -46,7 +46,7 @@ await_window() {  # $1: the title; waits up to 20 s
 # Keys to the window titled $1, given the focus first as a window manager gives it.
 keys() {
     local id
-    id=$(window "$1") && [ -n "$id" ] || fail "no window '$1' for the keys ${*:2}"
+    { id=$(window "$1") && [ -n "$id" ]; } || fail "no window '$1' for the keys ${*:2}"
     xdotool windowfocus "$id"
     shift
     for key; do
