@@ -73,7 +73,7 @@ struct Message {
     MessageAbout about = MessageAbout::Failure;
     std::string text;
 };
-Message message;
+Message pendingMessage;
 constexpr std::size_t kLongestMessage = 4000;
 // The launcher's offer of the sound setup: where taking it is noted for the launcher.
 constexpr const char* kSetupOfferVariable = "KVRA_SETUP_OFFER";
@@ -291,7 +291,7 @@ void Boot(Program program, int argc, char** argv) {
     breakCheck = true;
     textColour = 7;
     randSeed = 0;
-    message = Message{};
+    pendingMessage = Message{};
     ResetVideo();
     ResetTimer();
     ResetFiles();
@@ -447,9 +447,9 @@ bool BreakCheck() {
 // ---- Console ---------------------------------------------------------------------------
 
 void ConsoleWrite(std::string_view cp437) {
-    if (message.open) {
-        message.text.append(
-            cp437.substr(0, kLongestMessage - std::min(kLongestMessage, message.text.size())));
+    if (pendingMessage.open) {
+        pendingMessage.text.append(cp437.substr(
+            0, kLongestMessage - std::min(kLongestMessage, pendingMessage.text.size())));
     }
     std::string out;
     out.reserve(cp437.size() + 16);
@@ -493,9 +493,9 @@ void ConsoleTextColour(uint8_t colour) {
 // ---- Messages ----------------------------------------------------------------------------
 
 void BeginMessage(MessageAbout about) {
-    message.open = true;
-    message.about = about;
-    message.text.clear();
+    pendingMessage.open = true;
+    pendingMessage.about = about;
+    pendingMessage.text.clear();
 }
 
 std::string MessageWindowText(std::string_view cp437) {
@@ -518,13 +518,13 @@ std::string MessageWindowText(std::string_view cp437) {
 }
 
 bool ShowMessageWindow() {
-    if (!message.open) return false;
-    message.open = false;
+    if (!pendingMessage.open) return false;
+    pendingMessage.open = false;
     if (ConsoleSeen()) return false;
-    const std::string text = MessageWindowText(message.text);
+    const std::string text = MessageWindowText(pendingMessage.text);
     if (text.empty()) return false;
     const char* offer = std::getenv(kSetupOfferVariable);
-    const bool offered = offer && *offer && message.about == MessageAbout::SoundCard &&
+    const bool offered = offer && *offer && pendingMessage.about == MessageAbout::SoundCard &&
                          bootedProgram == Program::Game;
     const std::vector<std::string> buttons =
         offered ? std::vector<std::string>{"Close", "Run the sound setup"}

@@ -373,16 +373,16 @@ class XServer : public ::testing::Test {
             int format;
             unsigned long items, left;
             unsigned char* data = nullptr;
-            bool dialog = false;
+            bool typed = false;
             if (XGetWindowProperty(x, w, XInternAtom(x, "_NET_WM_WINDOW_TYPE", False), 0, 16, False,
                                    XA_ATOM, &type, &format, &items, &left, &data) == Success &&
                 data) {
                 // Xlib gives 32-bit properties as longs.
                 const auto* atoms = reinterpret_cast<const long*>(data);
-                for (unsigned long i = 0; i < items; ++i) dialog |= Atom(atoms[i]) == dialogType;
+                for (unsigned long i = 0; i < items; ++i) typed |= Atom(atoms[i]) == dialogType;
                 XFree(data);
             }
-            return dialog;
+            return typed;
         };
         bool found = false;
         std::function<void(::Window, ::Window)> look = [&](::Window w, ::Window top) {
