@@ -51,7 +51,6 @@ uint64_t NextTickMicros();
 uint64_t TicksServiced();
 // Keystrokes put into the buffer since Boot (also those dropped by a full buffer).
 uint64_t KeystrokesArrived();
-bool KeyWaiting();
 
 // Retrace timing: 70 frames a second, the retrace the last 1400 us of each.
 uint64_t FrameEndMicros(uint64_t micros);
@@ -61,6 +60,7 @@ bool InRetrace(uint64_t micros);
 void ResetVideo();
 void ResetTimer();
 void ResetFiles();
+void ResetPointer();
 
 // The file layer's system calls whose failures no test can bring about on demand: a close
 // interrupted after the data reached the disk, a folder listing refused. The real ones
