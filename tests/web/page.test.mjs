@@ -313,6 +313,8 @@ describe('the page in Chromium', () => {
                assert.deepEqual(carded.problems, []);
                // A page without an AudioWorklet (an old browser, a page not served securely)
                // plays the same stream as buffers, one after the other, from its first key on.
+               // (The game is one tab's at a time: the first one is closed.)
+               await carded.close();
                const older = await context.newPage();
                await older.evaluateOnNewDocument(() => {
                    delete window.AudioWorkletNode;

@@ -30,7 +30,9 @@ const TYPES = {
     '.html': 'text/html; charset=utf-8',
     '.js': 'text/javascript',
     '.wasm': 'application/wasm',
-    '.data': 'application/octet-stream'
+    '.data': 'application/octet-stream',
+    '.webmanifest': 'application/manifest+json',
+    '.png': 'image/png'
 };
 
 export const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
