@@ -396,6 +396,16 @@ function registerWorker() {
         error) { console.warn('kvra: the page cannot be kept for offline visits: ' + error); });
 }
 
+// The app's manifest, linked once the page knows it runs this build: a page with a manifest
+// has the browser look at the app (its icons, its worker) for a while, which holds the old
+// worker and would keep the new one from taking over at once.
+function linkManifest() {
+    var link = document.createElement('link');
+    link.rel = 'manifest';
+    link.href = 'manifest.webmanifest';
+    document.head.appendChild(link);
+}
+
 // A new build's worker waits while a page of the old one is open: this page, the old
 // build's, hands over to it before any program runs and loads again, all from the new one.
 function takeNewBuild(then) {
@@ -415,5 +425,8 @@ function takeNewBuild(then) {
 }
 
 showHint();
-takeNewBuild(claimGame);
+takeNewBuild(function() {
+    linkManifest();
+    claimGame();
+});
 })();
