@@ -109,9 +109,21 @@ describe('the page on a phone and as an app', () => {
                assert.ok(upright.scrollWidth <= 390, JSON.stringify(upright));
                assert.deepEqual(await page.evaluate(() => window.kvraShifts), []);
                assert.match(await page.$eval('#hint', h => h.textContent), /^Tap the lamps/);
+               // A second finger, on ÄÄNET while the first rests on the title, runs nothing.
+               await web.sleep(300);
+               const place = async (x, y) => {
+                   const r = await page.$eval('#canvas', c => c.getBoundingClientRect().toJSON());
+                   return [r.left + (x + 0.5) / 320 * r.width, r.top + (y + 0.5) / 200 * r.height];
+               };
+               const resting = await page.touchscreen.touchStart(...await place(160, 10));
+               const second = await page.touchscreen.touchStart(...await place(...menuItem(2)));
+               await web.sleep(200);
+               await second.end();
+               await resting.end();
+               await web.sleep(500);
+               await waitForSame(page, menu, 'the menu after two fingers');
                // A tap on PELAA, then each lamp as it lights, where the canvas shows it lit;
                // the last one again is wrong.
-               await web.sleep(300);
                await tap(page, ...menuItem(1));
                await playAndLose(
                    page, 5, (lamp, screen) => tap(page, ...litLampPlace(screen, lamp)));
