@@ -305,6 +305,9 @@ export async function storeEntry(page, key, bytes, mode = 0o100644) {
         key, bytes && Array.from(bytes), mode);
 }
 
+// Puts `bytes` into the browser's storage as the record file `name`.
+export function storeRecord(page, name, bytes) { return storeEntry(page, '/kvra/' + name, bytes); }
+
 // Every key the browser's storage of the game folder holds, and each entry's mode.
 export async function storedEntries(page) {
     const entries = await storedAll(page);
