@@ -83,18 +83,34 @@ describe('the page in Chromium', () => {
         assert.ok(
             320 * (scale + 1) > fit.shownW || 200 * (scale + 1) > fit.shownH,
             'the largest whole multiple that fits: ' + JSON.stringify(fit));
-        // Alt+Enter puts the screen in full screen and takes it out again; the game sees no key.
+        // Alt+Enter puts the screen in full screen and takes it out again; so does Enter on
+        // the footer's button, which Tab reaches. The game sees none of these keys.
         const fullscreen = () =>
             page.evaluate(() => document.fullscreenElement ? document.fullscreenElement.id : null);
-        for (const expected of ['screen', null]) {
-            await page.keyboard.down('Alt');
-            await page.keyboard.press('Enter');
-            await page.keyboard.up('Alt');
-            await page.waitForFunction(
-                id => (document.fullscreenElement ? document.fullscreenElement.id : null) === id,
-                {timeout: 5000}, expected);
-            assert.equal(await fullscreen(), expected);
+        const toggles = [
+            async () => {
+                await page.keyboard.down('Alt');
+                await page.keyboard.press('Enter');
+                await page.keyboard.up('Alt');
+            },
+            () => page.keyboard.press('Enter')
+        ];
+        for (const toggle of toggles) {
+            if (toggle == toggles[1]) {
+                await page.keyboard.press('Tab');
+                assert.equal(await page.evaluate(() => document.activeElement.id), 'full');
+            }
+            for (const expected of ['screen', null]) {
+                await toggle();
+                await page.waitForFunction(
+                    id =>
+                        (document.fullscreenElement ? document.fullscreenElement.id : null) === id,
+                    {timeout: 5000}, expected);
+                assert.equal(await fullscreen(), expected);
+            }
         }
+        await page.evaluate(() => document.activeElement.blur());
+        await waitForSame(page, menu, 'the menu after full screen and back');
     });
 
     it('plays the first lamps of a game on the keys and enters the hall of fame', async () => {
