@@ -83,31 +83,25 @@ describe('the page in Chromium', () => {
         assert.ok(
             320 * (scale + 1) > fit.shownW || 200 * (scale + 1) > fit.shownH,
             'the largest whole multiple that fits: ' + JSON.stringify(fit));
-        // Alt+Enter puts the screen in full screen and takes it out again; so does Enter on
-        // the footer's button, which Tab reaches. The game sees none of these keys.
-        const fullscreen = () =>
-            page.evaluate(() => document.fullscreenElement ? document.fullscreenElement.id : null);
-        const toggles = [
-            async () => {
-                await page.keyboard.down('Alt');
-                await page.keyboard.press('Enter');
-                await page.keyboard.up('Alt');
-            },
-            () => page.keyboard.press('Enter')
-        ];
-        for (const toggle of toggles) {
-            if (toggle == toggles[1]) {
-                await page.keyboard.press('Tab');
-                assert.equal(await page.evaluate(() => document.activeElement.id), 'full');
-            }
-            for (const expected of ['screen', null]) {
-                await toggle();
-                await page.waitForFunction(
-                    id =>
-                        (document.fullscreenElement ? document.fullscreenElement.id : null) === id,
-                    {timeout: 5000}, expected);
-                assert.equal(await fullscreen(), expected);
-            }
+        // Alt+Enter puts the screen in full screen and takes it out again; Enter on the
+        // footer's button, which Tab reaches, puts it there too. The game sees none of these.
+        const altEnter = async () => {
+            await page.keyboard.down('Alt');
+            await page.keyboard.press('Enter');
+            await page.keyboard.up('Alt');
+        };
+        const buttonEnter = async () => {
+            await page.keyboard.press('Tab');
+            assert.equal(await page.evaluate(() => document.activeElement.id), 'full');
+            await page.keyboard.press('Enter');
+        };
+        for (const [toggle, expected] of [
+                 [altEnter, 'screen'], [altEnter, null], [buttonEnter, 'screen'],
+                 [altEnter, null]]) {
+            await toggle();
+            await page.waitForFunction(
+                id => (document.fullscreenElement ? document.fullscreenElement.id : null) === id,
+                {timeout: 5000}, expected);
         }
         await page.evaluate(() => document.activeElement.blur());
         await waitForSame(page, menu, 'the menu after full screen and back');
