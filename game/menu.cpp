@@ -11,6 +11,7 @@
 #include "game/shutdown.h"
 #include "game/soundsettings.h"
 #include "game/story.h"
+#include "game/touch.h"
 #include "graphics/fonts.h"
 #include "graphics/palettes.h"
 #include "graphics/pictures.h"
@@ -59,6 +60,20 @@ void DrawFire() {
     }
 }
 
+// The items' boxes, found in the menu picture by their groups' entries. A finger is wider
+// than the gaps between the items, so a press a little beside an item is still on it.
+TouchBox itemBoxes[7];
+constexpr int kItemMargin = 6;
+
+// A tap on an item runs it: the arrows that bring the highlight there (up and down move two
+// items, left and right one), then Enter.
+void MenuTouched(int x, int y) {
+    const int item = BoxAt(itemBoxes, 7, x, y, kItemMargin) + 1;
+    if (item == 0) return;
+    StoreMovesThenEnter(item - MenuItem, 2, pc::kScanDown, pc::kScanUp, pc::kScanRight,
+                        pc::kScanLeft);
+}
+
 // What AnimateFire leaves in LastKey for a key that is none of the menu's.
 constexpr uint8_t kOtherKey = 100;
 
@@ -80,6 +95,7 @@ void ShowSlowMachineNotice() {
     Pen.y = 50;
     DrawText("PAINA JOTAKIN NAPPULAA JATKAAKSESI[[[", Screen());
     FlushKeys();
+    pc::SetPointerHandler(GoOnByTouch);
     pc::ReadKey();
 }
 
@@ -137,12 +153,15 @@ void MainMenu() {
     SetColour(kFireWindow, 0, 0, 0);
     for (uint8_t& cell : FireGrid) cell = 0;
     CopyToScreen(MenuBuffer);
+    for (int i = 0; i < 7; ++i) itemBoxes[i] = FindColourBox(MenuBuffer, kItemGroups[i + 1], 4);
     MenuItem = 1;
     uint8_t previous = 0;
     if (CardAvailable) PlaySong(MenuSong);
     FlushKeys();
 
     for (;;) {
+        // Every item's screen has places of its own: the menu's are put back each time.
+        pc::SetPointerHandler(MenuTouched);
         AnimateFire();
         previous = MenuItem;
         switch (LastKey) {

@@ -58,7 +58,6 @@ uint64_t NextTickMicros();
 uint64_t TicksServiced();
 // Keystrokes put into the buffer since Boot (also those dropped by a full buffer).
 uint64_t KeystrokesArrived();
-bool KeyWaiting();
 
 // Retrace timing: 70 frames a second, the retrace the last 1400 us of each.
 uint64_t FrameEndMicros(uint64_t micros);
@@ -68,6 +67,7 @@ bool InRetrace(uint64_t micros);
 void ResetVideo();
 void ResetTimer();
 void ResetFiles();
+void ResetPointer();
 
 // The directory entry of the current folder that the file name means: the exact spelling if
 // it is there, else the first (in byte order) that differs only in the case of letters. 0

@@ -296,6 +296,7 @@ void Boot(Program program, int argc, char** argv) {
     ResetTimer();
     ResetFiles();
     ResetPad();
+    ResetPointer();
 
     if (traceFile) std::fclose(traceFile);
     traceFile = nullptr;

@@ -7,8 +7,10 @@
 // text-screen writer it draws with. The dialog writes the choices into KitConfig and makes
 // the chosen device the kit's current one; it saves nothing (the setup program does).
 //
-// Owns: nothing but the fixed frame rows and the step tables; it draws straight into the
-// 80x25 colour text memory and reads keys itself. Used by: the setup program.
+// Owns: the fixed frame rows, the step tables and the list shown, for its press handler (a
+// tap on an entry selects it, a tap on the selected one confirms it, the hint line's words
+// are Enter and Esc); it draws straight into the 80x25 colour text memory and reads keys
+// itself. Used by: the setup program.
 #pragma once
 
 #include <cstdint>

@@ -221,14 +221,22 @@ bool Parse(std::string_view text, std::vector<Command>& commands, std::string& e
             c.ms = words.size() == 5 ? uint64_t(n[3]) : kDefaultUntilMs;
             commands.push_back(c);
         } else if (op == "on-dac") {
-            if (words.size() < 7 || (words[5] != "key" && words[5] != "pad") ||
+            if (words.size() < 7 || (words[5] != "key" && words[5] != "pad" && words[5] != "tap") ||
                 !numbers(1, 4, kColour)) {
-                return fail("expected on-dac INDEX RED GREEN BLUE key KEY (or pad INPUT)");
+                return fail("expected on-dac INDEX RED GREEN BLUE key KEY (or pad INPUT, tap X Y)");
             }
             const std::string_view rest =
                 line.substr(std::size_t(words[5].data() - line.data()) + 3);
             c.pad = words[5] == "pad";
-            if (c.pad) {
+            c.tap = words[5] == "tap";
+            if (c.tap) {
+                long long place[2];
+                if (words.size() != 8 || !Number(words[6], 0, 319, place[0]) ||
+                    !Number(words[7], 0, 199, place[1])) {
+                    return fail("expected a place X Y");
+                }
+                c.x = int(place[0]), c.y = int(place[1]);
+            } else if (c.pad) {
                 PadInput input;
                 if (words.size() != 7 || !PadInputFromName(words[6], input)) {
                     return fail("unknown pad input");
@@ -280,6 +288,11 @@ bool Parse(std::string_view text, std::vector<Command>& commands, std::string& e
             }
             c.op = Op::Pad;
             c.input = uint8_t(input);
+            commands.push_back(c);
+        } else if (op == "tap") {
+            if (!args(2, 2) || !numbers(1, 2, kPixel)) return fail("expected a place X Y");
+            c.op = Op::Tap;
+            c.x = int(n[0]), c.y = int(n[1]);
             commands.push_back(c);
         } else if (op == "shot" || op == "shot-text") {
             if (!args(1, 1)) return fail("expected one file name");
