@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The pieces of the screens' press handlers: boxes found in pictures, the box a press is on,
 // and the keys a press stores.
 #include "game/touch.h"

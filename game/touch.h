@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The screens' places for a finger (or the mouse), as a DOS game hooked its mouse driver's
 // event handler: each screen installs a handler (pc::SetPointerHandler) that turns a press
 // on its picture into the key that place stands for and stores it in the keyboard buffer.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The machine's pointing device: presses from the host handed to the program's handler in
 // the screen's own coordinates, the BIOS call that stores a keystroke, and the program's
 // word that it reads typed text. A press reaches the program only as the keystrokes its

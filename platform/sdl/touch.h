@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The sdl host's pointing device: a finger on the window (SDL's touch events) or the mouse's
 // left button, pressed on the picture, becomes a press of the machine's pointing device at
 // its place in the picture, found through the same 4:3 fit the window draws with (FitArea).

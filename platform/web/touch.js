@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The page's pointing device and its typing, the touch side of the web host (page.h's
 // kvra_page_text_entry), linked as an emscripten library beside host.js.
 //

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Writes the page's service worker (sw.js) from its template: the page's files with the
 # SHA-256 of each, and the build's name, made of them all, so that another build of any
 # file is another worker with a cache of its own.

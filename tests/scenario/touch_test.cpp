@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The programs played by taps alone on the headless backend (the script's `tap X Y`, a
 // press of the pointing device at that place of the screen): a game whose lamps are tapped
 // is judged by the player's own keys, a tap beside the lamps is nothing, the name entry

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Touch in the window under Xvfb: a finger's taps travel SDL's touch events (the test hook
 # KVRA_PAD_SCRIPT puts them into SDL's queue at places of the picture): a tap on the menu's
 # PELAA starts a game, its lamps are tapped as they light (the lamp keys of KEYS), a tap on
@@ -48,7 +53,7 @@ item() { middle "$game/PICT.2" "$1" 4 coded; }
 lamps=("$(lamp 1)" "$(lamp 21)" "$(lamp 41)" "$(lamp 61)")
 for l in "${lamps[@]}"; do [ -n "$l" ] || fail "a lamp was not found in PICT.1"; done
 play=$(item 16) quit=$(item 28)
-[ -n "$play" ] && [ -n "$quit" ] || fail "the menu's items were not found in PICT.2"
+{ [ -n "$play" ] && [ -n "$quit" ]; } || fail "the menu's items were not found in PICT.2"
 
 lit=("1 63 0 0" "21 0 63 0" "41 0 0 63" "61 63 63 0")
 {
@@ -91,10 +96,10 @@ window=$(xdotool search --name 'Kalvo Valley Reactor Alert' | head -1)
 [ -n "$window" ] || fail "no window"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 read -r qx qy <<<"$quit"
-click=$(awk -v w="$WIDTH" -v h="$HEIGHT" -v x="$qx" -v y="$qy" 'BEGIN {
+read -r cx cy < <(awk -v w="$WIDTH" -v h="$HEIGHT" -v x="$qx" -v y="$qy" 'BEGIN {
     aw = w; if (int(h * 4 / 3) < aw) aw = int(h * 4 / 3); ah = int(aw * 3 / 4)
-    printf "%d %d", int((w - aw) / 2) + (x + 0.5) * aw / 320, int((h - ah) / 2) + (y + 0.5) * ah / 200 }')
-xdotool mousemove --window "$window" $click click 1
+    printf "%d %d\n", int((w - aw) / 2) + (x + 0.5) * aw / 320, int((h - ah) / 2) + (y + 0.5) * ah / 200 }')
+xdotool mousemove --window "$window" "$cx" "$cy" click 1
 wait $pid
 status=$?
 cd "$top" || exit 1

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The pieces of the screens' press handlers: a thing's box found in a picture by its
 // colours, the box a press falls on (widened, and the nearest middle where widened boxes
 // meet), and the moves a tap stores (whole big steps first, nothing while keys wait).

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The machine's pointing device on a headless machine: a press's place in the picture
 // reaches the program's handler in the screen's own coordinates of the mode shown, a place
 // outside the picture or a press with no handler goes nowhere, the keys a handler stores are

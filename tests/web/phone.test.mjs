@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The page on a phone and as an app, in Debian's Chromium, headless: on a 390x844 screen with
 // touch the setup, the menu and a game are played by taps alone (the lamps read from the
 // canvas), the name is typed on the focused text field as a phone's keyboard types it and

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026-2027 The Kalvo Valley Reactor Alert developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The game's screens as the browser tests see them: the native game's pictures of a moment,
 // the page waited for until it shows the same, the setup's first list answered, the lit
 // lamp and its place read from the canvas, the name prompt, and the hall of fame file's
