@@ -15,7 +15,7 @@
 #include "draw.h"
 #include "generator.h"
 #include "graphics/datafiles.h"
-#include "platform/icon.h"
+#include "platform/hosts/shared/icon.h"
 #include "seeds.h"
 
 // kvra_gen --icons FOLDER SIZE...: the game's icon as FOLDER/kvra-N.png at each size (the

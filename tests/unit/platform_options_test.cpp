@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/options.h"
-#include "platform/windowsettings.h"
+#include "platform/hosts/shared/options.h"
+#include "platform/hosts/shared/windowsettings.h"
 #include "tests/support/kvratest.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/machine/backend.h"
 #include "platform/pc.h"
 #include "sound/configdialog.h"
 #include "tests/support/kvratest.h"
