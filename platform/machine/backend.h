@@ -2,10 +2,12 @@
 //
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-// The inside of the stand-in PC: the interface between the machine core (pc.cpp and its
-// siblings) and the backends that show it on a host. Not for the programs: they use pc.h.
+// The machine's side toward its hosts: the Backend interface a host implements, what a host
+// may ask of the machine and call back, and the form of the host table that the build fills
+// (platform/hosts/hosts.cpp). Not for the programs: they use pc.h.
 //
-// Owns: the Backend interface and the machine's clock. Used by: platform/ only.
+// Owns: the Backend interface, the backend Boot made, the program's name. Used by: the
+// machine (platform/machine/) and the hosts (platform/hosts/).
 #pragma once
 
 #include <cstdint>
@@ -87,6 +89,15 @@ std::string MessageWindowText(std::string_view cp437);
 // An ordinary key has its character code and its scan code; an extended key has
 // character code 0.
 bool PushKeystroke(uint8_t character, uint8_t scan);
+// Keystrokes put into the buffer since Boot (also those dropped by a full buffer), and
+// whether a code waits to be read.
+uint64_t KeystrokesArrived();
+bool KeyWaiting();
+// True while the machine waits (inside WaitUntil): a look at the host then is part of the
+// same call, not a new one. And the key tests that found nothing since the last wait
+// ended (0 inside a wait), by which a record places what arrives between waits.
+bool InWait();
+int KeyLooksSinceWait();
 
 // What a backend shows: the DAC as 768 bytes of 6-bit levels (entry order), the DAC entry
 // that a text-mode colour 0..15 is drawn with (the attribute controller's map: 0..5, 20, 7,
@@ -115,12 +126,46 @@ bool BreakCheck();
 }  // namespace pc
 
 namespace pc {
-// The backends, made at Boot by KVRA_HOST. A maker returns nullptr when its host cannot be
-// had (no display, no terminal); Boot then says why and ends. The sdl maker may add to that
-// why in `why`, a parenthesis beginning with a space. The web host is the only one of the
-// browser build, which has no other.
-std::unique_ptr<Backend> MakeSdlBackend(Program program, std::string& why);
-std::unique_ptr<Backend> MakeHeadlessBackend();
-std::unique_ptr<Backend> MakeTerminalBackend();
-std::unique_ptr<Backend> MakeWebBackend();
+
+// ---- The program's name --------------------------------------------------------------------
+
+// The program's own name (kvra, setup), the name a command line's argv[0] goes by (its last
+// part; the own name when it is empty), and the name the booted program goes by, in its
+// messages, its help and its version line, so that what it tells the user to run is what
+// the user can type.
+const char* OwnName(Program program);
+std::string CommandName(const char* argv0, Program program);
+const std::string& ProgramName();
+
+// ---- The host table ------------------------------------------------------------------------
+
+// A host the build has, as a source port lists its compiled-in sound modules: the table is
+// the build's (platform/hosts/hosts.cpp, compiled with the hosts each program links), and
+// Boot loops over it.
+struct Host {
+    const char* name;  // as KVRA_HOST names it
+    // Makes the host's backend for the program; nullptr when it cannot be had here (no
+    // display, no terminal, a script that cannot be used), with the sentence that says why
+    // in `why`.
+    std::unique_ptr<Backend> (*make)(Program program, std::string& why);
+    int refusedCode;  // the exit code then: 1 nothing to show the program on, or 123
+    // Taken without KVRA_HOST, by the game and by setup, in the table's order.
+    bool taken[2];
+    // When none of a program's own can be had: what this one lacks and where the user may
+    // start the program instead, in setup's words (the one program that takes two).
+    const char* lacks;
+    const char* startFrom;
+    // Its clock is virtual: the time of day starts at noon (unless KVRA_CLOCK says when).
+    bool fixedTimeOfDay;
+};
+struct HostTable {
+    const Host* hosts;
+    int count;
+    // Takes the command line, which shapes only the host around the program (--help,
+    // --version and the window's options): first thing in Boot. It ends the process itself
+    // for --help, --version and bad arguments.
+    void (*takeCommandLine)(Program program, int argc, char** argv);
+};
+extern const HostTable kHostTable;
+
 }  // namespace pc

@@ -2,12 +2,15 @@
 //
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-// The machine core's own seams between its sources (pc.cpp: power, exit, console, trace,
-// run-time library; video.cpp: memories, DAC, ports, retrace, mode set; timer.cpp: vectors,
-// ticks, waits, keyboard, speaker; files.cpp: files and their system calls). Not for the
-// programs, not for backends.
+// The machine's own seams between its sources (boot.cpp: power and the trace; exit.cpp: the
+// program's end; console.cpp: the console and its messages; textscreen.cpp: the teletype;
+// runtime.cpp: the time of day; video.cpp: memories, DAC, ports, retrace, mode set;
+// timer.cpp: vectors, ticks, waits, keyboard, speaker; pad.cpp: what the program set a pad
+// to type; files.cpp: files and their system calls). Not for the programs, not for the
+// hosts: they have pc.h and backend.h.
 //
-// Owns nothing; the state lives in the source that declares it here. Used by: platform/.
+// Owns nothing; the state lives in the source that declares it here. Used by:
+// platform/machine/ (and the machine's unit tests).
 #pragma once
 
 #include <dirent.h>
@@ -17,6 +20,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/pc.h"
+
 namespace pc {
 
 // What the previous platform call was: a polling loop (KeyPressed finding nothing, or the
@@ -25,7 +30,7 @@ namespace pc {
 enum class LastCall : uint8_t { Other, KeyTestEmpty, RetraceRead };
 extern LastCall lastCall;
 
-// True while WaitFor runs: a look at the host then is part of the same call, not a new one.
+// True while WaitFor runs (InWait in backend.h).
 extern bool inWait;
 
 // The prologue of every call in which time may pass: a look at the host, then acting on an
@@ -49,16 +54,12 @@ uint64_t ProgramMicros();
 // The program's time of something that arrives from the host now (a keystroke, a request
 // to end): inside a wait, the clock held within that wait; between waits, where the last
 // one ended. Between waits the program's time stands still, so what arrives there is placed
-// by the key tests that found nothing since the last wait (0 inside a wait).
+// by the key tests that found nothing since the last wait (KeyLooksSinceWait).
 uint64_t ArrivalMicros();
-int KeyLooksSinceWait();
 // Time of the next tick that will reach the handler.
 uint64_t NextTickMicros();
 // Ticks given to the handler since Boot.
 uint64_t TicksServiced();
-// Keystrokes put into the buffer since Boot (also those dropped by a full buffer).
-uint64_t KeystrokesArrived();
-bool KeyWaiting();
 
 // Retrace timing: 70 frames a second, the retrace the last 1400 us of each.
 uint64_t FrameEndMicros(uint64_t micros);
@@ -68,6 +69,27 @@ bool InRetrace(uint64_t micros);
 void ResetVideo();
 void ResetTimer();
 void ResetFiles();
+void ResetPadSettings();
+void ResetConsole();
+// The program's end: the exit procedures, requests and signals as at power-on, and the
+// clock of the statistics started.
+void ResetExit();
+
+// Boot's steps: the program it booted, KVRA_STATS's file (false when it cannot be written;
+// none for an empty path), the handlers of the signals that end the program, and the time
+// of day the machine starts at (noon on a host with a virtual clock, SetStartClock).
+Program BootedProgram();
+bool OpenStats(const char* path);
+void InstallSignalHandlers();
+constexpr TimeOfDay kNoon = {12, 0, 0, 0};
+const TimeOfDay& StartClock();
+// The program's last steps: the trace closed, the console's colour given back.
+void CloseTrace();
+void EndConsole();
+
+// The BIOS teletype: one byte of console output into the text memory at the cursor, in
+// `attribute` (a bell sounds nothing there; the screen scrolls at its bottom).
+void Teletype(uint8_t c, uint8_t attribute);
 
 // The directory entry of the current folder that the file name means: the exact spelling if
 // it is there, else the first (in byte order) that differs only in the case of letters. 0

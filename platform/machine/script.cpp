@@ -9,9 +9,9 @@
 #include <charconv>
 #include <csignal>
 
-#include "platform/hosts/shared/gamepad.h"
 #include "platform/machine/backend.h"
 #include "platform/machine/cp437.h"
+#include "platform/machine/pad.h"
 #include "platform/machine/scancodes.h"
 #include "platform/pc.h"
 

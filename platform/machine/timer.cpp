@@ -119,6 +119,10 @@ int KeyLooksSinceWait() {
     return inWait ? 0 : timer.keyLooks;
 }
 
+bool InWait() {
+    return inWait;
+}
+
 void WaitFor(uint64_t micros, bool wakeOnKey, uint64_t programMicros) {
     const uint64_t keysBefore = timer.keystrokesArrived;
     const bool outer = !inWait;

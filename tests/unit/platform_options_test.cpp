@@ -14,6 +14,7 @@
 
 #include "platform/hosts/shared/options.h"
 #include "platform/hosts/shared/windowsettings.h"
+#include "platform/machine/backend.h"
 #include "tests/support/kvratest.h"
 
 namespace {

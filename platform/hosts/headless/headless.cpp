@@ -11,6 +11,8 @@
 // Exit statuses of its own (the exit procedures run first): 124 when virtual time passes
 // KVRA_LIMIT_MS, 125 when the program waits for a key that the script can never give, 126
 // when an until runs out of time; 123 when the script or a variable cannot be used.
+#include "platform/hosts/headless/headless.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,7 +28,6 @@
 #include "platform/machine/audiosink.h"
 #include "platform/machine/backend.h"
 #include "platform/machine/cp437.h"
-#include "platform/machine/machine.h"
 #include "platform/machine/ownfiles.h"
 #include "platform/machine/script.h"
 #include "platform/pc.h"
@@ -88,7 +89,7 @@ class HeadlessBackend : public Backend {
     void Poll() override {
         // A stall makes the next call late: applied when a call begins, not inside the wait
         // of the call that met the command. A new call is no longer the key read of before.
-        if (!inWait) {
+        if (!InWait()) {
             ApplyStall();
             reading_ = false;
         }
@@ -166,7 +167,7 @@ class HeadlessBackend : public Backend {
     // whose program went another way takes it a microsecond later).
     bool AtDue(const Command& c) const {
         if (now_ != c.micros) return now_ > c.micros;
-        return c.looks == 0 || (!inWait && KeyLooksSinceWait() >= c.looks);
+        return c.looks == 0 || (!InWait() && KeyLooksSinceWait() >= c.looks);
     }
 
     uint64_t NextScriptEvent() const {
@@ -293,7 +294,8 @@ class HeadlessBackend : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeHeadlessBackend() {
+std::unique_ptr<Backend> MakeHeadlessBackend(Program, std::string& why) {
+    why = "the headless host cannot start";
     std::vector<Command> commands;
     if (const char* path = std::getenv("KVRA_KEYS"); path && *path) {
         std::string text, error;
@@ -320,6 +322,8 @@ std::unique_ptr<Backend> MakeHeadlessBackend() {
         }
         limitMs = value;
     }
+    // The script's pad starts with nothing held.
+    ResetPad();
     return std::make_unique<HeadlessBackend>(std::move(commands), limitMs * 1000);
 }
 

@@ -37,13 +37,13 @@
 #include "platform/hosts/sdl/keyboard.h"
 #include "platform/hosts/sdl/message_box.h"
 #include "platform/hosts/sdl/pad_hook.h"
+#include "platform/hosts/sdl/sdl.h"
 #include "platform/hosts/sdl/terminal_input.h"
 #include "platform/hosts/sdl/window.h"
 #include "platform/hosts/sdlaudio/audio_device.h"
 #include "platform/hosts/shared/gamepad.h"
 #include "platform/hosts/shared/quiet.h"
 #include "platform/machine/backend.h"
-#include "platform/machine/machine.h"
 #include "platform/pc.h"
 
 namespace pc {
@@ -203,7 +203,7 @@ class SdlBackend : public Backend {
     void PumpEvents() {
         if (closing_) {
             // The closed setup window: Esc at every step until the dialog has ended.
-            if (!Exiting() && !KeyWaiting()) PushKeystroke(27, 1);
+            if (!Exiting() && !KeyWaiting()) PushKeystroke(kKeyEsc, kScanEsc);
             if (NowMicros() >= closedAt_ + kCloseGraceMicros) Closed();
         }
         if (window_.IsOpen() && closeAfter_ && !closeSent_ &&
@@ -306,6 +306,13 @@ class SdlBackend : public Backend {
 }  // namespace
 
 std::unique_ptr<Backend> MakeSdlBackend(Program program, std::string& why) {
+    // Without a display: the program's window cannot be had, said with what SDL found.
+    auto refuse = [&](const std::string& found) -> std::unique_ptr<Backend> {
+        why = program == Program::Game ? "there is no display for the game's window" + found +
+                                             "; start the game from a desktop session"
+                                       : "there is no display for the setup window" + found;
+        return nullptr;
+    };
     // Our own SIGINT, SIGTERM and SIGHUP handling runs the exit procedures.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     UseComposeCache();
@@ -315,7 +322,7 @@ std::unique_ptr<Backend> MakeSdlBackend(Program program, std::string& why) {
         QuietStderr quiet;
         started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     }
-    if (!started) return nullptr;
+    if (!started) return refuse("");
     // SDL's offscreen and dummy drivers show nothing: a window there would be a program
     // running unseen. They serve only when asked for by name.
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -323,17 +330,19 @@ std::unique_ptr<Backend> MakeSdlBackend(Program program, std::string& why) {
     if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
         !(asked && std::strstr(asked, driver))) {
         SDL_Quit();
-        why = std::string(" (SDL found only its ") + driver + " video driver, which shows nothing)";
-        return nullptr;
+        return refuse(std::string(" (SDL found only its ") + driver +
+                      " video driver, which shows nothing)");
     }
     // Game pads are welcome, not needed: without the subsystem the game plays without them.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    ResetPad();
     auto backend = std::make_unique<SdlBackend>(program);
     std::string error;
     if (!backend->LoadPadHook(error)) {
+        // The hook's script is in the headless contract's language, and fails as there.
         std::fprintf(stderr, "%s\n", error.c_str());
         SDL_Quit();
-        _exit(123);
+        _exit(kHeadlessRefused);
     }
     return backend;
 }

@@ -10,8 +10,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/hosts/shared/options.h"
 #include "platform/hosts/shared/quiet.h"
+#include "platform/machine/backend.h"
 
 namespace pc {
 

@@ -4,10 +4,7 @@
 
 #include "platform/hosts/shared/gamepad.h"
 
-#include <strings.h>
-
 #include "platform/machine/backend.h"
-#include "platform/machine/machine.h"
 #include "platform/machine/scancodes.h"
 #include "platform/pc.h"
 
@@ -19,11 +16,6 @@ constexpr int kInputs = int(PadInput::Count);
 constexpr uint64_t kNever = ~uint64_t(0);
 constexpr uint64_t kRepeatDelayMicros = 500000;
 constexpr uint64_t kRepeatPeriodMicros = 91743;  // 10.9 a second
-
-constexpr const char* kNames[kInputs] = {
-    "A",    "B",    "X",     "Y",       "Back",      "Start",     "Up",
-    "Down", "Left", "Right", "StickUp", "StickDown", "StickLeft", "StickRight",
-};
 
 // The face buttons in the order of the lamp colours they carry on the common layout:
 // B red, A green, X blue, Y yellow.
@@ -42,15 +34,14 @@ Arrow ArrowOf(PadInput input) {
 }
 
 struct PadDriver {
-    uint8_t faceKeys[4] = {};  // red, green, blue, yellow; 0 types nothing
     bool held[kPads][kInputs] = {};
     // The one key that repeats, as on the PC keyboard: the arrow pressed last, while held.
     int repeatPad = -1;
     PadInput repeatInput = PadInput::Count;
     uint64_t repeatAt = kNever;
-    bool spelling = false;
     uint8_t letter = 0;              // the letter being spelled, 0 for none
     uint64_t keysAfterSpelling = 0;  // the keystroke count after the driver's last one
+    uint64_t spellingSeen = 0;       // the program's settings of the spelling it has seen
 };
 PadDriver driver;
 
@@ -85,13 +76,19 @@ void Spell(int step) {
 
 // What an input types when it goes down, and again each time it repeats.
 void Act(PadInput input) {
+    const PadSettings& settings = CurrentPadSettings();
+    // The program set the spelling anew: no letter is being spelled.
+    if (settings.spellingSet != driver.spellingSeen) {
+        driver.spellingSeen = settings.spellingSet;
+        driver.letter = 0;
+    }
     if (input == PadInput::Start || input == PadInput::Back) {
         driver.letter = 0;
         Type(input == PadInput::Start ? kKeyEnter : kKeyEsc);
         return;
     }
     const Arrow arrow = ArrowOf(input);
-    if (driver.spelling) {
+    if (settings.spelling) {
         if (arrow == Arrow::Up || arrow == Arrow::Down) {
             Spell(arrow == Arrow::Up ? 1 : -1);
         } else if (arrow == Arrow::Right || input == PadInput::A) {
@@ -107,7 +104,7 @@ void Act(PadInput input) {
         return;
     }
     for (int i = 0; i < 4; ++i) {
-        if (kFaceOrder[i] == input && driver.faceKeys[i] != 0) Type(driver.faceKeys[i]);
+        if (kFaceOrder[i] == input && settings.faceKeys[i] != 0) Type(settings.faceKeys[i]);
     }
 }
 
@@ -116,17 +113,6 @@ bool ValidPad(int pad) {
 }
 
 }  // namespace
-
-bool PadInputFromName(std::string_view name, PadInput& input) {
-    for (int i = 0; i < kInputs; ++i) {
-        if (name.size() == std::string_view(kNames[i]).size() &&
-            strncasecmp(name.data(), kNames[i], name.size()) == 0) {
-            input = PadInput(i);
-            return true;
-        }
-    }
-    return false;
-}
 
 void PadDown(int pad, PadInput input) {
     if (!ValidPad(pad) || input >= PadInput::Count || Exiting()) return;
@@ -191,15 +177,7 @@ void PadService() {
 
 void ResetPad() {
     driver = PadDriver{};
-}
-
-void SetPadKeys(const uint8_t characters[4]) {
-    for (int i = 0; i < 4; ++i) driver.faceKeys[i] = characters[i];
-}
-
-void SetPadSpelling(bool on) {
-    driver.spelling = on;
-    driver.letter = 0;
+    driver.spellingSeen = CurrentPadSettings().spellingSet;
 }
 
 }  // namespace pc

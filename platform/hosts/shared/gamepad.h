@@ -3,44 +3,22 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 // The game pad driver: what a pad types into the keyboard buffer, as a joystick-to-keyboard
-// driver did for DOS games that knew only the keyboard (pc.h: SetPadKeys, SetPadSpelling).
-// The mapping from the pad's inputs to DOS key codes, the typematic repeat of the arrows and
-// the spelling of the name entry live here once, for every host that has pads: the sdl
-// host's game controllers, a web page's Gamepad API, the headless script's `pad`.
+// driver did for DOS games that knew only the keyboard, by what the program set
+// (platform/machine/pad.h). The mapping from the pad's inputs to DOS key codes, the
+// typematic repeat of the arrows and the spelling of the name entry live here once, for
+// every host that has pads: the sdl host's game controllers, a web page's Gamepad API, the
+// headless script's `pad`.
 //
-// Owns: the driver's state (the keys set for the face buttons, what is held, the repeating
-// arrow, the letter being spelled). Used by: the backends, and pc.h's two calls.
+// Owns: the driver's state (what is held, the repeating arrow, the letter being spelled).
+// Used by: the hosts with pads, each of which puts it in its power-on state when it is
+// made.
 #pragma once
 
 #include <cstdint>
-#include <string_view>
+
+#include "platform/machine/pad.h"
 
 namespace pc {
-
-// A pad's inputs as the common layout names them: the face buttons A (bottom), B (right),
-// X (left), Y (top), Back and Start, the d-pad, and the left stick's four directions.
-enum class PadInput : uint8_t {
-    A,
-    B,
-    X,
-    Y,
-    Back,
-    Start,
-    Up,
-    Down,
-    Left,
-    Right,
-    StickUp,
-    StickDown,
-    StickLeft,
-    StickRight,
-    Count
-};
-// By the names above (any case); false for no input.
-bool PadInputFromName(std::string_view name, PadInput& input);
-
-// Pads are told apart by a small number, 0 to kPads - 1 (the host's own order).
-constexpr int kPads = 8;
 
 // An input of a pad went down or up. A press that is already held changes nothing.
 void PadDown(int pad, PadInput input);
@@ -59,7 +37,7 @@ void PadRelease(int pad);
 uint64_t PadNextRepeat();
 void PadService();
 
-// The power-on state: no keys for the face buttons, nothing held, no spelling.
+// The power-on state: nothing held, no letter being spelled.
 void ResetPad();
 
 }  // namespace pc

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/machine/backend.h"
 #include "platform/version.h"
 
 namespace pc {
@@ -17,7 +18,6 @@ namespace pc {
 namespace {
 
 CommandLine choices;
-std::string programName = "kvra";
 
 // The usage line comes first, with the name the program goes by.
 const char kGameHelp[] =
@@ -91,22 +91,6 @@ int ScaleValue(const std::string& text) {
 
 }  // namespace
 
-const char* OwnName(Program program) {
-    return program == Program::Game ? "kvra" : "setup";
-}
-
-std::string CommandName(const char* argv0, Program program) {
-    std::string name = argv0 ? argv0 : "";
-    if (const std::size_t slash = name.rfind('/'); slash != std::string::npos) {
-        name.erase(0, slash + 1);
-    }
-    return name.empty() ? OwnName(program) : name;
-}
-
-const std::string& ProgramName() {
-    return programName;
-}
-
 ParsedCommandLine ParseCommandLine(Program program, const std::vector<std::string>& arguments,
                                    const std::string& goesBy) {
     const bool game = program == Program::Game;
@@ -153,10 +137,9 @@ ParsedCommandLine ParseCommandLine(Program program, const std::vector<std::strin
 
 void TakeCommandLine(Program program, int argc, char** argv) {
     choices = {};
-    programName = CommandName(argc > 0 && argv ? argv[0] : nullptr, program);
     if (argc < 2 || !argv) return;
     const ParsedCommandLine parsed =
-        ParseCommandLine(program, std::vector<std::string>(argv + 1, argv + argc), programName);
+        ParseCommandLine(program, std::vector<std::string>(argv + 1, argv + argc), ProgramName());
     if (parsed.outcome == ParsedCommandLine::Run) {
         choices = parsed.choices;
         return;
@@ -166,8 +149,8 @@ void TakeCommandLine(Program program, int argc, char** argv) {
     // The help or the version that does not reach its reader (a full disk, a closed pipe)
     // is a failure, said where it can be, as other programs of the system say it.
     if (!failed && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
-        std::fprintf(stderr, "%s: cannot write to standard output: %s\n",
-                     program == Program::Game ? "kvra" : "setup", std::strerror(errno));
+        std::fprintf(stderr, "%s: cannot write to standard output: %s\n", OwnName(program),
+                     std::strerror(errno));
         std::exit(1);
     }
     std::exit(failed ? 2 : 0);

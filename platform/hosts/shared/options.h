@@ -7,13 +7,12 @@
 // game how its window starts (--fullscreen, --window, --scale N). None of them changes what
 // the programs do, only the host around them.
 //
-// Each program goes by the name of the command that started it (argv[0] without its folder:
-// kvra-setup when the launcher runs setup under that name, setup or kvra from the game
-// folder), in its help, its version line and its messages, so that what it tells the user
-// to run is what the user can type.
+// The help and the version line name the program by the name it goes by (ProgramName in
+// backend.h: kvra-setup when the launcher runs setup under that name, setup or kvra from
+// the game folder).
 //
-// Owns: the choices read from the command line and the program's name. Used by: pc::Boot,
-// the sdl host, the window settings.
+// Owns: the choices read from the command line. Used by: Boot, through the host table;
+// the sdl host.
 #pragma once
 
 #include <string>
@@ -42,14 +41,8 @@ struct ParsedCommandLine {
 ParsedCommandLine ParseCommandLine(Program program, const std::vector<std::string>& arguments,
                                    const std::string& name = "");
 
-// The program's own name, and the name it goes by: argv[0]'s last part as TakeCommandLine
-// found it (its own name before, or when argv[0] is empty).
-const char* OwnName(Program program);
-std::string CommandName(const char* argv0, Program program);
-const std::string& ProgramName();
-
-// Takes the program's name from argv[0], then parses the arguments; prints and ends the
-// process itself for --help, --version and bad arguments.
+// Parses the arguments; prints and ends the process itself for --help, --version and bad
+// arguments (the host table's takeCommandLine).
 void TakeCommandLine(Program program, int argc, char** argv);
 // The choices of the last TakeCommandLine (none before it).
 const CommandLine& CommandLineChoices();

@@ -14,9 +14,10 @@
 
 #include <cstdint>
 
+#include "platform/pc.h"
+
 namespace pc {
 
-constexpr int kTextColumns = 80, kTextRows = 25;
 constexpr int kGlyphWidth = 8, kGlyphHeight = 16;
 constexpr int kTextPixelsWide = kTextColumns * kGlyphWidth;  // 640
 constexpr int kTextPixelsHigh = kTextRows * kGlyphHeight;    // 400

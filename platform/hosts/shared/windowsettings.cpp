@@ -20,7 +20,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "platform/hosts/shared/options.h"
+#include "platform/machine/backend.h"
 #include "platform/machine/ownfiles.h"
 
 namespace pc {

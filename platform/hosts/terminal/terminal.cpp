@@ -17,6 +17,8 @@
 //
 // Owns: the terminal's saved settings, restored on Shutdown and on every way out that does
 // not pass through it (hang-up, stop, a crash). Used by: Boot, for KVRA_HOST=terminal.
+#include "platform/hosts/terminal/terminal.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -585,10 +587,11 @@ class TerminalBackend : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeTerminalBackend() {
+std::unique_ptr<Backend> MakeTerminalBackend(Program, std::string& why) {
     auto backend = std::make_unique<TerminalBackend>();
     if (!backend->Start()) {
         backend->Shutdown();
+        why = "KVRA_HOST=terminal needs standard input and output to be a terminal";
         return nullptr;
     }
     return backend;

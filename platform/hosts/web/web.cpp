@@ -15,6 +15,8 @@
 // The game folder is the current directory, /kvra: the record files live there and reach
 // the browser's storage whenever a save flushes them (the page's store, page.js); the data
 // files that came with the page are in /data and are linked into the folder here.
+#include "platform/hosts/web/web.h"
+
 #include <dirent.h>
 #include <emscripten.h>
 #include <sys/stat.h>
@@ -24,6 +26,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/hosts/shared/gamepad.h"
 #include "platform/hosts/shared/screenshot.h"
 #include "platform/hosts/shared/textmode.h"
 #include "platform/hosts/web/audio_sink.h"
@@ -31,7 +34,6 @@
 #include "platform/hosts/web/page.h"
 #include "platform/machine/backend.h"
 #include "platform/machine/cp437.h"
-#include "platform/machine/machine.h"
 #include "platform/machine/scancodes.h"
 #include "platform/pc.h"
 
@@ -231,9 +233,10 @@ class WebBackend : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeWebBackend() {
+std::unique_ptr<Backend> MakeWebBackend(Program, std::string&) {
     LinkDataFiles();
     kvra_page_start();
+    ResetPad();
     return std::make_unique<WebBackend>();
 }
 
