@@ -9,11 +9,11 @@
 #include <cstring>
 
 #include "game/shutdown.h"
+#include "game/soundservices.h"
 #include "graphics/palettes.h"
 #include "graphics/pictures.h"
 #include "graphics/screen.h"
 #include "platform/pc.h"
-#include "sound/services.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 
 #include <cstring>
 
+#include "game/soundservices.h"
 #include "graphics/palettes.h"
 #include "graphics/pictures.h"
 #include "graphics/screen.h"
 #include "platform/pc.h"
-#include "sound/services.h"
 
 void ShowIntro() {
     ReadPictureFile("Pict.5", BoardBuffer, kIntroPictureSize);

@@ -9,6 +9,7 @@
 #include "game/keys.h"
 #include "game/sequence.h"
 #include "game/shutdown.h"
+#include "game/soundservices.h"
 #include "game/soundsettings.h"
 #include "game/story.h"
 #include "graphics/fonts.h"
@@ -16,7 +17,6 @@
 #include "graphics/pictures.h"
 #include "graphics/screen.h"
 #include "platform/pc.h"
-#include "sound/services.h"
 
 uint8_t MenuItem = 1;
 uint8_t LastKey = 1;

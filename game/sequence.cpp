@@ -13,12 +13,12 @@
 #include "game/halloffame.h"
 #include "game/keys.h"
 #include "game/shutdown.h"
+#include "game/soundservices.h"
 #include "graphics/fonts.h"
 #include "graphics/palettes.h"
 #include "graphics/pictures.h"
 #include "graphics/screen.h"
 #include "platform/pc.h"
-#include "sound/services.h"
 
 uint8_t Sequence[kSequenceSteps];
 uint16_t GameScore = 0;

@@ -4,10 +4,10 @@
 
 #include "game/shutdown.h"
 
+#include "game/soundservices.h"
 #include "graphics/pictures.h"
 #include "graphics/screen.h"
 #include "sound/kit.h"
-#include "sound/services.h"
 
 volatile uint16_t TickCount = 0;
 pc::InterruptHandler SavedTimerVector = nullptr;

@@ -10,10 +10,10 @@
 // Owns: nothing between visits; the highlight starts from SoundMode each time.
 #include "game/soundsettings.h"
 
+#include "game/soundservices.h"
 #include "graphics/fonts.h"
 #include "graphics/screen.h"
 #include "platform/pc.h"
-#include "sound/services.h"
 
 namespace {
 

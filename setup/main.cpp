@@ -10,7 +10,7 @@
 // Owns: nothing of its own. Uses: the stand-in PC, the sound kit's configuration part and
 // the configuration dialog.
 #include "platform/pc.h"
-#include "sound/configdialog.h"
+#include "setup/configdialog.h"
 #include "sound/kit.h"
 
 namespace {

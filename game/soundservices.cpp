@@ -8,11 +8,12 @@
 //
 // Owns: SoundMode, CardAvailable, BeepSample, IntroSample, the four songs, the game's sound
 // device and the record of the song that plays.
-#include "sound/services.h"
+#include "game/soundservices.h"
 
 #include <new>
 #include <vector>
 
+#include "graphics/datafiles.h"
 #include "platform/pc.h"
 #include "sound/kit.h"
 #include "sound/readfile.h"
@@ -48,7 +49,8 @@ constexpr const char* kNoEmsLine2 = "ajuria (esim. EMM386).\x07\r\n";
 
 }  // namespace
 
-void StartSound() {
+void StartSound(bool cardConfigured) {
+    CardAvailable = cardConfigured;
     if (CardAvailable) {
         SoundMode = kSoundCard;
         Check(KitSetDefaults());
@@ -79,11 +81,11 @@ void StartSound() {
 }
 
 void LoadSounds() {
-    BeepSample = LoadSample("SND.1");
-    Check(KitLoadModule("SONG.2", &GameSong));
-    Check(KitLoadModule("SONG.1", &MenuSong));
-    Check(KitLoadModule("SONG.3", &EndSong));
-    Check(KitLoadModule("SONG.4", &HallSong));
+    BeepSample = LoadSample(kDataFiles[kSnd1].name);
+    Check(KitLoadModule(kDataFiles[kSong2].name, &GameSong));
+    Check(KitLoadModule(kDataFiles[kSong1].name, &MenuSong));
+    Check(KitLoadModule(kDataFiles[kSong3].name, &EndSong));
+    Check(KitLoadModule(kDataFiles[kSong4].name, &HallSong));
 }
 
 uint16_t LoadSample(const char* fileName) {

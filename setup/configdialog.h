@@ -3,35 +3,20 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 // The sound configuration dialog: the full-screen text-mode dialog in which the user picks
-// the sound card, its I/O port, IRQ, DMA channel, mixing rate and output mode, and the small
-// text-screen writer it draws with. The dialog writes the choices into KitConfig and makes
-// the chosen device the kit's current one; it saves nothing (the setup program does).
+// the sound card, its I/O port, IRQ, DMA channel, mixing rate and output mode. It draws
+// straight into the 80x25 colour text memory with the machine's text screen writer (pc.h:
+// PutCell, PutText, PutCodedText ...) and reads keys itself. The dialog writes the choices
+// into KitConfig and makes the chosen device the kit's current one; it saves nothing (the
+// setup program does).
 //
-// Owns: nothing but the fixed frame rows and the step tables; it draws straight into the
-// 80x25 colour text memory and reads keys itself. Used by: the setup program.
+// Owns: nothing but the fixed frame rows and the step tables. Used by: the setup program.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-// ---- The text-screen writer: 1-based columns and rows ----------------------------------
-
-// Cells are written into the text memory at (row - 1) * 160 + (column - 1) * 2, as the
-// hardware lays them out: a column past 80 runs on into the next row, and nothing is
-// written past the end of the screen.
-void PutCell(int column, int row, uint8_t character, uint8_t attribute);
-void PutRun(int column, int row, uint8_t character, uint8_t attribute, int count);
-// Exactly `width` cells: the text, then spaces; a longer text is cut.
-void PutText(int column, int row, const char* text, uint8_t attribute, int width);
-// A coded text: 0 ends it, FFh sets the attribute to the next byte, 7Fh writes the byte
-// after the next one as many times as the next byte says, any other byte is a character in
-// the current attribute, which starts as 07h.
-void PutCodedText(int column, int row, const uint8_t* coded);
-// Spaces in `attribute` over the rectangle, both corners included.
-void FillBlock(int left, int top, int right, int bottom, uint8_t attribute);
+// The BIOS video mode (3: 80x25 colour text), which also clears the screen.
 void SetTextMode(uint8_t mode);
-// Row 26 puts the cursor below the screen, out of sight.
-void SetCursor(int column, int row);
 
 // ---- Keys and numbers -------------------------------------------------------------------
 

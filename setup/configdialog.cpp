@@ -2,83 +2,27 @@
 //
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "sound/configdialog.h"
+#include "setup/configdialog.h"
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "platform/pc.h"
 #include "sound/kit.h"
 
-// ---- The text-screen writer ---------------------------------------------------------------
+// The machine's text screen writer, by the names the dialog draws with.
+using pc::FillBlock, pc::PutCell, pc::PutCodedText, pc::PutRun, pc::PutText, pc::SetCursor;
 
 namespace {
 
-constexpr int kColumns = 80, kRows = 25;
-
-// The offset of a cell in the text memory, or -1 when it lies outside the screen. Columns
-// past 80 run on into the next row, as writes to the memory do on the hardware.
-int CellOffset(int column, int row) {
-    const long cell = long(row - 1) * kColumns + (column - 1);
-    if (column < 1 || row < 1 || cell >= long(kColumns) * kRows) return -1;
-    return int(cell * 2);
-}
+// The cursor's row out of sight, just below the screen.
+constexpr int kHiddenRow = pc::kTextRows + 1;
 
 }  // namespace
 
-void PutCell(int column, int row, uint8_t character, uint8_t attribute) {
-    const int offset = CellOffset(column, row);
-    if (offset < 0) return;
-    uint8_t* text = pc::TextMemory();
-    text[offset] = character;
-    text[offset + 1] = attribute;
-}
-
-void PutRun(int column, int row, uint8_t character, uint8_t attribute, int count) {
-    for (int i = 0; i < count; ++i) PutCell(column + i, row, character, attribute);
-}
-
-void PutText(int column, int row, const char* text, uint8_t attribute, int width) {
-    int i = 0;
-    for (; i < width && text[i] != 0; ++i) PutCell(column + i, row, uint8_t(text[i]), attribute);
-    for (; i < width; ++i) PutCell(column + i, row, ' ', attribute);
-}
-
-void PutCodedText(int column, int row, const uint8_t* coded) {
-    uint8_t attribute = 0x07;
-    int cell = 0;
-    // A 0 where the attribute, count or character of a code should be also ends the text,
-    // so that a damaged string cannot lead the reader past its end.
-    for (const uint8_t* p = coded; *p != 0; ++p) {
-        if (*p == 0xFF) {
-            if (p[1] == 0) break;
-            attribute = *++p;
-        } else if (*p == 0x7F) {
-            if (p[1] == 0 || p[2] == 0) break;
-            const int count = p[1];
-            const uint8_t character = p[2];
-            p += 2;
-            PutRun(column + cell, row, character, attribute, count);
-            cell += count;
-        } else {
-            PutCell(column + cell++, row, *p, attribute);
-        }
-    }
-}
-
-void FillBlock(int left, int top, int right, int bottom, uint8_t attribute) {
-    for (int row = top; row <= bottom; ++row) PutRun(left, row, ' ', attribute, right - left + 1);
-}
-
 void SetTextMode(uint8_t mode) {
     pc::SetVideoMode(mode);
-}
-
-void SetCursor(int column, int row) {
-    // The BIOS counts from 0; column 0 here is the first column as well.
-    const int c = column > 0 ? column - 1 : 0;
-    const int r = row > 0 ? row - 1 : 0;
-    pc::SetCursorPosition(uint8_t(c > 255 ? 255 : c), uint8_t(r > 255 ? 255 : r));
 }
 
 // ---- Keys and numbers -------------------------------------------------------------------
@@ -148,13 +92,15 @@ const uint8_t* const kConfigFrameRows[19] = {
 };
 
 void DrawConfigScreen() {
-    SetTextMode(3);
-    SetCursor(0, 26);
-    FillBlock(1, 1, 80, 25, 0x10);
+    SetTextMode(pc::kTextMode);
+    SetCursor(0, kHiddenRow);
+    FillBlock(1, 1, pc::kTextColumns, pc::kTextRows, 0x10);
     PutText(22, 1, "KALVO Sound System v1.0 configuration", 0x13, 37);
     PutRun(22, 2, 0xC4, 0x13, 37);
     PutText(13, 24, "Use arrows to select, Enter to confirm or Esc to cancel", 0x13, 55);
-    for (int i = 0; i < 19; ++i) PutCodedText(7, 4 + i, kConfigFrameRows[i]);
+    for (std::size_t i = 0; i < std::size(kConfigFrameRows); ++i) {
+        PutCodedText(7, 4 + int(i), kConfigFrameRows[i]);
+    }
 }
 
 // ---- Lists and entry boxes ----------------------------------------------------------------
@@ -260,7 +206,7 @@ int EnterValue(const char* prompt, int maximum, std::string& text) {
             text.push_back(char(key));
         }
     }
-    SetCursor(1, 26);
+    SetCursor(1, kHiddenRow);
     return accepted ? 1 : 0;
 }
 
@@ -276,7 +222,14 @@ const char* const kRateEntries[] = {"8000Hz",  "11025Hz", "16000Hz", "22050Hz",
                                     "32000Hz", "38000Hz", "44100Hz", "Other"};
 const uint16_t kRateValues[] = {8000, 11025, 16000, 22050, 32000, 38000, 44100};
 const char* const kModeEntries[] = {"8-bit mono", "8-bit stereo", "16-bit mono", "16-bit stereo"};
-const uint16_t kModeValues[] = {5, 6, 9, 10};
+const uint16_t kModeValues[] = {kMode8Bit | kModeMono, kMode8Bit | kModeStereo,
+                                kMode16Bit | kModeMono, kMode16Bit | kModeStereo};
+// The list's first choice of a rate: 44100 Hz.
+constexpr int kFirstRate = 6;
+static_assert(std::size(kIrqEntries) == std::size(kIrqValues) &&
+              std::size(kDmaEntries) == std::size(kDmaValues) &&
+              std::size(kRateEntries) == std::size(kRateValues) + 1 &&  // and "Other"
+              std::size(kModeEntries) == std::size(kModeValues));
 
 constexpr int kMaxCards = 16;  // the five devices list 11 cards
 constexpr int kMaxPorts = 16;
@@ -374,9 +327,10 @@ int PortStep(const SoundDevice* device) {
 }
 
 int RateStep() {
-    const int chosen = SelectFromList("Select mixing rate", kRateEntries, 8, 6);
+    const int chosen = SelectFromList("Select mixing rate", kRateEntries,
+                                      int(std::size(kRateEntries)), kFirstRate);
     if (chosen < 0) return 0;
-    if (chosen < 7) {
+    if (chosen < int(std::size(kRateValues))) {
         KitConfig.mixRate = kRateValues[chosen];
     } else {
         TypeValue("Enter Mixing Rate (in DECIMAL)", 5, false, KitConfig.mixRate);
@@ -385,10 +339,10 @@ int RateStep() {
 }
 
 int ModeStep(const SoundDevice* device) {
-    const char* entries[4];
-    uint16_t values[4];
+    const char* entries[std::size(kModeValues)];
+    uint16_t values[std::size(kModeValues)];
     int count = 0, first = 0;
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < std::size(kModeValues); ++i) {
         if ((kModeValues[i] & device->outputModes) != kModeValues[i]) continue;
         if (kModeValues[i] & kModeMono) first = count;
         entries[count] = kModeEntries[i];
@@ -425,14 +379,14 @@ int KitConfigure() {
         result = PortStep(device);
     }
     if (result == 1 && (device->steps & kAskIrq)) {
-        result = SelectValue("Select Sound Card IRQ Number", kIrqEntries, kIrqValues, 10,
-                             *device->irq, KitConfig.irq)
+        result = SelectValue("Select Sound Card IRQ Number", kIrqEntries, kIrqValues,
+                             int(std::size(kIrqValues)), *device->irq, KitConfig.irq)
                      ? 1
                      : 0;
     }
     if (result == 1 && (device->steps & kAskDma)) {
-        result = SelectValue("Select Sound Card DMA Channel Number", kDmaEntries, kDmaValues, 6,
-                             *device->dma, KitConfig.dma)
+        result = SelectValue("Select Sound Card DMA Channel Number", kDmaEntries, kDmaValues,
+                             int(std::size(kDmaValues)), *device->dma, KitConfig.dma)
                      ? 1
                      : 0;
     }

@@ -6,8 +6,8 @@
 // speaker, started and released with the game.
 //
 // Owns: SoundMode, CardAvailable, BeepSample, IntroSample, MenuSong, GameSong, EndSong,
-// HallSong. Used by: the start-up, the menu, the game, game over, hall of fame entry, sound
-// settings, intro.
+// HallSong, of which it alone writes CardAvailable. Used by: the start-up, the menu, the
+// game, game over, hall of fame entry, sound settings, intro, the shutdown.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +25,10 @@ extern KitModule* MenuSong;
 extern KitModule* EndSong;
 extern KitModule* HallSong;
 
-void StartSound();
+// Starts the kit from SOUNDS.CFG when it names a card (the start-up's check says so) and
+// the machine has expanded memory for the music, else plays silent: CardAvailable tells
+// which from then on.
+void StartSound(bool cardConfigured);
 void LoadSounds();
 uint16_t LoadSample(const char* fileName);
 void PlaySample(uint16_t handle, uint32_t rate);
