@@ -6,6 +6,8 @@
 // every part of the machine in its power-on state, opens the trace and statistics files,
 // sets the time of day and makes a host from the host table; the backend it made; the
 // trace.
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
