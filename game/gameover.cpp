@@ -84,7 +84,7 @@ void GameOverEffect() {
 }
 
 void CompleteGame() {
-    SetVideoMode(3);
+    SetVideoMode(pc::kTextMode);
     // Code page 437: 84h is the small a with dots.
     pc::ConsoleWrite("OK.. Vedit just KVRA:n l\x84pi!\r\n");
     pc::ConsoleWrite("Se mit\x84 oli oikeastaan mahdotonta!!\r\n");

@@ -32,6 +32,8 @@ namespace pc {
 constexpr int kGraphicsWidth = 320, kGraphicsHeight = 200;
 constexpr int kTextColumns = 80, kTextRows = 25;
 constexpr uint8_t kGraphicsMode = 0x13, kTextMode = 3;
+// The interrupt that the system timer's tick calls for the program: INT 1Ch.
+constexpr uint8_t kTimerTickVector = 0x1C;
 
 // The ports: the DAC's read index, write index and data (an entry changes only when its
 // third component arrives; then the index moves on by itself), the interrupt controller

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
 
     const int result = KitConfigure();
 
-    pc::SetVideoMode(3);
+    pc::SetVideoMode(pc::kTextMode);
     WriteLine("Kalvo \x84\x84nien asennus.");
     if (result == 1) {
         error = KitSaveConfig(kSoundConfigFile);

@@ -31,7 +31,7 @@ extern SoundConfig KitConfig;
 constexpr const char* kSoundConfigFile = "SOUNDS.CFG";
 // What the setup program saves when No Sound is chosen: the game plays through a card only
 // when SOUNDS.CFG holds anything else.
-constexpr SoundConfig kNoSoundConfig = {4, 1, -1, -1, -1, 44100, 0};
+constexpr SoundConfig kNoSoundConfig = {kNoSoundDevice, 1, -1, -1, -1, 44100, 0};
 bool IsNoSoundConfig(const SoundConfig& config);
 
 extern const SoundDevice* KitSoundDevice;

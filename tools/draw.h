@@ -22,8 +22,8 @@
 #include "generator.h"
 #include "graphics/screen.h"
 
-constexpr int kCanvasWidth = 320;
-constexpr int kCanvasHeight = 200;
+constexpr int kCanvasWidth = kScreenWidth;
+constexpr int kCanvasHeight = kScreenHeight;
 
 struct Canvas {
     uint8_t pixels[kCanvasWidth * kCanvasHeight];

@@ -126,7 +126,7 @@ bool Holds(const Command& c) {
         const uint8_t* entry = DacTable() + 3 * c.index;
         return entry[0] == c.red && entry[1] == c.green && entry[2] == c.blue;
     }
-    return GraphicsMemory()[c.y * 320 + c.x] == c.value;
+    return GraphicsMemory()[c.y * kGraphicsWidth + c.x] == c.value;
 }
 
 bool Fires(const Command& rule, uint8_t index) {
@@ -145,6 +145,183 @@ std::string KeyName(uint8_t character, uint8_t scan) {
     return "code " + std::to_string(character == kExtendedKey ? 256 + scan : character);
 }
 
+namespace {
+
+// One line of a script as its command's reader sees it.
+struct Line {
+    std::string_view text;                // the whole line
+    std::vector<std::string_view> words;  // its words up to a comment, the command's first
+    long long n[5] = {};                  // the numbers `Numbers` read
+
+    // The words after the command: from `low` to `high` of them.
+    bool Args(std::size_t low, std::size_t high) const {
+        return words.size() - 1 >= low && words.size() - 1 <= high;
+    }
+    // `count` words from `from` on as numbers in their ranges, into n.
+    bool Numbers(std::size_t from, std::size_t count, const long long (*ranges)[2]) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!Number(words[from + i], ranges[i][0], ranges[i][1], n[i])) return false;
+        }
+        return true;
+    }
+    // The rest of the line after the word `word` (which is one of the line's).
+    std::string_view After(std::string_view word) const {
+        return text.substr(std::size_t(word.data() - text.data()) + word.size());
+    }
+};
+
+constexpr long long kLongest = 1000000000000LL;  // ms: longer than any run
+constexpr long long kMs[][2] = {{0, kLongest}};
+constexpr long long kColour[][2] = {{0, 255}, {0, 63}, {0, 63}, {0, 63}, {0, kLongest}};
+constexpr long long kPixel[][2] = {
+    {0, kGraphicsWidth - 1}, {0, kGraphicsHeight - 1}, {0, 255}, {0, kLongest}};
+
+// A command's reader: fills the command (its op, line and text are set) and adds it, or
+// what it stands for, to the list; or says what is wrong with it.
+using Reader = std::string (*)(Line& line, Command& c, std::vector<Command>& commands);
+
+std::string Add(Command& c, std::vector<Command>& commands) {
+    commands.push_back(c);
+    return "";
+}
+
+std::string ReadMilliseconds(Line& line, Command& c, std::vector<Command>& commands) {
+    if (!line.Args(1, 1) || !line.Numbers(1, 1, kMs)) return "expected milliseconds";
+    c.ms = uint64_t(line.n[0]);
+    return Add(c, commands);
+}
+
+std::string ReadKeyCommand(Line& line, Command& c, std::vector<Command>& commands) {
+    // The rest of the line is the key: `key #` is the key #.
+    if (!ParseKey(line.After(line.words[0]), c.character, c.scan)) return "unknown key";
+    return Add(c, commands);
+}
+
+std::string ReadType(Line& line, Command& c, std::vector<Command>& commands) {
+    const std::string_view rest = line.After(line.words[0]);
+    if (rest.empty()) return "nothing to type";
+    for (char ch : Utf8ToCp437(rest.substr(1))) {
+        Command k = c;
+        k.character = uint8_t(ch);
+        k.scan = ScanOfCharacter(k.character);
+        commands.push_back(k);
+    }
+    return "";
+}
+
+std::string ReadUntilDac(Line& line, Command& c, std::vector<Command>& commands) {
+    if (!line.Args(4, 5) || !line.Numbers(1, line.words.size() - 1, kColour)) {
+        return "expected index, red, green, blue and milliseconds";
+    }
+    c.index = int(line.n[0]), c.red = int(line.n[1]), c.green = int(line.n[2]);
+    c.blue = int(line.n[3]);
+    c.ms = line.words.size() == 6 ? uint64_t(line.n[4]) : kDefaultUntilMs;
+    return Add(c, commands);
+}
+
+std::string ReadUntilPixel(Line& line, Command& c, std::vector<Command>& commands) {
+    if (!line.Args(3, 4) || !line.Numbers(1, line.words.size() - 1, kPixel)) {
+        return "expected x, y, value and milliseconds";
+    }
+    c.x = int(line.n[0]), c.y = int(line.n[1]), c.value = int(line.n[2]);
+    c.ms = line.words.size() == 5 ? uint64_t(line.n[3]) : kDefaultUntilMs;
+    return Add(c, commands);
+}
+
+std::string ReadOnDac(Line& line, Command& c, std::vector<Command>& commands) {
+    const auto& words = line.words;
+    if (words.size() < 7 || (words[5] != "key" && words[5] != "pad") ||
+        !line.Numbers(1, 4, kColour)) {
+        return "expected on-dac INDEX RED GREEN BLUE key KEY (or pad INPUT)";
+    }
+    c.pad = words[5] == "pad";
+    if (c.pad) {
+        PadInput input;
+        if (words.size() != 7 || !PadInputFromName(words[6], input)) return "unknown pad input";
+        c.input = uint8_t(input);
+    } else if (!ParseKey(line.After(words[5]), c.character, c.scan)) {
+        return "unknown key";
+    }
+    c.index = int(line.n[0]), c.red = int(line.n[1]), c.green = int(line.n[2]);
+    c.blue = int(line.n[3]);
+    return Add(c, commands);
+}
+
+std::string ReadNothing(Line& line, Command& c, std::vector<Command>& commands) {
+    if (!line.Args(0, 0)) return std::string(line.words[0]) + " takes nothing";
+    return Add(c, commands);
+}
+
+std::string ReadAt(Line& line, Command& c, std::vector<Command>& commands) {
+    static constexpr long long kLooks[][2] = {{0, 1000000000}};
+    if (!line.Args(1, 2) || !Milliseconds(line.words[1], c.micros) ||
+        (line.words.size() == 3 && !line.Numbers(2, 1, kLooks))) {
+        return "expected milliseconds (up to three decimals) and key tests";
+    }
+    c.looks = line.words.size() == 3 ? int(line.n[0]) : 0;
+    return Add(c, commands);
+}
+
+std::string ReadClock(Line& line, Command& c, std::vector<Command>& commands) {
+    if (!line.Args(1, 1) || !ParseClock(std::string(line.words[1]).c_str(), c.clock)) {
+        return "expected HH:MM:SS.CC";
+    }
+    return Add(c, commands);
+}
+
+std::string ReadSignal(Line& line, Command& c, std::vector<Command>& commands) {
+    static constexpr std::pair<const char*, int> kSignals[] = {
+        {"TERM", SIGTERM}, {"HUP", SIGHUP}, {"INT", SIGINT}};
+    for (const auto& [name, number] : kSignals) {
+        if (line.Args(1, 1) && line.words[1] == name) c.signal = number;
+    }
+    if (c.signal == 0) return "expected TERM, HUP or INT";
+    return Add(c, commands);
+}
+
+std::string ReadPad(Line& line, Command& c, std::vector<Command>& commands) {
+    PadInput input;
+    if (!line.Args(1, 1) || !PadInputFromName(line.words[1], input)) return "unknown pad input";
+    c.input = uint8_t(input);
+    return Add(c, commands);
+}
+
+std::string ReadFileName(Line& line, Command& c, std::vector<Command>& commands) {
+    if (!line.Args(1, 1)) return "expected one file name";
+    c.file = std::string(line.words[1]);
+    return Add(c, commands);
+}
+
+// The commands of the language: the word, what it does, and its reader. `type` is a key
+// command for each character of its text.
+struct CommandForm {
+    const char* word;
+    Op op;
+    Reader read;
+};
+constexpr CommandForm kCommands[] = {
+    {"wait", Op::Wait, &ReadMilliseconds},
+    {"stall", Op::Stall, &ReadMilliseconds},
+    {"key", Op::Key, &ReadKeyCommand},
+    {"type", Op::Key, &ReadType},
+    {"until-dac", Op::UntilDac, &ReadUntilDac},
+    {"until-pixel", Op::UntilPixel, &ReadUntilPixel},
+    {"on-dac", Op::OnDac, &ReadOnDac},
+    {"rules-off", Op::RulesOff, &ReadNothing},
+    {"close", Op::Close, &ReadNothing},
+    {"plug", Op::Plug, &ReadNothing},
+    {"unplug", Op::Unplug, &ReadNothing},
+    {"text-hidden", Op::TextHidden, &ReadNothing},
+    {"at", Op::At, &ReadAt},
+    {"clock", Op::Clock, &ReadClock},
+    {"signal", Op::Signal, &ReadSignal},
+    {"pad", Op::Pad, &ReadPad},
+    {"shot", Op::Shot, &ReadFileName},
+    {"shot-text", Op::ShotText, &ReadFileName},
+};
+
+}  // namespace
+
 bool Parse(std::string_view text, std::vector<Command>& commands, std::string& error) {
     commands.clear();
     int lineNumber = 0;
@@ -152,142 +329,28 @@ bool Parse(std::string_view text, std::vector<Command>& commands, std::string& e
     while (pos <= text.size()) {
         std::size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
+        Line line;
+        line.text = text.substr(pos, end - pos);
         pos = end + 1;
         ++lineNumber;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!line.text.empty() && line.text.back() == '\r') line.text.remove_suffix(1);
 
-        const auto words = CommandWords(line);
-        if (words.empty() || words[0][0] == '#') continue;
-        const std::string_view op = words[0];
+        line.words = CommandWords(line.text);
+        if (line.words.empty() || line.words[0][0] == '#') continue;
+        const std::string_view word = line.words[0];
+        const CommandForm* form = nullptr;
+        for (const CommandForm& f : kCommands) {
+            if (word == f.word) form = &f;
+        }
         Command c{};
         c.line = lineNumber;
-        c.text = std::string(line.substr(line.find(op)));
-        auto fail = [&](const std::string& why) {
-            error = "line " + std::to_string(lineNumber) + ": " + why + ": " + std::string(line);
+        c.text = std::string(line.text.substr(std::size_t(word.data() - line.text.data())));
+        const std::string why = form ? (c.op = form->op, form->read(line, c, commands))
+                                     : std::string("unknown command");
+        if (!why.empty()) {
+            error =
+                "line " + std::to_string(lineNumber) + ": " + why + ": " + std::string(line.text);
             return false;
-        };
-        auto args = [&](std::size_t low, std::size_t high) {
-            return words.size() - 1 >= low && words.size() - 1 <= high;
-        };
-        long long n[5] = {};
-        auto numbers = [&](std::size_t from, std::size_t count, const long long(*ranges)[2]) {
-            for (std::size_t i = 0; i < count; ++i) {
-                if (!Number(words[from + i], ranges[i][0], ranges[i][1], n[i])) return false;
-            }
-            return true;
-        };
-        static constexpr long long kMs[][2] = {{0, 1000000000000LL}};
-        static constexpr long long kColour[][2] = {
-            {0, 255}, {0, 63}, {0, 63}, {0, 63}, {0, 1000000000000LL}};
-        static constexpr long long kPixel[][2] = {
-            {0, 319}, {0, 199}, {0, 255}, {0, 1000000000000LL}};
-
-        if (op == "wait" || op == "stall") {
-            if (!args(1, 1) || !numbers(1, 1, kMs)) return fail("expected milliseconds");
-            c.op = op == "wait" ? Op::Wait : Op::Stall;
-            c.ms = uint64_t(n[0]);
-            commands.push_back(c);
-        } else if (op == "key") {
-            // The rest of the line is the key: `key #` is the key #.
-            const std::string_view rest = line.substr(line.find(op) + 3);
-            if (!ParseKey(rest, c.character, c.scan)) return fail("unknown key");
-            c.op = Op::Key;
-            commands.push_back(c);
-        } else if (op == "type") {
-            const std::size_t start = line.find(op) + 4;
-            if (start >= line.size()) return fail("nothing to type");
-            for (char ch : Utf8ToCp437(line.substr(start + 1))) {
-                Command k = c;
-                k.op = Op::Key;
-                k.character = uint8_t(ch);
-                k.scan = ScanOfCharacter(k.character);
-                commands.push_back(k);
-            }
-        } else if (op == "until-dac") {
-            if (!args(4, 5) || !numbers(1, words.size() - 1, kColour)) {
-                return fail("expected index, red, green, blue and milliseconds");
-            }
-            c.op = Op::UntilDac;
-            c.index = int(n[0]), c.red = int(n[1]), c.green = int(n[2]), c.blue = int(n[3]);
-            c.ms = words.size() == 6 ? uint64_t(n[4]) : kDefaultUntilMs;
-            commands.push_back(c);
-        } else if (op == "until-pixel") {
-            if (!args(3, 4) || !numbers(1, words.size() - 1, kPixel)) {
-                return fail("expected x, y, value and milliseconds");
-            }
-            c.op = Op::UntilPixel;
-            c.x = int(n[0]), c.y = int(n[1]), c.value = int(n[2]);
-            c.ms = words.size() == 5 ? uint64_t(n[3]) : kDefaultUntilMs;
-            commands.push_back(c);
-        } else if (op == "on-dac") {
-            if (words.size() < 7 || (words[5] != "key" && words[5] != "pad") ||
-                !numbers(1, 4, kColour)) {
-                return fail("expected on-dac INDEX RED GREEN BLUE key KEY (or pad INPUT)");
-            }
-            const std::string_view rest =
-                line.substr(std::size_t(words[5].data() - line.data()) + 3);
-            c.pad = words[5] == "pad";
-            if (c.pad) {
-                PadInput input;
-                if (words.size() != 7 || !PadInputFromName(words[6], input)) {
-                    return fail("unknown pad input");
-                }
-                c.input = uint8_t(input);
-            } else if (!ParseKey(rest, c.character, c.scan)) {
-                return fail("unknown key");
-            }
-            c.op = Op::OnDac;
-            c.index = int(n[0]), c.red = int(n[1]), c.green = int(n[2]), c.blue = int(n[3]);
-            commands.push_back(c);
-        } else if (op == "rules-off" || op == "close" || op == "plug" || op == "unplug" ||
-                   op == "text-hidden") {
-            if (!args(0, 0)) return fail(std::string(op) + " takes nothing");
-            c.op = op == "rules-off" ? Op::RulesOff
-                   : op == "close"   ? Op::Close
-                   : op == "plug"    ? Op::Plug
-                   : op == "unplug"  ? Op::Unplug
-                                     : Op::TextHidden;
-            commands.push_back(c);
-        } else if (op == "at") {
-            static constexpr long long kLooks[][2] = {{0, 1000000000}};
-            if (!args(1, 2) || !Milliseconds(words[1], c.micros) ||
-                (words.size() == 3 && !numbers(2, 1, kLooks))) {
-                return fail("expected milliseconds (up to three decimals) and key tests");
-            }
-            c.looks = words.size() == 3 ? int(n[0]) : 0;
-            c.op = Op::At;
-            commands.push_back(c);
-        } else if (op == "clock") {
-            if (!args(1, 1) || !ParseClock(std::string(words[1]).c_str(), c.clock)) {
-                return fail("expected HH:MM:SS.CC");
-            }
-            c.op = Op::Clock;
-            commands.push_back(c);
-        } else if (op == "signal") {
-            static constexpr std::pair<const char*, int> kSignals[] = {
-                {"TERM", SIGTERM}, {"HUP", SIGHUP}, {"INT", SIGINT}};
-            for (const auto& [name, number] : kSignals) {
-                if (args(1, 1) && words[1] == name) c.signal = number;
-            }
-            if (c.signal == 0) return fail("expected TERM, HUP or INT");
-            c.op = Op::Signal;
-            commands.push_back(c);
-        } else if (op == "pad") {
-            PadInput input;
-            if (!args(1, 1) || !PadInputFromName(words[1], input)) {
-                return fail("unknown pad input");
-            }
-            c.op = Op::Pad;
-            c.input = uint8_t(input);
-            commands.push_back(c);
-        } else if (op == "shot" || op == "shot-text") {
-            if (!args(1, 1)) return fail("expected one file name");
-            c.op = op == "shot" ? Op::Shot : Op::ShotText;
-            c.file = std::string(words[1]);
-            commands.push_back(c);
-        } else {
-            return fail("unknown command");
         }
     }
     return true;

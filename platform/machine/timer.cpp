@@ -60,7 +60,7 @@ void ServiceTicks() {
     const uint64_t now = NowMicros();
     while (TickDueMicros(timer.ticksServiced + 1) <= now) {
         ++timer.ticksServiced;
-        GetVector(0x1C)();
+        GetVector(kTimerTickVector)();
     }
     timer.inTickHandler = false;
 }

@@ -111,7 +111,7 @@ void LoadMode3Colours() {
 void LoadColours(uint8_t mode) {
     uint8_t before[768];
     std::memcpy(before, video.dac, sizeof video.dac);
-    if (mode == 0x13) {
+    if (mode == kGraphicsMode) {
         LoadMode13Colours();
     } else {
         LoadMode3Colours();
@@ -155,17 +155,17 @@ uint8_t TextColourDacIndex(uint8_t colour) {
 void OutPort(uint16_t port, uint8_t value) {
     lastCall = LastCall::Other;
     switch (port) {
-        case 0x3C7:
+        case kDacReadIndexPort:
             video.readIndex = value;
             video.component = 0;
             video.readMode = true;
             break;
-        case 0x3C8:
+        case kDacWriteIndexPort:
             video.writeIndex = value;
             video.component = 0;
             video.readMode = false;
             break;
-        case 0x3C9: {
+        case kDacDataPort: {
             video.latch[video.component++] = value & 0x3F;  // the DAC keeps six bits
             if (video.component == 3) {
                 video.component = 0;
@@ -178,14 +178,15 @@ void OutPort(uint16_t port, uint8_t value) {
             break;
         }
         default:
-            // 20h (end of interrupt) and every other port: accepted, nothing to do.
+            // The interrupt controller (end of interrupt) and every other port: accepted,
+            // nothing to do.
             break;
     }
 }
 
 uint8_t InPort(uint16_t port) {
     switch (port) {
-        case 0x3C9: {
+        case kDacDataPort: {
             lastCall = LastCall::Other;
             const uint8_t value = video.dac[3 * video.readIndex + video.component++];
             if (video.component == 3) {
@@ -194,23 +195,23 @@ uint8_t InPort(uint16_t port) {
             }
             return value;
         }
-        case 0x3C7:
+        case kDacReadIndexPort:
             lastCall = LastCall::Other;
             return video.readMode ? 3 : 0;
-        case 0x3C8:
+        case kDacWriteIndexPort:
             lastCall = LastCall::Other;
             return video.writeIndex;
-        case 0x3DA: {
+        case kInputStatusPort: {
             // A loop that reads the bit until it changes would spin through a whole frame;
             // a second read in a row that finds it unchanged waits for its next edge.
             const bool polling = lastCall == LastCall::RetraceRead;
             Service();
             uint64_t now = NowMicros();
-            uint8_t bit = InRetrace(now) ? 8 : 0;
+            uint8_t bit = InRetrace(now) ? kRetraceBit : 0;
             if (polling && bit == video.lastRetraceBit) {
                 const uint64_t end = FrameEndMicros(now);
                 WaitFor(bit ? end : end - kRetraceMicros, false);
-                bit = InRetrace(NowMicros()) ? 8 : 0;
+                bit = InRetrace(NowMicros()) ? kRetraceBit : 0;
             }
             lastCall = LastCall::RetraceRead;
             video.lastRetraceBit = bit;
@@ -262,7 +263,7 @@ void SetVideoMode(uint8_t mode) {
     char event[16];
     std::snprintf(event, sizeof event, "mode %X", mode);
     Trace(event);
-    if (mode == 0x13) {
+    if (mode == kGraphicsMode) {
         std::memset(video.graphicsMemory, 0, sizeof video.graphicsMemory);
     } else {
         ClearText();

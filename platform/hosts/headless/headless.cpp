@@ -101,7 +101,7 @@ class HeadlessBackend : public Backend {
     bool ClockIsProgramTime() const override { return true; }
     // A run recorded where the text screen was on the terminal (`text-hidden`) had its
     // retraces in text mode not waited for: so here too.
-    bool DisplayShown() const override { return !textHidden_ || VideoMode() == 0x13; }
+    bool DisplayShown() const override { return !textHidden_ || VideoMode() == kGraphicsMode; }
     AudioSink* Audio() override { return audio_.get(); }
 
     void DacChanged(uint8_t index) override {
@@ -261,12 +261,12 @@ class HeadlessBackend : public Backend {
         const uint8_t* text = TextMemory();
         std::string lines, attrs;
         char hex[4];
-        for (int row = 0; row < 25; ++row) {
+        for (int row = 0; row < kTextRows; ++row) {
             std::string line;
-            for (int column = 0; column < 80; ++column) {
-                line += Cp437ToUtf8(text[(row * 80 + column) * 2]);
+            for (int column = 0; column < kTextColumns; ++column) {
+                line += Cp437ToUtf8(text[(row * kTextColumns + column) * 2]);
                 std::snprintf(hex, sizeof hex, column ? " %02X" : "%02X",
-                              text[(row * 80 + column) * 2 + 1]);
+                              text[(row * kTextColumns + column) * 2 + 1]);
                 attrs += hex;
             }
             while (!line.empty() && line.back() == ' ') line.pop_back();

@@ -19,10 +19,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/hosts/shared/textmode.h"
+#include "platform/pc.h"
+
 namespace pc {
 
 // The largest frame: the text mode's picture.
-constexpr int kMaxFrameWidth = 640, kMaxFrameHeight = 400;
+constexpr int kMaxFrameWidth = kTextPixelsWide, kMaxFrameHeight = kTextPixelsHigh;
 
 // Output rows [begin, end) of the area.
 struct RowSpan {
@@ -40,7 +43,7 @@ struct FrameChanges {
 class Blitter {
   public:
     // A blitter for frames of frameW x frameH (at most kMaxFrameWidth x kMaxFrameHeight).
-    explicit Blitter(int frameW = 320, int frameH = 200);
+    explicit Blitter(int frameW = kGraphicsWidth, int frameH = kGraphicsHeight);
     // Sets the output area (x, y, w, h inside the surface) for the frame; true when the
     // geometry changed (everything is then drawn anew).
     bool Resize(int areaX, int areaY, int areaW, int areaH);

@@ -143,7 +143,7 @@ class SdlBackend : public Backend {
 
     void ModeChanged(uint8_t mode) override {
         // The game's text phases are on the terminal; the setup program's are its window.
-        if (mode != 0x13 && !textWindow_) {
+        if (mode != kGraphicsMode && !textWindow_) {
             window_.Close();
             return;
         }

@@ -31,7 +31,8 @@
 namespace pc {
 
 Window::Window(bool textScreen)
-    : blitter_(textScreen ? kTextPixelsWide : kWidth, textScreen ? kTextPixelsHigh : kHeight),
+    : blitter_(textScreen ? kTextPixelsWide : kGraphicsWidth,
+               textScreen ? kTextPixelsHigh : kGraphicsHeight),
       text_(textScreen) {
     if (!text_) {
         settingsPath_ = WindowSettingsPath();
@@ -59,7 +60,7 @@ bool Window::Open(uint64_t now) {
     const CommandLine& asked = CommandLineChoices();
     if (!text_) {
         if (asked.scale > 0) {
-            w = kWidth * asked.scale, h = kLogicalHeight * asked.scale;
+            w = kGraphicsWidth * asked.scale, h = kLogicalHeight * asked.scale;
         } else if (settings_.width > 0) {
             w = settings_.width, h = settings_.height;
         }
@@ -79,8 +80,9 @@ bool Window::Open(uint64_t now) {
         FitWindowSize(w, h, unitW, unitH, usable.w - frameW, usable.h - frameH, LeastW(), LeastH());
     if (fit.shrunk && asked.scale > 0 && !text_) {
         std::string as;
-        if (fit.width % kWidth == 0 && fit.width / kWidth * kLogicalHeight == fit.height) {
-            as = " (--scale " + std::to_string(fit.width / kWidth) + ")";
+        if (fit.width % kGraphicsWidth == 0 &&
+            fit.width / kGraphicsWidth * kLogicalHeight == fit.height) {
+            as = " (--scale " + std::to_string(fit.width / kGraphicsWidth) + ")";
         }
         std::fprintf(stderr,
                      "%s: --scale %d makes a window of %dx%d, more than the screen has room for "

@@ -71,15 +71,15 @@ class Window {
     void SaveScreenshot();
 
   private:
-    static constexpr int kWidth = 320, kHeight = 200;
-    static constexpr int kLogicalHeight = 240;  // 4:3
+    // The height that shows the picture at 4:3 (1.2 rows a row).
+    static constexpr int kLogicalHeight = kGraphicsWidth * 3 / 4;  // 240
 
     // The picture's 4:3 unit, of which a window is a whole multiple where it can be, and
     // the least size a window may have.
-    int UnitW() const { return text_ ? 640 : kWidth; }
-    int UnitH() const { return text_ ? 480 : kLogicalHeight; }
-    int LeastW() const { return text_ ? 640 : kWidth; }
-    int LeastH() const { return text_ ? 400 : kLogicalHeight; }
+    int UnitW() const { return text_ ? kTextPixelsWide : kGraphicsWidth; }
+    int UnitH() const { return text_ ? kTextPixelsWide * 3 / 4 : kLogicalHeight; }
+    int LeastW() const { return text_ ? kTextPixelsWide : kGraphicsWidth; }
+    int LeastH() const { return text_ ? kTextPixelsHigh : kLogicalHeight; }
     struct FrameExtents {
         int left = 0, right = 0, top = 0, bottom = 0;
     };
@@ -88,8 +88,8 @@ class Window {
     // opened so. Without a window manager, SDL only believes it has.
     bool ReallyFullScreen();
 
-    int FrameWidth() const { return text_ ? kTextPixelsWide : kWidth; }
-    int FrameHeight() const { return text_ ? kTextPixelsHigh : kHeight; }
+    int FrameWidth() const { return text_ ? kTextPixelsWide : kGraphicsWidth; }
+    int FrameHeight() const { return text_ ? kTextPixelsHigh : kGraphicsHeight; }
     // What the window shows now: graphics memory, or the text screen drawn with the font.
     const uint8_t* Frame(uint64_t now);
     void SetIcon();

@@ -60,7 +60,9 @@ void DrawShownTextScreen(uint64_t micros, uint8_t* pixels) {
 }
 
 bool WriteShownScreenPng(const std::string& path, uint64_t micros, std::string& error) {
-    if (VideoMode() == 0x13) return WritePicturePng(path, GraphicsMemory(), 320, 200, error);
+    if (VideoMode() == kGraphicsMode) {
+        return WritePicturePng(path, GraphicsMemory(), kGraphicsWidth, kGraphicsHeight, error);
+    }
     std::vector<uint8_t> pixels(std::size_t(kTextPixelsWide) * kTextPixelsHigh);
     DrawShownTextScreen(micros, pixels.data());
     return WritePicturePng(path, pixels.data(), kTextPixelsWide, kTextPixelsHigh, error);

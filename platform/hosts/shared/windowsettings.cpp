@@ -90,8 +90,8 @@ bool ParseWindowSettings(const std::string& text, WindowSettings& settings, std:
             parsed.fullscreen = value == "yes";
         } else if (key == "size") {
             int width, height;
-            good = words >> width >> height && !(words >> rest) && width >= 320 && height >= 200 &&
-                   width <= kLargestSide && height <= kLargestSide;
+            good = words >> width >> height && !(words >> rest) && width >= kGraphicsWidth &&
+                   height >= kGraphicsHeight && width <= kLargestSide && height <= kLargestSide;
             if (good) parsed.width = width, parsed.height = height;
         }
         if (!good) {

@@ -41,7 +41,6 @@ namespace pc {
 
 namespace {
 
-constexpr int kWidth = 320, kHeight = 200;
 // The larger of the two pictures: the text screen's.
 constexpr int kMostPixels = kTextPixelsWide * kTextPixelsHigh;
 
@@ -95,7 +94,7 @@ class WebBackend : public Backend {
     }
 
     void ModeChanged(uint8_t mode) override {
-        graphics_ = mode == 0x13;
+        graphics_ = mode == kGraphicsMode;
         shown_ = false;
     }
 
@@ -156,7 +155,7 @@ class WebBackend : public Backend {
     // only the band of rows that changed when the DAC did not (the menu's fire is a quarter
     // of the screen). `now` presents at once, for the last frame.
     void Present(bool now = false) {
-        int width = kWidth, height = kHeight;
+        int width = kGraphicsWidth, height = kGraphicsHeight;
         const uint8_t* pixels = graphics_ ? GraphicsMemory() : TextPicture(width, height);
         const uint8_t* dac = DacTable();
         const bool all =
