@@ -8,9 +8,10 @@
 // through as a cursor while virtual time passes: its waits and untils hold the script, not
 // the program.
 //
-// Exit statuses of its own (the exit procedures run first): 124 when virtual time passes
-// KVRA_LIMIT_MS, 125 when the program waits for a key that the script can never give, 126
-// when an until runs out of time; 123 when the script or a variable cannot be used.
+// Exit statuses of its own (pc.h's kHeadless..., the exit procedures run first): 124 when
+// virtual time passes KVRA_LIMIT_MS, 125 when the program waits for a key that the script
+// can never give, 126 when an until runs out of time; 123 when the script or a variable
+// cannot be used.
 #include "platform/hosts/headless/headless.h"
 
 #include <unistd.h>
@@ -64,7 +65,7 @@ class HeadlessBackend : public Backend {
                 if (micros > exitingSince_ + kIdleLimitMicros) {
                     std::fputs("headless: the exit procedures did not finish\n", stderr);
                     std::fflush(stderr);
-                    _exit(124);
+                    _exit(kHeadlessTimeLimit);
                 }
                 Advance(micros);
                 return;
@@ -78,7 +79,7 @@ class HeadlessBackend : public Backend {
             const uint64_t next = std::min(micros, NextScriptEvent());
             if (next >= limit_) {
                 Advance(limit_);
-                End(124,
+                End(kHeadlessTimeLimit,
                     "headless: time limit of " + std::to_string(limit_ / 1000) + " ms reached");
                 return;
             }
@@ -129,7 +130,7 @@ class HeadlessBackend : public Backend {
         // may be busy; both get a minute of virtual time.
         const bool idle = now_ >= scriptEnd_ + kIdleLimitMicros;
         const bool stuck = rules_.empty() ? reading_ || idle : reading_ && idle;
-        if (stuck) End(125, "headless: input script exhausted");
+        if (stuck) End(kHeadlessScriptExhausted, "headless: input script exhausted");
     }
 
     void Advance(uint64_t micros) {
@@ -201,7 +202,7 @@ class HeadlessBackend : public Backend {
                             waitEnd_ = now_ + c.ms * 1000;
                         }
                         if (now_ < waitEnd_) return;
-                        End(126, "headless: until timed out: " + c.text);
+                        End(kHeadlessUntilTimedOut, "headless: until timed out: " + c.text);
                         return;
                     }
                     break;
@@ -244,7 +245,7 @@ class HeadlessBackend : public Backend {
                     if (std::string error; c.op == Op::Shot
                                                ? !WriteShownScreenPng(c.file, now_, error)
                                                : !WriteTextShot(c.file, error)) {
-                        End(123, "headless: cannot write the shot (" + error + ")");
+                        End(kHeadlessRefused, "headless: cannot write the shot (" + error + ")");
                         return;
                     }
                     break;

@@ -169,7 +169,7 @@ void PadHook::Run(uint64_t now) {
             done = script::Holds(c);
             if (!done && now >= until_) {
                 std::fprintf(stderr, "pad script: until timed out: %s\n", c.text.c_str());
-                RequestExit(126);
+                RequestExit(kHeadlessUntilTimedOut);
                 cursor_ = commands_.size();
                 return;
             }

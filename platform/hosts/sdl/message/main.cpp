@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "message: at most 8 buttons\n");
         return 2;
     }
+    // The launcher tells "no window" from a button by this status.
+    constexpr int kNoWindow = 125;
     const int chosen = pc::ShowMessageBox(nullptr, argv[1], argv[2], buttons);
-    return chosen < 0 ? 125 : chosen;
+    return chosen < 0 ? kNoWindow : chosen;
 }
