@@ -68,7 +68,7 @@ void RiseCreditLines(CreditLine (&lines)[kCreditLineCount]) {
 void ShowCredits() {
     CreditLine lines[kCreditLineCount];
     SetUpCreditLines(lines);
-    ReadPictureFile("PICT.3", BoardBuffer, kCreditsPictureSize);
+    ReadPictureFile(kDataFiles[kPict3].name, BoardBuffer, kCreditsPictureSize);
     DecodePicture(BoardBuffer, MenuBuffer);
 
     ClearScreen(0);

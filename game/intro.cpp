@@ -21,7 +21,7 @@
 void ShowIntro() {
     ReadPictureFile("Pict.5", BoardBuffer, kIntroPictureSize);
     DecodePicture(BoardBuffer, MenuBuffer);
-    if (CardAvailable) IntroSample = LoadSample("SND.2");
+    if (CardAvailable) IntroSample = LoadSample(kDataFiles[kSnd2].name);
 
     // All 256 entries black, so the picture goes on the screen unseen.
     static const uint8_t kBlack[kPaletteSize] = {};

@@ -6,9 +6,11 @@
 #include <cstdlib>
 
 #include "generator.h"
+#include "graphics/datafiles.h"
 #include "graphics/screen.h"
 
-Bytes EncodePicture(const uint8_t* pixels, uint32_t size, const char* name) {
+Bytes EncodePicture(const uint8_t* pixels, int file) {
+    const auto [name, size] = kDataFiles[file];
     Bytes out;
     for (int y = 0; y < kScreenHeight; ++y) {
         const uint8_t* row = pixels + y * kScreenWidth;
