@@ -3,21 +3,22 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 // Where the host's audio output goes: the one small interface between the output, which
-// keeps the kit's mix and the PC speaker and renders the stream (audio.cpp), and a backend's
+// keeps the kit's mix and the PC speaker and renders the stream (audio.cpp), and a host's
 // sink, which only decides when the stream's frames are made and where they go. A device
-// pulls the frames on its own thread (the sdl host's audio device); a file has them
-// rendered as the machine's clock moves (the headless WAV writer).
+// pulls the frames on its own thread (the SDL audio device of the sdl and terminal hosts);
+// a file has them rendered as the machine's clock moves (the headless WAV writer); the
+// page's worklet is sent them a lead ahead of the machine's clock (the web host's sink).
 //
-// Owns: the AudioSink interface. Used by: platform/audio.cpp; the backends that have audio
-// (platform/sdl/audio_device, platform/headless/wav), each of which gives its sink through
-// Backend::Audio.
+// Owns: the AudioSink interface. Used by: platform/machine/audio.cpp; the hosts that have
+// audio (platform/hosts/sdlaudio/audio_device, platform/hosts/headless/wav,
+// platform/hosts/web/audio_sink), each of which gives its sink through Backend::Audio.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/machine/audio.h"
-
 namespace pc {
+
+struct AudioFormat;  // audio.h
 
 class AudioSink {
   public:

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine/audio.h"
 #include "platform/machine/backend.h"
 
 namespace pc {

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "platform/hosts/shared/quiet.h"
+#include "platform/machine/audio.h"
 #include "platform/machine/backend.h"
 
 namespace pc {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/hosts/web/page.h"
+#include "platform/machine/audio.h"
 #include "platform/machine/backend.h"
 
 namespace pc {
