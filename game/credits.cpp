@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "game/shutdown.h"
+#include "game/touch.h"
 #include "graphics/fonts.h"
 #include "graphics/palettes.h"
 #include "graphics/pictures.h"
@@ -66,6 +67,7 @@ void RiseCreditLines(CreditLine (&lines)[kCreditLineCount]) {
 }
 
 void ShowCredits() {
+    pc::SetPointerHandler(GoOnByTouch);
     CreditLine lines[kCreditLineCount];
     SetUpCreditLines(lines);
     ReadPictureFile(kDataFiles[kPict3].name, BoardBuffer, kCreditsPictureSize);

@@ -113,8 +113,11 @@ std::string AskPlayerName(int place) {
     name.clear();
     int16_t width = 0;
     FlushKeys();
-    // A pad spells the name letter by letter (the keyboard types as ever).
+    // A pad spells the name letter by letter (the keyboard types as ever), and a phone's
+    // own keyboard types it; a tap stores nothing, as Space is a letter of the name here.
     pc::SetPadSpelling(true);
+    pc::SetTextEntry(true);
+    pc::SetPointerHandler(nullptr);
     for (;;) {
         uint8_t code = pc::ReadKey();
         if (code >= 'a' && code <= 'z') code = static_cast<uint8_t>(code - 32);
@@ -152,6 +155,7 @@ std::string AskPlayerName(int place) {
         // Every other code, an extended key's zero included, changes nothing.
     }
     pc::SetPadSpelling(false);
+    pc::SetTextEntry(false);
     return name.empty() ? std::string(" ") : name;
 }
 

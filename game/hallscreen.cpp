@@ -10,6 +10,7 @@
 
 #include "game/halloffame.h"
 #include "game/keys.h"
+#include "game/touch.h"
 #include "graphics/fonts.h"
 #include "graphics/screen.h"
 #include "platform/pc.h"
@@ -55,6 +56,7 @@ int16_t ScoreColumn(uint16_t score) {
 void ShowHallOfFame() {
     uint8_t* screen = Screen();
     ClearScreen(0);
+    pc::SetPointerHandler(GoOnByTouch);
 
     // Star shades: greys 7, 9, ... 35.
     for (int i = 1; i <= 15; ++i) {

@@ -5,6 +5,7 @@
 // The player's four key letters, the file KEYS (exactly four capitals) and the key setup.
 #include "game/keys.h"
 
+#include "game/touch.h"
 #include "graphics/fonts.h"
 #include "graphics/screen.h"
 #include "platform/pc.h"
@@ -105,6 +106,10 @@ void KeySetup() {
                    KeyLetters[i - 1]);
     }
 
+    // The letters are typed (on a phone, on its own keyboard); a tap is Space, which the
+    // letters pass over and the last line takes.
+    pc::SetPointerHandler(GoOnByTouch);
+    pc::SetTextEntry(true);
     for (int i = 1; i <= 4; ++i) {
         const uint8_t colour = static_cast<uint8_t>(2 * i - 1);
         const int16_t cursorRow = static_cast<int16_t>(10 * i + 49);
@@ -115,7 +120,10 @@ void KeySetup() {
             DrawLine(76, cursorRow, 82, cursorRow, colour);
             if (pc::KeyPressed()) code = pc::ReadKey();
             // Esc leaves at once: the letters chosen so far stay for this run only.
-            if (code == pc::kKeyEsc) return;
+            if (code == pc::kKeyEsc) {
+                pc::SetTextEntry(false);
+                return;
+            }
             if (code == pc::kExtendedKey) {
                 pc::ReadKey();  // an extended key's second code is not a letter here
                 code = pc::kKeySpace;
@@ -139,6 +147,7 @@ void KeySetup() {
         DrawLetter(colour, static_cast<int16_t>(10 * i + 40), code);
     }
 
+    pc::SetTextEntry(false);
     SaveKeys();
 
     Pen.colour = 3;

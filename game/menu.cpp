@@ -12,6 +12,7 @@
 #include "game/soundservices.h"
 #include "game/soundsettings.h"
 #include "game/story.h"
+#include "game/touch.h"
 #include "graphics/fonts.h"
 #include "graphics/palettes.h"
 #include "graphics/pictures.h"
@@ -23,7 +24,8 @@ uint8_t FireGrid[kFireRows * kFireColumns];
 
 namespace {
 
-// The selected item, 1 to 7.
+// The selected item, 1 to kItemCount.
+constexpr int kItemCount = 7;
 uint8_t MenuItem = 1;
 
 // The window colour of the menu picture: the fire shows through exactly these pixels.
@@ -58,6 +60,20 @@ void DrawFire() {
     }
 }
 
+// The items' boxes, found in the menu picture by their groups' entries. A finger is wider
+// than the gaps between the items, so a press a little beside an item is still on it.
+TouchBox itemBoxes[kItemCount];
+constexpr int kItemMargin = 6;
+
+// A tap on an item runs it: the arrows that bring the highlight there (up and down move two
+// items, left and right one), then Enter.
+void MenuTouched(int x, int y) {
+    const int item = BoxAt(itemBoxes, kItemCount, x, y, kItemMargin) + 1;
+    if (item == 0) return;
+    StoreMovesThenEnter(item - MenuItem, 2, pc::kScanDown, pc::kScanUp, pc::kScanRight,
+                        pc::kScanLeft);
+}
+
 // What AnimateFire leaves in LastKey for a key that is none of the menu's.
 constexpr uint8_t kOtherKey = 100;
 
@@ -79,6 +95,7 @@ void ShowSlowMachineNotice() {
     Pen.y = 50;
     DrawText("PAINA JOTAKIN NAPPULAA JATKAAKSESI[[[", Screen());
     FlushKeys();
+    pc::SetPointerHandler(GoOnByTouch);
     pc::ReadKey();
 }
 
@@ -143,7 +160,6 @@ struct Item {
     bool clear;
     void (*restore)(uint8_t group);
 };
-constexpr int kItemCount = 7;
 constexpr Item kItems[kItemCount + 1] = {
     {},
     {16, PlayGame, false, RestoreAfterGame},         // PELAA
@@ -202,12 +218,17 @@ void MainMenu() {
     SetColour(kFireWindow, 0, 0, 0);
     for (uint8_t& cell : FireGrid) cell = 0;
     CopyToScreen(MenuBuffer);
+    for (int i = 0; i < kItemCount; ++i) {
+        itemBoxes[i] = FindColourBox(MenuBuffer, kItems[i + 1].group, 4);
+    }
     MenuItem = 1;
     uint8_t previous = 0;
     if (CardAvailable) PlaySong(MenuSong);
     FlushKeys();
 
     for (;;) {
+        // Every item's screen has places of its own: the menu's are put back each time.
+        pc::SetPointerHandler(MenuTouched);
         AnimateFire();
         previous = MenuItem;
         switch (LastKey) {

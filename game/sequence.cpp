@@ -14,6 +14,7 @@
 #include "game/keys.h"
 #include "game/shutdown.h"
 #include "game/soundservices.h"
+#include "game/touch.h"
 #include "graphics/fonts.h"
 #include "graphics/palettes.h"
 #include "graphics/pictures.h"
@@ -32,6 +33,15 @@ uint16_t StepPasses = 0;
 
 constexpr uint8_t kLampCodes[4] = {kRedLamp, kGreenLamp, kBlueLamp, kYellowLamp};
 constexpr uint8_t kLitBoost = 15;
+
+// The lamps' boxes on the board, found in its picture at the start of each game.
+TouchBox lampBoxes[4];
+
+// A tap on a lamp is that lamp's key, as the player set it; a tap elsewhere is nothing.
+void BoardTouched(int x, int y) {
+    const int lamp = BoxAt(lampBoxes, 4, x, y, 0);
+    if (lamp >= 0) StoreKeys(KeyLetters[lamp], 0);
+}
 
 constexpr uint8_t kScoreColour = 225;  // (0, 63, 0), its shade the next entry (0, 20, 0)
 constexpr uint8_t kScoreBoxColour = 254;
@@ -85,6 +95,7 @@ void Countdown() {
 // A lost game: the effect, the board's palette again, and the hall of fame for a score that
 // beats place 10.
 void LoseGame() {
+    pc::SetPointerHandler(GoOnByTouch);  // a tap cuts the effect short, as a key does
     FlushKeys();
     GameOverEffect();
     FlushKeys();
@@ -166,6 +177,9 @@ void PlayGame() {
         PlaySong(GameSong);
     }
     DrawGameScreen();
+    for (int i = 0; i < 4; ++i)
+        lampBoxes[i] = FindColourBox(BoardBuffer, kLampCodes[i], kLampEntries);
+    pc::SetPointerHandler(BoardTouched);
     for (int i = 0; i < 4; ++i) KeyLetters[i + 4] = static_cast<uint8_t>(KeyLetters[i] + 32);
 
     Countdown();

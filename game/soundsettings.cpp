@@ -5,17 +5,41 @@
 // The sound settings screen: sound card, PC speaker or silence for the rest of the run. The
 // highlight is the palette's alone: line k is drawn in colour 2k - 1 and moving the
 // highlight rewrites that colour's pair of entries. The card line is red and out of reach
-// while no card is available.
+// while no card is available. A tap on a line chooses it, a tap elsewhere keeps the lit one.
 //
-// Owns: nothing between visits; the highlight starts from SoundMode each time.
+// Owns: the lit line while the screen runs (it starts from SoundMode each visit).
 #include "game/soundsettings.h"
 
 #include "game/soundservices.h"
+#include "game/touch.h"
 #include "graphics/fonts.h"
 #include "graphics/screen.h"
 #include "platform/pc.h"
 
 namespace {
+
+// The line lit now: 1 the card, 2 the speaker, 3 silence.
+int sel;
+
+// The rows of the three lines (drawn at y 90, 100 and 110), each as wide as a finger
+// needs: a tap there is the arrows that light the line and Enter; a tap elsewhere is Enter.
+constexpr int kLineBands[4] = {82, 98, 108, 124};
+
+void LineTouched(int, int y) {
+    int line = 0;
+    for (int k = 1; k <= 3; ++k) {
+        if (y >= kLineBands[k - 1] && y < kLineBands[k]) line = k;
+    }
+    if (line == 0) {
+        if (!pc::KeyWaiting()) StoreKeys(pc::kKeyEnter, pc::kScanEnter);
+        return;
+    }
+    // The card's line is out of reach without a card, as it is for the arrows.
+    if (line == kSoundCard && !CardAvailable) return;
+    // The arrows go round the lines: down from the lit one to the tapped one.
+    const int downs = CardAvailable ? (line - sel + 3) % 3 : (line != sel ? 1 : 0);
+    StoreMovesThenEnter(downs, 1, pc::kScanDown, pc::kScanUp, pc::kScanDown, pc::kScanUp);
+}
 
 // Line k's pair of entries: 2k - 1 body, 2k shade.
 void ShowLine(int line, bool highlighted, uint8_t dimShade) {
@@ -46,7 +70,6 @@ void Write(int x, int y, uint8_t colour, const char* text) {
 void SoundSettings() {
     ClearScreen(0);
     // Line k offers sound mode k: the card, the speaker, silence.
-    int sel;
     if (CardAvailable) {
         sel = SoundMode;
         for (int line = kSoundCard; line <= kSoundSilent; ++line) ShowLine(line, false, 10);
@@ -73,6 +96,7 @@ void SoundSettings() {
     DrawDotsOverA(48, 110, 5);
     DrawDotsOverA(72, 110, 5);
 
+    pc::SetPointerHandler(LineTouched);
     for (;;) {
         uint8_t code = pc::ReadKey();
         if (code == pc::kExtendedKey) {
@@ -105,5 +129,6 @@ void SoundSettings() {
     SoundMode = uint8_t(sel);
 
     Write(20, 150, 7, "PAINA JOTAKIN NAPPULAA JATKAAKSESI[[[");
+    pc::SetPointerHandler(GoOnByTouch);
     pc::ReadKey();
 }

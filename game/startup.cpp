@@ -10,6 +10,7 @@
 #include "game/menu.h"
 #include "game/shutdown.h"
 #include "game/soundservices.h"
+#include "game/touch.h"
 #include "graphics/datafiles.h"
 #include "graphics/pictures.h"
 #include "graphics/screen.h"
@@ -97,6 +98,8 @@ void RunGame() {
     pc::Randomize();
 
     HookTimer();
+    // Until the menu: the start's notices take any key, so any tap; the intro takes none.
+    pc::SetPointerHandler(GoOnByTouch);
 
     StartSound(card);
     FadeOut();

@@ -6,6 +6,7 @@
 
 #include "game/caption.h"
 #include "game/keys.h"
+#include "game/touch.h"
 #include "graphics/palettes.h"
 #include "graphics/pictures.h"
 #include "graphics/screen.h"
@@ -152,6 +153,8 @@ void DrawTractor(int16_t x, int16_t y, uint8_t kind) {
 }
 
 void ShowStory() {
+    // A tap ends the scene as a key does, and then leaves the screen.
+    pc::SetPointerHandler(GoOnByTouch);
     ReadPictureFile("pict.7", EndBuffer, kStoryPictureSize);
     DecodePicture(EndBuffer, MenuBuffer);
     ReadPictureFile("pict.8", EndBuffer, kSecondStoryPictureSize);

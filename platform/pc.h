@@ -162,6 +162,35 @@ constexpr uint8_t kScanHome = 71, kScanUp = 72, kScanPgUp = 73, kScanLeft = 75, 
 // the tick's handler has run, so that `while (TickCount < n) pc::Halt();` never spins.
 void Halt();
 
+// BIOS INT 16h function 05h: stores a keystroke in the buffer as if it had been typed, its
+// character code and scan code (an extended key has character 0; for a character the scan
+// code may be 0, as the programs read only the character of an ordinary key). False when
+// the buffer is full and the keystroke is lost. These two let no time pass, so an interrupt
+// handler may call them.
+bool StoreKeystroke(uint8_t character, uint8_t scan);
+// What the BIOS data area's head and tail say: a code waits to be read (an extended key's
+// second code too).
+bool KeyWaiting();
+
+// The program reads typed text now (a name, a number), or no longer. The keys themselves do
+// not change; a host whose keyboard is not always at hand (the page on a phone) brings its
+// own up while this is on, as a resident on-screen keyboard would.
+void SetTextEntry(bool on);
+
+// ---- Pointing device ---------------------------------------------------------------------
+
+// A pointing device, as a DOS mouse driver offers one: a finger on a touch screen, or the
+// mouse's left button, pressed on the picture. The program installs a handler (the driver's
+// user event handler); each press calls it with its place in the screen's own coordinates:
+// pixels (0..319, 0..199) in mode 13h, character cells (0..79, 0..24) in text mode. Like the
+// timer's handler it runs inside the calls of this header, at the moment the press arrives;
+// it may read the program's state and store keystrokes (StoreKeystroke, KeyWaiting) and
+// makes no other call. With no handler installed a press goes nowhere. Moves, releases,
+// long presses and further fingers are not reported.
+using PointerHandler = void (*)(int x, int y);
+PointerHandler GetPointerHandler();
+void SetPointerHandler(PointerHandler handler);
+
 // ---- Game pad ----------------------------------------------------------------------------
 
 // A game pad types into the keyboard buffer, as a joystick-to-keyboard driver did for DOS

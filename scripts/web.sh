@@ -6,7 +6,8 @@
 
 # The game and its setup program for the browser: builds BUILD/web (the page, the two
 # programs, the data files) from the same sources with emscripten, over the module library
-# built for the web, with the data files and the text mode's font table of the native build.
+# built for the web, with the data files, the text mode's font table and the app's icons of
+# the native build.
 # Usage: scripts/web.sh BUILD [JOBS]   (the native build in BUILD must be there)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,7 +19,8 @@ for tool in emcc emcmake; do
         exit 1
     }
 done
-{ [ -f "$build/game/PICT.1" ] && [ -f "$build/platform/textfont.cpp" ]; } ||
+{ [ -f "$build/game/PICT.1" ] && [ -f "$build/platform/textfont.cpp" ] &&
+    [ -f "$build/icons/kvra-maskable-512.png" ]; } ||
     { echo "web: build the game first (make build)" >&2; exit 1; }
 
 # Debian's emcc runs under the system's python and finds its JavaScript tools through
@@ -29,7 +31,7 @@ export NODE_PATH=/usr/share/nodejs
 JOBS=$jobs bash "$here/scripts/web-xmp.sh" "$build/xmp-web"
 emcmake cmake -S "$here/platform/hosts/web" -B "$build/web-build" -DCMAKE_BUILD_TYPE=Release \
     -DKVRA_XMP_PREFIX="$build/xmp-web/prefix" -DKVRA_DATA_DIR="$build/game" \
-    -DKVRA_TEXT_FONT_TABLE="$build/platform/textfont.cpp" \
+    -DKVRA_TEXT_FONT_TABLE="$build/platform/textfont.cpp" -DKVRA_ICON_DIR="$build/icons" \
     -DKVRA_SITE_DIR="$build/web" ${CI:+-DKVRA_WERROR=ON} >"$build/web-configure.log" 2>&1 || {
     echo "web: the browser build cannot be configured; see $build/web-configure.log" >&2
     exit 1

@@ -5,6 +5,7 @@
 #include "setup/configdialog.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -83,6 +84,51 @@ const uint8_t kRow22[] = {0xFF, 0x1F, 0xDF, 0xFF, 0x18, 0x7F, 67, 0xDF, 0};
 
 constexpr int kListTop = 7, kListRows = 14;
 
+constexpr int kHintRow = 24, kHintColumn = 13;
+constexpr const char* kHint = "Use arrows to select, Enter to confirm or Esc to cancel";
+
+// The list as the dialog shows it while it waits for a key, for the press handler.
+struct ShownList {
+    bool waiting;
+    int chosen, top, count;
+};
+ShownList shownList;
+
+// Whether the press at `column` of the hint line is on `words` of it.
+bool OnHintWords(int column, const char* words) {
+    const int first = kHintColumn + int(std::strstr(kHint, words) - kHint);
+    return column >= first && column < first + int(std::strlen(words));
+}
+
+// A press on the dialog, in the text screen's cells: on the hint line's "Enter to confirm"
+// it is Enter and on its "Esc to cancel" Esc, in every step; on an entry of a list it
+// selects that entry (the arrows that move the highlight there), and on the selected entry
+// it confirms it (Enter).
+void DialogTouched(int x, int y) {
+    const int column = x + 1, row = y + 1;
+    if (row == kHintRow) {
+        if (OnHintWords(column, "Enter to confirm"))
+            pc::StoreKeystroke(pc::kKeyEnter, pc::kScanEnter);
+        if (OnHintWords(column, "Esc to cancel")) pc::StoreKeystroke(pc::kKeyEsc, pc::kScanEsc);
+        return;
+    }
+    // The list's rows inside its frame (columns 9 to 72).
+    const ShownList& list = shownList;
+    if (!list.waiting || pc::KeyWaiting() || row < kListTop || row >= kListTop + kListRows ||
+        column < 9 || column > 72) {
+        return;
+    }
+    const int entry = list.top + row - kListTop;
+    if (entry >= list.count) return;
+    if (entry == list.chosen) {
+        pc::StoreKeystroke(pc::kKeyEnter, pc::kScanEnter);
+        return;
+    }
+    const uint8_t move = entry > list.chosen ? pc::kScanDown : pc::kScanUp;
+    for (int i = 0; i < std::abs(entry - list.chosen); ++i)
+        pc::StoreKeystroke(pc::kExtendedKey, move);
+}
+
 }  // namespace
 
 const uint8_t* const kConfigFrameRows[19] = {
@@ -97,10 +143,11 @@ void DrawConfigScreen() {
     FillBlock(1, 1, pc::kTextColumns, pc::kTextRows, 0x10);
     PutText(22, 1, "KALVO Sound System v1.0 configuration", 0x13, 37);
     PutRun(22, 2, 0xC4, 0x13, 37);
-    PutText(13, 24, "Use arrows to select, Enter to confirm or Esc to cancel", 0x13, 55);
+    PutText(kHintColumn, kHintRow, kHint, 0x13, int(std::strlen(kHint)));
     for (std::size_t i = 0; i < std::size(kConfigFrameRows); ++i) {
         PutCodedText(7, 4 + int(i), kConfigFrameRows[i]);
     }
+    pc::SetPointerHandler(DialogTouched);
 }
 
 // ---- Lists and entry boxes ----------------------------------------------------------------
@@ -124,7 +171,10 @@ int SelectFromList(const char* title, const char* const* entries, int count, int
                 PutText(10, row, "", 0x70, 62);
             }
         }
-        switch (ReadConfigKey()) {
+        shownList = {true, chosen, top, count};
+        const int key = ReadConfigKey();
+        shownList.waiting = false;
+        switch (key) {
             case pc::kKeyEnter:
                 // An empty list has nothing to choose: it can only be left with Esc.
                 if (count > 0) return chosen;
@@ -191,6 +241,8 @@ int EnterValue(const char* prompt, int maximum, std::string& text) {
 
     text.clear();
     bool accepted = false;
+    // A phone's own keyboard types the value.
+    pc::SetTextEntry(true);
     for (;;) {
         PutText(x + 3, 13, text.c_str(), 0x30, maximum);
         SetCursor(x + 3 + int(text.size()), 13);
@@ -206,6 +258,7 @@ int EnterValue(const char* prompt, int maximum, std::string& text) {
             text.push_back(char(key));
         }
     }
+    pc::SetTextEntry(false);
     SetCursor(1, kHiddenRow);
     return accepted ? 1 : 0;
 }

@@ -9,7 +9,9 @@
 // into KitConfig and makes the chosen device the kit's current one; it saves nothing (the
 // setup program does).
 //
-// Owns: nothing but the fixed frame rows and the step tables. Used by: the setup program.
+// Owns: the fixed frame rows, the step tables and the list shown, for its press handler (a
+// tap on an entry selects it, a tap on the selected one confirms it, the hint line's words
+// are Enter and Esc). Used by: the setup program.
 #pragma once
 
 #include <cstdint>

@@ -19,12 +19,14 @@
 #include "seeds.h"
 
 // kvra_gen --icons FOLDER SIZE...: the game's icon as FOLDER/kvra-N.png at each size (the
-// build's list, which also names the files it installs).
-static bool WriteIcons(const std::string& folder, const std::vector<int>& sizes) {
+// build's list, which also names the files it installs); --maskable-icons FOLDER SIZE...:
+// its maskable form, for the page's app, as FOLDER/kvra-maskable-N.png.
+static bool WriteIcons(const std::string& folder, const std::vector<int>& sizes, bool maskable) {
     for (int size : sizes) {
         if (size < 1 || size > 1024) return false;
-        const std::vector<uint8_t> rgba = pc::DrawIcon(size);
-        const std::string path = folder + "/kvra-" + std::to_string(size) + ".png";
+        const std::vector<uint8_t> rgba = pc::DrawIcon(size, maskable);
+        const std::string path =
+            folder + (maskable ? "/kvra-maskable-" : "/kvra-") + std::to_string(size) + ".png";
         if (!stbi_write_png(path.c_str(), size, size, 4, rgba.data(), size * 4)) return false;
     }
     return true;
@@ -66,10 +68,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kvra_gen: cannot write the PNGs into %s\n", argv[2]);
         return 1;
     }
-    if (argc >= 4 && std::string(argv[1]) == "--icons") {
+    if (argc >= 4 &&
+        (std::string(argv[1]) == "--icons" || std::string(argv[1]) == "--maskable-icons")) {
         std::vector<int> sizes;
         for (int i = 3; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
-        if (WriteIcons(argv[2], sizes)) return 0;
+        if (WriteIcons(argv[2], sizes, std::string(argv[1]) == "--maskable-icons")) return 0;
         std::fprintf(stderr, "kvra_gen: cannot write the icons into %s\n", argv[2]);
         return 1;
     }

@@ -99,6 +99,16 @@ bool KeyWaiting();
 bool InWait();
 int KeyLooksSinceWait();
 
+// A press of the pointing device at a place of the picture, given as fractions of its 4:3
+// area (0 up to 1 across and down from its top left corner, as the host fits the picture);
+// the machine hands it to the program's handler in the screen's own coordinates. A place
+// outside the area is no press. And whether the program reads typed text now.
+void PointerPressed(double across, double down);
+bool TextEntry();
+// The middle of place (x, y) of the screen's own grid (pixels, or cells in text mode) as
+// such fractions, for a press a test script makes there.
+void PointerPlace(int x, int y, double& across, double& down);
+
 // What a backend shows: the DAC as 768 bytes of 6-bit levels (entry order), the DAC entry
 // that a text-mode colour 0..15 is drawn with (the attribute controller's map: 0..5, 20, 7,
 // 56..63), and the BIOS cursor.

@@ -154,6 +154,7 @@ void Boot(Program program, int argc, char** argv) {
     ResetTimer();
     ResetFiles();
     ResetPadSettings();
+    ResetPointer();
 
     CloseTrace();
     if (const char* path = std::getenv("KVRA_TRACE"); path && *path) {

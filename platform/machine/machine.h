@@ -70,6 +70,7 @@ void ResetVideo();
 void ResetTimer();
 void ResetFiles();
 void ResetPadSettings();
+void ResetPointer();
 void ResetConsole();
 // The program's end: the exit procedures, requests and signals as at power-on, and the
 // clock of the statistics started.

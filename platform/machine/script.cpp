@@ -230,12 +230,20 @@ std::string ReadUntilPixel(Line& line, Command& c, std::vector<Command>& command
 
 std::string ReadOnDac(Line& line, Command& c, std::vector<Command>& commands) {
     const auto& words = line.words;
-    if (words.size() < 7 || (words[5] != "key" && words[5] != "pad") ||
+    if (words.size() < 7 || (words[5] != "key" && words[5] != "pad" && words[5] != "tap") ||
         !line.Numbers(1, 4, kColour)) {
-        return "expected on-dac INDEX RED GREEN BLUE key KEY (or pad INPUT)";
+        return "expected on-dac INDEX RED GREEN BLUE key KEY (or pad INPUT, tap X Y)";
     }
     c.pad = words[5] == "pad";
-    if (c.pad) {
+    c.tap = words[5] == "tap";
+    if (c.tap) {
+        long long place[2];
+        if (words.size() != 8 || !Number(words[6], 0, kGraphicsWidth - 1, place[0]) ||
+            !Number(words[7], 0, kGraphicsHeight - 1, place[1])) {
+            return "expected a place X Y";
+        }
+        c.x = int(place[0]), c.y = int(place[1]);
+    } else if (c.pad) {
         PadInput input;
         if (words.size() != 7 || !PadInputFromName(words[6], input)) return "unknown pad input";
         c.input = uint8_t(input);
@@ -286,6 +294,12 @@ std::string ReadPad(Line& line, Command& c, std::vector<Command>& commands) {
     return Add(c, commands);
 }
 
+std::string ReadTap(Line& line, Command& c, std::vector<Command>& commands) {
+    if (!line.Args(2, 2) || !line.Numbers(1, 2, kPixel)) return "expected a place X Y";
+    c.x = int(line.n[0]), c.y = int(line.n[1]);
+    return Add(c, commands);
+}
+
 std::string ReadFileName(Line& line, Command& c, std::vector<Command>& commands) {
     if (!line.Args(1, 1)) return "expected one file name";
     c.file = std::string(line.words[1]);
@@ -316,6 +330,7 @@ constexpr CommandForm kCommands[] = {
     {"clock", Op::Clock, &ReadClock},
     {"signal", Op::Signal, &ReadSignal},
     {"pad", Op::Pad, &ReadPad},
+    {"tap", Op::Tap, &ReadTap},
     {"shot", Op::Shot, &ReadFileName},
     {"shot-text", Op::ShotText, &ReadFileName},
 };

@@ -35,7 +35,8 @@ enum class Op {
     Signal,
     Pad,
     Plug,
-    Unplug
+    Unplug,
+    Tap
 };
 
 struct Command {
@@ -47,10 +48,11 @@ struct Command {
     int looks = 0;                    // at: the key tests the program makes there first
     uint8_t character = 0, scan = 0;  // key, on-dac: the keystroke
     bool pad = false;                 // on-dac: a pad's input instead of a keystroke
+    bool tap = false;                 // on-dac: a press of the pointing device (at x, y)
     uint8_t input = 0;                // pad, on-dac: the pad's input (a PadInput)
     int signal = 0;                   // signal: SIGTERM, SIGHUP or SIGINT
     int index = 0, red = 0, green = 0, blue = 0;  // until-dac, on-dac
-    int x = 0, y = 0, value = 0;                  // until-pixel
+    int x = 0, y = 0, value = 0;                  // until-pixel; tap, on-dac: the place
     std::string file;                             // shot, shot-text
     TimeOfDay clock = {};                         // clock
 };

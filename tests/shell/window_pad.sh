@@ -111,15 +111,6 @@ pad_run() {
     )
 }
 
-# The headless replay of record $2 in the new folder $1, which gets the record's start files.
-replay() {
-    local dir=$1 record=$2
-    window_game_dir "$dir" "$game" && rm "$dir/SOUNDS.CFG"
-    window_start_files "$record" "$dir"
-    (cd "$dir" && KVRA_HOST=headless KVRA_KEYS="$record" KVRA_TRACE="$dir/trace" \
-        "$game/kvra" </dev/null >"$dir/out" 2>"$dir/err"; echo $? >"$dir/status")
-}
-
 pad_run "$top/a" "$top/pad1"
 pad_run "$top/b" "$top/pad2" ' key 88$'
 
@@ -133,13 +124,7 @@ keys=$(grep -E '^[0-9]+ key ' "$a/trace" | cut -d' ' -f3 | tr '\n' ' ')
 # the spelled name: A, Backspace B, A, Enter; Back (27); down, the stick down, right, Start.
 menu='0 80 0 72 13 '
 tail='65 8 66 65 13 27 0 80 0 80 0 77 13 '
-case "$keys" in "$menu"*"$tail") ;; *) fail "run 1: the keys read were not as expected: $keys" ;; esac
-game_keys=${keys#"$menu"}
-game_keys=${game_keys%"$tail"}
-lamps=0
-for k in $game_keys; do
-    case $k in 65 | 83 | 68 | 70) lamps=$((lamps + 1)) ;; *) fail "run 1: a key $k in the game" ;; esac
-done
+lamps=$(window_game_keys "$keys" "$menu" "$tail" "65 83 68 70") || fail "run 1: $lamps"
 score=$(od -An -tu2 -j21 -N2 "$a/KVRA.HI" | tr -d ' ')
 name=$(head -c 3 "$a/KVRA.HI" | tail -c 2)
 [ "$name" = BA ] || fail "run 1: place 1 holds '$name', expected the spelled BA"
@@ -147,7 +132,7 @@ name=$(head -c 3 "$a/KVRA.HI" | tail -c 2)
 # Every lamp key but the last was right.
 [ "$score" = $((lamps - 1)) ] || fail "run 1: score $score, but $lamps lamp keys were read"
 grep -q 'Kiitos pelaamisesta' "$a/out" || fail "run 1: the pad did not quit the game"
-replay "$top/ra" "$a/run.rec"
+window_replay "$top/ra" "$a/run.rec" "$game"
 [ "$(cat "$top/ra/status")" = 0 ] || fail "run 1's replay: exit status $(cat "$top/ra/status")"
 cmp -s "$a/KVRA.HI" "$top/ra/KVRA.HI" || fail "run 1's replay: another KVRA.HI"
 lag=$(window_same_events "$a/trace" "$top/ra/trace" 250) || fail "run 1's replay: $lag"
@@ -158,7 +143,7 @@ b=$top/b
 [ "$(head -c 2 "$b/KVRA.HI" | od -An -tx1 | tr -d ' ')" = 0158 ] ||
     fail "run 2: place 1 does not hold the spelled X"
 tail -1 "$b/run.rec" | grep -qx 'signal TERM' || fail "run 2: the record does not end with the signal"
-replay "$top/rb" "$b/run.rec"
+window_replay "$top/rb" "$b/run.rec" "$game"
 [ "$(cat "$top/rb/status")" = 143 ] || fail "run 2's replay: exit status $(cat "$top/rb/status")"
 cmp -s "$b/KVRA.HI" "$top/rb/KVRA.HI" || fail "run 2's replay: another KVRA.HI"
 lag2=$(window_same_events "$b/trace" "$top/rb/trace" 250) || fail "run 2's replay: $lag2"

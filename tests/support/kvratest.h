@@ -235,6 +235,13 @@ inline void BootHeadless(const std::string& script, const char* limitMs = nullpt
     pc::Boot(pc::Program::Game);
 }
 
+// Every code waiting in the keyboard buffer of the machine booted here, in order.
+inline std::vector<int> TypedCodes() {
+    std::vector<int> codes;
+    while (pc::KeyPressed()) codes.push_back(pc::ReadKey());
+    return codes;
+}
+
 // ---- The game's scripts and readers -----------------------------------------------------
 
 // The start's own two lines, as UTF-8.

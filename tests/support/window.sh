@@ -54,6 +54,30 @@ window_start_files() {
     done
 }
 
+# The headless replay of record $2 in the new folder $1 with the game of folder $3: the
+# folder gets the data files and the record's start files; the replay's trace, output and
+# exit status stay in it (trace, out, err, status).
+window_replay() {
+    local dir=$1 record=$2 game=$3
+    window_game_dir "$dir" "$game" && rm "$dir/SOUNDS.CFG"
+    window_start_files "$record" "$dir"
+    (cd "$dir" && KVRA_HOST=headless KVRA_KEYS="$record" KVRA_TRACE="$dir/trace" \
+        "$game/kvra" </dev/null >"$dir/out" 2>"$dir/err"; echo $? >"$dir/status")
+}
+
+# The lamp keys of a game among the key codes read ($1): the codes between the head $2 and
+# the tail $3 must all be lamp keys, the codes of $4; prints how many there are, or what is
+# wrong (and fails).
+window_game_keys() {
+    local keys=$1 head=$2 tail=$3 lamps=" $4 " count=0 k
+    case "$keys" in "$head"*"$tail") ;; *) echo "the keys read were not as expected: $keys"; return 1 ;; esac
+    keys=${keys#"$head"}
+    for k in ${keys%"$tail"}; do
+        case "$lamps" in *" $k "*) count=$((count + 1)) ;; *) echo "a key $k in the game"; return 1 ;; esac
+    done
+    echo "$count"
+}
+
 # The trace's key, module-*, tone and exit events: "MS EVENT" lines.
 window_events() {
     grep -E '^[0-9]+ (key|module-[a-z]+|tone|exit) ' "$1"

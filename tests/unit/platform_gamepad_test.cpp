@@ -21,12 +21,6 @@ class Pad : public ::testing::Test {
   protected:
     void SetUp() override { BootHeadless("wait 100000000\n"); }
 
-    // Every code waiting in the keyboard buffer, in order.
-    static std::vector<int> Typed() {
-        std::vector<int> codes;
-        while (pc::KeyPressed()) codes.push_back(pc::ReadKey());
-        return codes;
-    }
     static void Press(PadInput input, int pad = 0) {
         pc::PadDown(pad, input);
         pc::PadUp(pad, input);
@@ -56,25 +50,25 @@ TEST_F(Pad, EachInputTypesItsKey) {
     };
     for (const auto& c : cases) {
         Press(c.input);
-        EXPECT_EQ(Typed(), c.codes) << int(c.input);
+        EXPECT_EQ(TypedCodes(), c.codes) << int(c.input);
     }
     // A press that is held already types nothing more; a second pad is a pad of its own.
     pc::PadDown(0, PadInput::B);
     pc::PadDown(0, PadInput::B);
     pc::PadDown(3, PadInput::B);
-    EXPECT_EQ(Typed(), (Codes{'Q', 'Q'}));
+    EXPECT_EQ(TypedCodes(), (Codes{'Q', 'Q'}));
     // Keys the program changes are typed from then on; 0 types nothing.
     const uint8_t other[4] = {'A', 0, 'D', 'F'};
     pc::SetPadKeys(other);
     pc::PadRelease(-1);
     Press(PadInput::B);
     Press(PadInput::A);
-    EXPECT_EQ(Typed(), (Codes{'A'}));
+    EXPECT_EQ(TypedCodes(), (Codes{'A'}));
 }
 
 TEST_F(Pad, NoLampKeysUntilTheProgramSetsThem) {
     for (PadInput input : {PadInput::A, PadInput::B, PadInput::X, PadInput::Y}) Press(input);
-    EXPECT_EQ(Typed(), Codes{});
+    EXPECT_EQ(TypedCodes(), Codes{});
 }
 
 TEST_F(Pad, TheStickHoldsFromHalfWayAndLetsGoInsideAQuarter) {
@@ -94,11 +88,11 @@ TEST_F(Pad, TheStickHoldsFromHalfWayAndLetsGoInsideAQuarter) {
     };
     for (const auto& s : steps) {
         pc::PadStick(0, s.x, 0);
-        EXPECT_EQ(Typed(), s.codes) << s.x;
+        EXPECT_EQ(TypedCodes(), s.codes) << s.x;
     }
     // Up is negative.
     pc::PadStick(0, 0, -20000);
-    EXPECT_EQ(Typed(), (Codes{0, 72}));
+    EXPECT_EQ(TypedCodes(), (Codes{0, 72}));
 }
 
 TEST_F(Pad, AHeldArrowRepeatsLikeAKeyAndStopsWhenLetGo) {
@@ -108,19 +102,19 @@ TEST_F(Pad, AHeldArrowRepeatsLikeAKeyAndStopsWhenLetGo) {
         for (unsigned t = 0; t < ms; t += 5) {
             pc::Delay(5);
             pc::PadService();
-            for (int code : Typed()) arrows += code == 80;
+            for (int code : TypedCodes()) arrows += code == 80;
         }
         return arrows;
     };
     pc::PadDown(0, PadInput::Down);
-    EXPECT_EQ(Typed(), (Codes{0, 80}));
+    EXPECT_EQ(TypedCodes(), (Codes{0, 80}));
     EXPECT_EQ(typedIn(495), 0);  // the first repeat after 500 ms
     // Then 10.9 a second: 500 ms, 591.7, 683.5, 775.2, 866.9, 958.7.
     EXPECT_EQ(typedIn(505), 6);
     // The stick pressed down while the d-pad is held takes the repeat over, as the key pressed
     // last does on a keyboard; letting the d-pad go does not stop it.
     pc::PadStick(0, 0, 30000);
-    EXPECT_EQ(Typed(), (Codes{0, 80}));
+    EXPECT_EQ(TypedCodes(), (Codes{0, 80}));
     pc::PadUp(0, PadInput::Down);
     EXPECT_EQ(typedIn(600), 2);
     pc::PadStick(0, 0, 0);
@@ -129,11 +123,11 @@ TEST_F(Pad, AHeldArrowRepeatsLikeAKeyAndStopsWhenLetGo) {
     // The window losing the focus lets go of everything: no more repeats, and a press
     // afterwards is a new one.
     pc::PadDown(1, PadInput::Down);
-    Typed();
+    TypedCodes();
     pc::PadRelease(-1);
     EXPECT_EQ(typedIn(1000), 0);
     pc::PadDown(1, PadInput::Down);
-    EXPECT_EQ(Typed(), (Codes{0, 80}));
+    EXPECT_EQ(TypedCodes(), (Codes{0, 80}));
     // Unplugging another pad leaves this one held and repeating.
     pc::PadRelease(0);
     EXPECT_EQ(typedIn(600), 2);
@@ -171,20 +165,20 @@ TEST_F(Pad, SpellingChangesTheLetterUnderTheCursor) {
     };
     for (const auto& s : steps) {
         Press(s.input);
-        EXPECT_EQ(Typed(), s.codes) << s.what;
+        EXPECT_EQ(TypedCodes(), s.codes) << s.what;
     }
     // A key from the keyboard moves the cursor on: the pad's next letter is a new one.
     Press(PadInput::Up);
-    Typed();
+    TypedCodes();
     pc::PushKeystroke('K', 37);
-    Typed();
+    TypedCodes();
     Press(PadInput::Up);
-    EXPECT_EQ(Typed(), (Codes{'A'}));
+    EXPECT_EQ(TypedCodes(), (Codes{'A'}));
     // Spelling off: the lamp keys and arrows again.
     pc::SetPadSpelling(false);
     Press(PadInput::Up);
     Press(PadInput::B);
-    EXPECT_EQ(Typed(), (Codes{0, 72, 'A'}));
+    EXPECT_EQ(TypedCodes(), (Codes{0, 72, 'A'}));
 }
 
 TEST_F(Pad, InputsByTheirNames) {

@@ -75,14 +75,17 @@ TEST(HeadlessScript, ParsesEveryCommandAndNamesTheBadLine) {
                           "on-dac 1 2 3 4 pad b\n"
                           "plug\n"
                           "unplug\n"
-                          "text-hidden\n",
+                          "text-hidden\n"
+                          // A finger's taps.
+                          "tap 319 199\n"
+                          "on-dac 1 63 0 0 tap 12 34\n",
                           commands, error))
         << error;
     const Op kOps[] = {Op::Wait,     Op::Key,        Op::Key,   Op::Key,      Op::Key,
                        Op::UntilDac, Op::UntilPixel, Op::OnDac, Op::RulesOff, Op::Stall,
                        Op::Shot,     Op::ShotText,   Op::Clock, Op::At,       Op::At,
                        Op::Close,    Op::Signal,     Op::Pad,   Op::OnDac,    Op::Plug,
-                       Op::Unplug,   Op::TextHidden};
+                       Op::Unplug,   Op::TextHidden, Op::Tap,   Op::OnDac};
     ASSERT_EQ(commands.size(), std::size(kOps));
     for (std::size_t i = 0; i < commands.size(); ++i) EXPECT_EQ(commands[i].op, kOps[i]) << i;
     EXPECT_EQ(commands[0].ms, 200u);
@@ -102,6 +105,12 @@ TEST(HeadlessScript, ParsesEveryCommandAndNamesTheBadLine) {
     EXPECT_EQ(commands[17].input, uint8_t(pc::PadInput::Start));
     EXPECT_TRUE(commands[18].pad);
     EXPECT_EQ(commands[18].input, uint8_t(pc::PadInput::B));
+    EXPECT_EQ(commands[22].x, 319);
+    EXPECT_EQ(commands[22].y, 199);
+    EXPECT_TRUE(commands[23].tap);
+    EXPECT_FALSE(commands[23].pad);
+    EXPECT_EQ(commands[23].x, 12);
+    EXPECT_EQ(commands[23].y, 34);
 
     for (const char* bad : {"wiat 10",
                             "wait",
@@ -125,7 +134,11 @@ TEST(HeadlessScript, ParsesEveryCommandAndNamesTheBadLine) {
                             "pad",
                             "on-dac 1 2 3 4 pad",
                             "on-dac 1 2 3 4 pad A B",
-                            "close now"}) {
+                            "close now",
+                            "tap 320 0",
+                            "tap 1",
+                            "on-dac 1 2 3 4 tap 5",
+                            "on-dac 1 2 3 4 tap 5 200"}) {
         EXPECT_FALSE(pc::script::Parse(std::string("wait 1\n") + bad + "\n", commands, error))
             << bad;
         EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << error;

@@ -15,96 +15,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {after, before, describe, it} from 'node:test';
 
+import {answerSetup, hallEntry, MENU_KEYS_TO_QUIT, MENU_READY, nativePictures, nativeSetupScreen, playAndLose, shots, storedUntil, waitForSame} from './screens.mjs';
 import * as web from './support.mjs';
-
-const MENU_KEYS_TO_QUIT = 'key Down\nkey Down\nkey Right\nkey Enter\n';
-const MENU_READY = 'until-dac 16 0 0 63 30000\nwait 200\n';
-
-// Six pictures of a screen, a sixth of a second apart, in the native game.
-function shots(prefix) {
-    let script = '';
-    for (let i = 0; i < 6; ++i) script += `shot ${prefix}${i}.png\nwait 170\n`;
-    return script;
-}
-
-async function nativePictures(browser, script, prefix, files) {
-    const dir = web.runNative(script, files);
-    try {
-        const pictures = [];
-        for (let i = 0; i < 6; ++i) {
-            pictures.push(await web.decodePng(browser, path.join(dir, `${prefix}${i}.png`)));
-        }
-        return pictures;
-    } finally {
-        fs.rmSync(dir, {recursive: true, force: true});
-    }
-}
-
-// The setup program's first list as the native setup draws it (its text screen's picture).
-async function nativeSetupScreen(browser) {
-    const dir = web.runNative('wait 20\nshot first.png\nkey Esc\n', {}, 'setup');
-    try {
-        return await web.decodePng(browser, path.join(dir, 'first.png'));
-    } finally {
-        fs.rmSync(dir, {recursive: true, force: true});
-    }
-}
-
-// Waits until the page shows the setup's first list, pixel for pixel the native one, and
-// answers it with `keys` (a person's keys, one after the other).
-async function answerSetup(page, setupScreen, keys) {
-    let best = Infinity;
-    try {
-        await web.waitForScreen(page, screen => {
-            let count = 0;
-            for (let i = 0; i < screen.length; ++i) count += screen[i] != setupScreen[i];
-            best = Math.min(best, count);
-            return count == 0;
-        }, 'the setup\'s first list', 30000, {text: true});
-    } catch (error) {
-        throw new Error(`${error.message}: at best ${best} bytes differ`);
-    }
-    for (const key of keys) {
-        await page.keyboard.press(key);
-        await web.sleep(60);
-    }
-}
-
-// Waits until the page's picture is the native one on every still pixel, leaving out the
-// pixels where either shows a colour of something that moves (`moving`).
-async function waitForSame(page, pictures, what, moving) {
-    const still = web.stillPixels(pictures);
-    const count = still.reduce((a, b) => a + b, 0);
-    assert.ok(count > 48000, `${what}: only ${count} still pixels in the native pictures`);
-    let best = Infinity;
-    try {
-        await web.waitForScreen(page, screen => {
-            best = Math.min(best, web.differences(screen, pictures[0], still, moving));
-            return best == 0;
-        }, what);
-    } catch (error) {
-        throw new Error(`${error.message}: at best ${best} of ${count} still pixels differ`);
-    }
-}
-
-// Which lamp is lit (0 red, 1 green, 2 blue, 3 yellow; -1 none): a lit lamp's first palette
-// entry is full intensity, a colour the board shows nowhere else but in the score box and the
-// countdown's digits.
-const LIT = ['255,0,0', '0,255,0', '0,0,255', '255,255,0'];
-function litLamp(screen) {
-    const counts = web.colourCounts(
-        screen, (x, y) => (x >= 3 && x <= 41 && y >= 32 && y <= 44) || (y >= 66 && y <= 74));
-    const lit = LIT.map(colour => counts.get(colour) || 0);
-    const best = lit.indexOf(Math.max(...lit));
-    return lit[best] > 0 ? best : -1;
-}
-
-// The name prompt after a game: bright green text with its dark shade on black, nothing else.
-function namePrompt(screen) {
-    const counts = web.colourCounts(screen);
-    const green = counts.get('0,255,0') || 0;
-    return green > 100 && green + (counts.get('0,81,0') || 0) + (counts.get('0,0,0') || 0) == 64000;
-}
 
 // The greys of the hall of fame's stars: 6-bit levels 7, 9, ... 35.
 const STAR_LEVELS = new Set(Array.from({length: 15}, (_, i) => {
@@ -128,15 +40,6 @@ async function waitForSound(page, level, what) {
         throw new Error(`${what}: no sound (${JSON.stringify(await audioFigures(page))})`);
     }
     return audioFigures(page);
-}
-
-function hallEntry(file, place) {
-    const at = 25 * (place - 1);
-    return {
-        name: file.subarray(at + 1, at + 1 + file[at]).toString('latin1'),
-        score: file.readUInt16LE(at + 21),
-        check: file.readUInt16LE(at + 23),
-    };
 }
 
 describe('the page in Chromium', () => {
@@ -184,18 +87,28 @@ describe('the page in Chromium', () => {
         assert.ok(
             320 * (scale + 1) > fit.shownW || 200 * (scale + 1) > fit.shownH,
             'the largest whole multiple that fits: ' + JSON.stringify(fit));
-        // Alt+Enter puts the screen in full screen and takes it out again; the game sees no key.
-        const fullscreen = () =>
-            page.evaluate(() => document.fullscreenElement ? document.fullscreenElement.id : null);
-        for (const expected of ['screen', null]) {
+        // Alt+Enter puts the screen in full screen and takes it out again; Enter on the
+        // footer's button, which Tab reaches, puts it there too. The game sees none of these.
+        const altEnter = async () => {
             await page.keyboard.down('Alt');
             await page.keyboard.press('Enter');
             await page.keyboard.up('Alt');
+        };
+        const buttonEnter = async () => {
+            await page.keyboard.press('Tab');
+            assert.equal(await page.evaluate(() => document.activeElement.id), 'full');
+            await page.keyboard.press('Enter');
+        };
+        for (const [toggle, expected] of [
+                 [altEnter, 'screen'], [altEnter, null], [buttonEnter, 'screen'],
+                 [altEnter, null]]) {
+            await toggle();
             await page.waitForFunction(
                 id => (document.fullscreenElement ? document.fullscreenElement.id : null) === id,
                 {timeout: 5000}, expected);
-            assert.equal(await fullscreen(), expected);
         }
+        await page.evaluate(() => document.activeElement.blur());
+        await waitForSame(page, menu, 'the menu after full screen and back');
     });
 
     it('plays the first lamps of a game on the keys and enters the hall of fame', async () => {
@@ -209,27 +122,9 @@ describe('the page in Chromium', () => {
             await web.sleep(pause);
         }
         await page.keyboard.press('Enter');
-        // The countdown's 9 (its body at (65, 66), in the score's green) shows the board.
-        await web.waitForScreen(
-            page,
-            s => s[3 * (66 * 320 + 65)] == 0 && s[3 * (66 * 320 + 65) + 1] == 255 &&
-                s[3 * (66 * 320 + 65) + 2] == 0,
-            'the countdown');
-        // The keys a to f by the lamps as they light, one key a step; a step's lamp is told by
-        // its colour, and two steps in a row never share one.
-        const letters = ['a', 's', 'd', 'f'];
-        const steps = 5;
-        let last = -1;
-        for (let keyed = 0; keyed < steps;) {
-            const lamp = litLamp(await web.waitForScreen(
-                page, s => litLamp(s) != last && litLamp(s) >= 0, `the lamp of step ${keyed + 1}`));
-            await page.keyboard.press(letters[lamp]);
-            last = lamp;
-            ++keyed;
-        }
-        // The same colour again is wrong, whatever the next step is: the game ends with 5.
-        await page.keyboard.press(letters[last]);
-        await web.waitForScreen(page, namePrompt, 'the name prompt', 30000);
+        // The keys a to f by the lamps as they light, one key a step (a step's lamp is told by
+        // its colour), then the last one's again: the game ends with 5.
+        await playAndLose(page, 5, lamp => page.keyboard.press('asdf'[lamp]));
         // The beeps and the game over's tones came through the page's audio output: the
         // speaker's square wave at its level (4608 of full scale) in the speaker's stream.
         const sound = await waitForSound(page, 0.1, 'the speaker');
@@ -239,14 +134,8 @@ describe('the page in Chromium', () => {
         await page.keyboard.type('WEB');
         await page.keyboard.press('Enter');
         // Saved means stored: the browser's storage has the new table.
-        let file = null;
-        const end = Date.now() + 10000;
-        while (Date.now() < end) {
-            file = await web.storedRecord(page, 'KVRA.HI');
-            if (file && file.length == 250 && hallEntry(file, 9).name == 'WEB') break;
-            await web.sleep(100);
-        }
-        assert.ok(file, 'KVRA.HI is in the storage');
+        const file = await storedUntil(
+            page, 'KVRA.HI', f => f.length == 250 && hallEntry(f, 9).name == 'WEB', 'WEB at 9');
         assert.equal(file.length, 250);
         assert.deepEqual(hallEntry(file, 9), {name: 'WEB', score: 5, check: 5 + 'W'.charCodeAt(0)});
         assert.deepEqual(hallEntry(file, 10), {name: 'TIETOKONE', score: 4, check: 88});
@@ -317,6 +206,8 @@ describe('the page in Chromium', () => {
                assert.deepEqual(carded.problems, []);
                // A page without an AudioWorklet (an old browser, a page not served securely)
                // plays the same stream as buffers, one after the other, from its first key on.
+               // (The game is one tab's at a time: the first one is closed.)
+               await carded.close();
                const older = await context.newPage();
                await older.evaluateOnNewDocument(() => {
                    delete window.AudioWorkletNode;

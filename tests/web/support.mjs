@@ -34,13 +34,16 @@ const TYPES = {
     '.html': 'text/html; charset=utf-8',
     '.js': 'text/javascript',
     '.wasm': 'application/wasm',
-    '.data': 'application/octet-stream'
+    '.data': 'application/octet-stream',
+    '.webmanifest': 'application/manifest+json',
+    '.png': 'image/png'
 };
 
 export const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 
-// The page's folder on 127.0.0.1, on a port of its own. Only files of the folder are served.
-export async function serve(root = site) {
+// The page's folder on 127.0.0.1, on a port of its own (or `port`, to serve the same origin
+// again). Only files of the folder are served.
+export async function serve(root = site, port = 0) {
     const server = http.createServer((request, response) => {
         const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
         const file = path.join(root, name.endsWith('/') ? name + 'index.html' : name);
@@ -58,7 +61,7 @@ export async function serve(root = site) {
             response.end(bytes);
         });
     });
-    await new Promise(resolve => server.listen(0, '127.0.0.1', resolve));
+    await new Promise(resolve => server.listen(port, '127.0.0.1', resolve));
     return {server, url: `http://127.0.0.1:${server.address().port}/`};
 }
 
@@ -84,16 +87,21 @@ export async function launch() {
 // A page of the game with its console watched: every error it logs, every uncaught
 // exception and every failed request is kept in `problems`, the programs' console lines in
 // `lines`. `browser` may also be one of its
-// contexts; `before` runs in the page before its own scripts.
-export async function openPage(browser, url, {width = 960, height = 760, before} = {}) {
+// contexts; `before` runs in the page before its own scripts, `prepare(page)` before the
+// page is opened; `viewport` is puppeteer's (a phone's, say), else `width` x `height`.
+export async function openPage(
+    browser, url, {width = 960, height = 760, viewport, before, prepare} = {}) {
     const page = await browser.newPage();
     if (before) await page.evaluateOnNewDocument(before);
-    await page.setViewport({width, height});
+    await page.setViewport(viewport || {width, height});
+    if (prepare) await prepare(page);
     page.problems = [];
-    page.lines = [];  // what the programs wrote on the console
+    page.lines = [];     // what the programs wrote on the console
+    page.warnings = [];  // what the page warned of there
     page.on('console', message => {
         if (message.type() == 'error') page.problems.push('console: ' + message.text());
         if (message.type() == 'log') page.lines.push(message.text());
+        if (message.type() == 'warn') page.warnings.push(message.text());
     });
     page.on('pageerror', error => page.problems.push('exception: ' + error.message));
     page.on('requestfailed', request => page.problems.push('request failed: ' + request.url()));
@@ -236,46 +244,76 @@ export function differences(screen, native, still, moving = () => false) {
     return count;
 }
 
-// The record file `name` as the browser's storage holds it (IDBFS's database of the game
-// folder), or null.
-export async function storedRecord(page, name) {
-    const bytes = await page.evaluate(
-        name => new Promise((resolve, reject) => {
-            const open = indexedDB.open('/kvra');
-            open.onerror = () => reject(open.error);
-            open.onsuccess = () => {
-                const db = open.result;
-                if (!db.objectStoreNames.contains('FILE_DATA')) return resolve(null);
-                const get =
-                    db.transaction('FILE_DATA').objectStore('FILE_DATA').get('/kvra/' + name);
-                get.onsuccess = () => resolve(get.result ? Array.from(get.result.contents) : null);
-                get.onerror = () => reject(get.error);
-            };
-        }),
-        name);
-    return bytes === null ? null : Buffer.from(bytes);
+// What the browser's storage of the game folder (its database /kvra) holds: each entry by
+// its key, {mode, contents} (contents as bytes, or null).
+async function storedAll(page) {
+    const entries =
+        await page.evaluate(() => new Promise((resolve, reject) => {
+                                const open = indexedDB.open('/kvra');
+                                open.onerror = () => reject(open.error);
+                                open.onsuccess = () => {
+                                    const db = open.result;
+                                    if (!db.objectStoreNames.contains('FILE_DATA')) {
+                                        db.close();
+                                        return resolve({});
+                                    }
+                                    const store =
+                                        db.transaction('FILE_DATA').objectStore('FILE_DATA');
+                                    const keys = store.getAllKeys(), values = store.getAll();
+                                    values.onsuccess = () => {
+                                        db.close();
+                                        const entries = {};
+                                        keys.result.forEach((key, i) => {
+                                            const v = values.result[i];
+                                            entries[key] = {
+                                                mode: v.mode,
+                                                contents: v.contents ? Array.from(v.contents) : null
+                                            };
+                                        });
+                                        resolve(entries);
+                                    };
+                                    values.onerror = () => reject(values.error);
+                                };
+                            }));
+    for (const e of Object.values(entries)) e.contents = e.contents && Buffer.from(e.contents);
+    return entries;
 }
 
-// Puts `bytes` into the browser's storage as the record file `name`, as IDBFS keeps a file
-// (the page must have opened its storage once).
-export async function storeRecord(page, name, bytes) {
+// The record file `name` as the browser's storage holds it, or null.
+export async function storedRecord(page, name) {
+    const entry = (await storedAll(page))['/kvra/' + name];
+    return entry ? entry.contents : null;
+}
+
+// Puts an entry into the browser's storage of the game folder under `key` ("/kvra/NAME" for
+// a record): a file of `bytes`, or with `mode` what that mode makes it (the page must have
+// opened its storage once).
+export async function storeEntry(page, key, bytes, mode = 0o100644) {
     await page.evaluate(
-        (name, bytes) => new Promise((resolve, reject) => {
+        (key, bytes, mode) => new Promise((resolve, reject) => {
             const open = indexedDB.open('/kvra');
             open.onerror = () => reject(open.error);
             open.onsuccess = () => {
+                const entry = {timestamp: new Date(), mode};
+                if (bytes) entry.contents = new Uint8Array(bytes);
                 const put = open.result.transaction('FILE_DATA', 'readwrite')
                                 .objectStore('FILE_DATA')
-                                .put(
-                                    {
-                                        timestamp: new Date(),
-                                        mode: 0o100644,
-                                        contents: new Uint8Array(bytes)
-                                    },
-                                    '/kvra/' + name);
-                put.onsuccess = () => resolve();
+                                .put(entry, key);
+                put.onsuccess = () => {
+                    open.result.close();
+                    resolve();
+                };
                 put.onerror = () => reject(put.error);
             };
         }),
-        name, bytes);
+        key, bytes && Array.from(bytes), mode);
+}
+
+// Puts `bytes` into the browser's storage as the record file `name`.
+export function storeRecord(page, name, bytes) { return storeEntry(page, '/kvra/' + name, bytes); }
+
+// Every key the browser's storage of the game folder holds, and each entry's mode.
+export async function storedEntries(page) {
+    const entries = await storedAll(page);
+    return Object.fromEntries(Object.entries(entries).map(([key, e]) => [key, e.mode]));
 }

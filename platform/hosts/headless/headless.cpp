@@ -154,9 +154,13 @@ class HeadlessBackend : public Backend {
         RequestExit(code);
     }
 
-    // A keystroke, or a press and release of the pad's input.
+    // A keystroke, a press and release of the pad's input, or a tap.
     static void Press(const Command& c) {
-        if (c.op == Op::Pad || c.pad) {
+        if (c.op == Op::Tap || c.tap) {
+            double across, down;
+            PointerPlace(c.x, c.y, across, down);
+            PointerPressed(across, down);
+        } else if (c.op == Op::Pad || c.pad) {
             PadDown(0, PadInput(c.input));
             PadUp(0, PadInput(c.input));
         } else if (!PushKeystroke(c.character, c.scan)) {
@@ -208,6 +212,7 @@ class HeadlessBackend : public Backend {
                     break;
                 case Op::Key:
                 case Op::Pad:
+                case Op::Tap:
                     Press(c);
                     break;
                 case Op::At:

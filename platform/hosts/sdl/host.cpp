@@ -39,6 +39,7 @@
 #include "platform/hosts/sdl/pad_hook.h"
 #include "platform/hosts/sdl/sdl.h"
 #include "platform/hosts/sdl/terminal_input.h"
+#include "platform/hosts/sdl/touch.h"
 #include "platform/hosts/sdl/window.h"
 #include "platform/hosts/sdlaudio/audio_device.h"
 #include "platform/hosts/shared/gamepad.h"
@@ -221,7 +222,7 @@ class SdlBackend : public Backend {
         SDL_PumpEvents();
         SDL_Event e;
         while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-            if (pads_.Handle(e)) continue;
+            if (pads_.Handle(e) || TakeTouch(e, window_)) continue;
             switch (e.type) {
                 case SDL_QUIT:
                     Closed();
@@ -294,7 +295,7 @@ class SdlBackend : public Backend {
     Keyboard keyboard_;
     TerminalInput terminal_;
     Gamepads pads_;
-    PadHook hook_;
+    PadHook hook_{window_};
     std::unique_ptr<AudioSink> audio_ = MakeSdlAudioSink();
     bool exitAsked_ = false;
     uint64_t lastPump_ = 0;

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/hosts/sdl/gamepads.h"
+#include "platform/hosts/sdl/touch.h"
 #include "platform/hosts/shared/gamepad.h"
 #include "platform/machine/backend.h"
 #include "platform/machine/ownfiles.h"
@@ -67,9 +68,10 @@ bool PadHook::Load(const char* path, std::string& error) {
             case Op::Plug:
             case Op::Unplug:
             case Op::Close:
+            case Op::Tap:
                 break;
             case Op::OnDac:
-                if (c.pad) break;
+                if (c.pad || c.tap) break;
                 [[fallthrough]];
             default:
                 error = "line " + std::to_string(c.line) + ": not for a pad script: " + c.text;
@@ -139,7 +141,12 @@ void PadHook::Press(uint8_t input, uint64_t now) {
 void PadHook::DacChanged(uint8_t index, uint64_t now) {
     if (Exiting()) return;
     for (const Command& rule : rules_) {
-        if (script::Fires(rule, index)) Press(rule.input, now);
+        if (!script::Fires(rule, index)) continue;
+        if (rule.tap) {
+            PushFingerTap(window_, rule.x, rule.y);
+        } else {
+            Press(rule.input, now);
+        }
     }
 }
 
@@ -186,6 +193,9 @@ void PadHook::Run(uint64_t now) {
             // Not while a press is held: that press still reaches the program.
             done = releases_.empty();
             if (done) Unplug();
+        } else if (c.op == Op::Tap) {
+            PushFingerTap(window_, c.x, c.y);
+            done = true;
         } else if (c.op == Op::Close) {
             SDL_Event quit = {};
             quit.type = SDL_QUIT;

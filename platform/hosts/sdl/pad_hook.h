@@ -7,7 +7,9 @@
 // presses" that travel SDL's whole way (device, events, hot-plug). The script is in the
 // headless host's language, of which it takes `wait`, `at`, `until-dac`, `until-pixel`,
 // `pad INPUT` (a press of about 50 ms), `on-dac I R G B pad INPUT`, `rules-off`, `plug`,
-// `unplug` (the pad is plugged in at the start) and `close` (the window's close button).
+// `unplug` (the pad is plugged in at the start), `close` (the window's close button), and
+// a finger's taps on the picture, `tap X Y` and `on-dac I R G B tap X Y` (as SDL's touch
+// events, at place X Y of the screen's grid).
 // Times are the machine clock's. An until that runs out of time ends the run with 126.
 //
 // Owns: the virtual controller and the script's place. Used by: the sdl host.
@@ -19,12 +21,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/hosts/sdl/window.h"
 #include "platform/machine/script.h"
 
 namespace pc {
 
 class PadHook {
   public:
+    explicit PadHook(const Window& window) : window_(window) {}
     ~PadHook();
     // Reads the script; false with the reason when it cannot be used.
     bool Load(const char* path, std::string& error);
@@ -42,6 +46,7 @@ class PadHook {
     void Set(uint8_t input, bool down);
     void Press(uint8_t input, uint64_t now);
 
+    const Window& window_;  // where the taps go
     std::vector<script::Command> commands_;
     std::vector<script::Command> rules_;
     std::size_t cursor_ = 0;

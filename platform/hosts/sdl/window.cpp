@@ -326,6 +326,14 @@ void Window::ToggleFullScreen() {
 // SDL keeps the size it asked for: a full-screen switch that no window manager carries out
 // leaves the window as it was, while SDL takes it for the screen's size (and keeps its
 // surface at that). The size that counts is the one the window has.
+void Window::FitSize(int& w, int& h) const {
+    w = h = 0;
+    if (!window_) return;
+    SDL_GetWindowSize(window_, &w, &h);
+    // The CPU path fits the picture to the window's real size where that is smaller.
+    if (software_ && realW_ > 0 && realH_ > 0) w = std::min(w, realW_), h = std::min(h, realH_);
+}
+
 void Window::UpdateRealSize() {
     SDL_GetWindowSizeInPixels(window_, &realW_, &realH_);
 #if defined(SDL_VIDEO_DRIVER_X11)

@@ -43,6 +43,10 @@ class Window {
     SDL_Window* Handle() const { return window_; }
     // The window's title: the game's name, or the setup program's.
     static const char* Title(bool textScreen);
+    // The size the picture is fitted into (FitArea), in the coordinates of the window's
+    // mouse, for finding a finger's or a click's place in the picture; and SDL's number of it.
+    void FitSize(int& w, int& h) const;
+    Uint32 Id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
     uint64_t OpenedAt() const { return openedAt_; }
 
     // Looks at the frame at `now` and shows it when it changed (whole after Repaint). The

@@ -76,9 +76,20 @@ Colour Sample(float x, float y) {
     return c;
 }
 
+// The maskable form: the panel reaches out to 0.594 from the middle (a corner's round),
+// which this brings inside the safe circle of radius 0.4.
+constexpr float kMaskableScale = 0.66f;
+constexpr Colour kMaskablePlate = {0.09f, 0.10f, 0.12f, 1};
+
+Colour MaskableSample(float x, float y) {
+    const Colour panel =
+        Sample((x - 0.5f) / kMaskableScale + 0.5f, (y - 0.5f) / kMaskableScale + 0.5f);
+    return Mix(kMaskablePlate, {panel.r, panel.g, panel.b, 1}, panel.a);
+}
+
 }  // namespace
 
-std::vector<uint8_t> DrawIcon(int size) {
+std::vector<uint8_t> DrawIcon(int size, bool maskable) {
     std::vector<uint8_t> rgba(std::size_t(std::max(size, 0)) * std::max(size, 0) * 4);
     constexpr int kSamples = 4;
     for (int py = 0; py < size; ++py) {
@@ -86,8 +97,9 @@ std::vector<uint8_t> DrawIcon(int size) {
             float r = 0, g = 0, b = 0, a = 0;
             for (int sy = 0; sy < kSamples; ++sy) {
                 for (int sx = 0; sx < kSamples; ++sx) {
-                    const Colour c = Sample((px + (sx + 0.5f) / kSamples) / size,
-                                            (py + (sy + 0.5f) / kSamples) / size);
+                    const float x = (px + (sx + 0.5f) / kSamples) / size;
+                    const float y = (py + (sy + 0.5f) / kSamples) / size;
+                    const Colour c = maskable ? MaskableSample(x, y) : Sample(x, y);
                     // Premultiplied, so transparent samples do not darken the edges.
                     r += c.r * c.a, g += c.g * c.a, b += c.b * c.a, a += c.a;
                 }

@@ -7,7 +7,7 @@
 // the data generator writes at the desktop's usual sizes) are one picture.
 //
 // Owns nothing. Used by: the sdl host (the windows' icon, as a table made at build time),
-// the data generator.
+// the data generator (also the page's app icons).
 #pragma once
 
 #include <cstdint>
@@ -15,8 +15,11 @@
 
 namespace pc {
 
-// The icon, `size` x `size` pixels, as 8-bit red, green, blue, alpha, top row first.
-std::vector<uint8_t> DrawIcon(int size);
+// The icon, `size` x `size` pixels, as 8-bit red, green, blue, alpha, top row first. The
+// maskable form (an app icon that the system cuts to its own shape) fills the whole square
+// with a dark plate and keeps the panel inside the middle circle of 80 % that every such
+// shape leaves whole.
+std::vector<uint8_t> DrawIcon(int size, bool maskable = false);
 
 // The windows' icon, DrawIcon(kWindowIconSize) made at build time (platform/icontable).
 constexpr int kWindowIconSize = 64;

@@ -5,12 +5,14 @@
 // The page's side of the web host, the functions that page.h declares: the canvas that shows
 // the display, the keyboard that gives DOS key codes, the game pads, and the sleep in which
 // the browser has its turn. Linked into the program as an emscripten library; the page
-// around it is page.js, and the audio output's side audio.js.
+// around it is page.js, the presses on the picture and the typing touch.js, and the audio
+// output's side audio.js.
 //
-// The picture: the frame (mode 13h's 320x200, or the text screen's 640x400) is drawn
-// nearest-neighbour at the largest whole multiple that fits the 4:3 area (the canvas's own
-// pixels), and the browser scales that smoothly to the area itself, so pixels stay sharp at
-// any size, as in the window.
+// The picture: the page's style gives the canvas the 4:3 area of its box from the first
+// layout on, so nothing moves when the program starts; the frame (mode 13h's 320x200, or the
+// text screen's 640x400) is drawn nearest-neighbour at the largest whole multiple that fits
+// that area (the canvas's own pixels), and the browser scales that smoothly to the area
+// itself, so pixels stay sharp at any size, as in the window.
 //
 // Game pads: polled through the Gamepad API by the machine (pads.cpp) once one has shown
 // itself.
@@ -19,10 +21,14 @@
 // Lock as the browser applied them, and the PC scan code of its place; the keys that type
 // nothing send their DOS codes. Held keys repeat as the host's own typematic repeats them,
 // and the modifiers come with every event, so nothing stays held here when the page loses
-// the focus. F5, F11, F12 and Ctrl+R stay the browser's.
+// the focus. F5, F11, F12, Ctrl+R and Tab stay the browser's, and so do Enter and Space on a
+// control of the page's footer that has the keyboard's focus (Tab brings it there).
+//
+// The program's end can be asked for by the page (askClose: another tab takes the game
+// over): it ends in order, as at the window's close button.
 
 mergeInto(LibraryManager.library, {
-    $KvraPage__deps: ['$callUserCallback'],
+    $KvraPage__deps: ['$callUserCallback', '$KvraTouch'],
     $KvraPage: {
         canvas: null,
         context: null,
@@ -51,7 +57,7 @@ mergeInto(LibraryManager.library, {
         },
         // The keys that type nothing: character code and scan code; 0 is an extended key.
         controls: {
-            Enter: [13, 28], Escape: [27, 1], Backspace: [8, 14], Tab: [9, 15],
+            Enter: [13, 28], Escape: [27, 1], Backspace: [8, 14],
             ArrowUp: [0, 72], ArrowDown: [0, 80], ArrowLeft: [0, 75], ArrowRight: [0, 77],
             Home: [0, 71], End: [0, 79], PageUp: [0, 73], PageDown: [0, 81], Insert: [0, 82],
             Delete: [0, 83], F1: [0, 59], F2: [0, 60], F3: [0, 61], F4: [0, 62], F6: [0, 64],
@@ -82,7 +88,7 @@ mergeInto(LibraryManager.library, {
             page.listen(document, 'fullscreenchange', page.fit);
             if (typeof ResizeObserver != 'undefined') {
                 page.observer = new ResizeObserver(page.fit);
-                page.observer.observe(page.canvas.parentElement);
+                page.observer.observe(page.canvas);
             }
             // A pad shows itself with its first press: from then on the machine looks at them.
             page.listen(window, 'gamepadconnected', function() {
@@ -95,6 +101,10 @@ mergeInto(LibraryManager.library, {
                 page.listen(button, 'mousedown', function(e) { e.preventDefault(); });
                 page.listen(button, 'click', page.toggleFullscreen);
             }
+            KvraTouch.start();
+            // Asked before the program could hear it, it hears it now.
+            Module['askClose'] = function() { page.push(5, 0, 0); };
+            if (Module['closeAsked']) Module['askClose']();
             page.fit();
         },
 
@@ -103,21 +113,22 @@ mergeInto(LibraryManager.library, {
             var page = KvraPage;
             page.listeners.forEach(function(l) { l[0].removeEventListener(l[1], l[2], l[3]); });
             page.listeners = [];
+            KvraTouch.setWanted(false);
+            Module['askClose'] = function() {};
             if (page.observer) page.observer.disconnect();
             page.observer = null;
             page.waker = null;
             clearTimeout(page.timer);
         },
 
-        // The canvas in the 4:3 area of its box: its own size a whole multiple of the frame's in
-        // device pixels, its shown size the area itself.
+        // The canvas's own size: a whole multiple of the frame's that fits the 4:3 area the
+        // page's style gives it, in device pixels.
         fit: function() {
             var page = KvraPage;
-            var box = page.canvas.parentElement.getBoundingClientRect();
+            var area = page.canvas.getBoundingClientRect();
             var ratio = window.devicePixelRatio || 1;
-            var w = Math.floor(box.width * ratio), h = Math.floor(box.height * ratio);
-            var areaW = Math.max(1, Math.min(w, Math.floor(h * 4 / 3)));
-            var areaH = Math.max(1, Math.floor(areaW * 3 / 4));
+            var areaW = Math.max(1, Math.round(area.width * ratio));
+            var areaH = Math.max(1, Math.round(area.height * ratio));
             var frameW = page.frame.width, frameH = page.frame.height;
             var scale =
                 Math.max(1, Math.min(Math.floor(areaW / frameW), Math.floor(areaH / frameH)));
@@ -126,8 +137,6 @@ mergeInto(LibraryManager.library, {
                 page.canvas.height = frameH * scale;
                 page.draw();
             }
-            page.canvas.style.width = areaW / ratio + 'px';
-            page.canvas.style.height = areaH / ratio + 'px';
         },
 
         // Rows `first` to `end` of the last picture onto the canvas (all when not given).
@@ -166,8 +175,13 @@ mergeInto(LibraryManager.library, {
                 e.preventDefault();
                 return;
             }
-            if (e.key == 'F5' || e.key == 'F11' || e.key == 'F12') return;
+            if (e.key == 'F5' || e.key == 'F11' || e.key == 'F12' || e.key == 'Tab') return;
             if (e.ctrlKey && (e.key == 'r' || e.key == 'R')) return;
+            var focused = document.activeElement;
+            if ((e.key == 'Enter' || e.key == ' ') && focused && focused.closest &&
+                focused.closest('footer')) {
+                return;
+            }
             var altGraph = e.getModifierState && e.getModifierState('AltGraph');
             var ctrl = e.ctrlKey && !altGraph, alt = e.altKey && !altGraph;
             var scan = page.scans[e.code] || 0;

@@ -28,6 +28,9 @@ void kvra_page_present(const uint8_t* rgba, int width, int height, int first, in
 void kvra_page_want_frame();
 // True once the display frame asked for has come (and then false again until the next).
 int kvra_page_frame_due();
+// The program reads typed text (1) or no longer (0): the page puts the focus on its hidden
+// text field, whose input (the phone's own keyboard) comes as keys, and takes it away again.
+void kvra_page_text_entry(int on);
 // Moves up to `max` keystrokes from the page's queue into `keys`, three values each (see
 // web.cpp); returns how many keystrokes it moved.
 int kvra_page_take_keys(int32_t* keys, int max);

@@ -5,7 +5,8 @@
 // The web host: the machine in a browser page, built as WebAssembly. The canvas shows mode
 // 13h and text mode alike (the text screen through the text mode renderer, its colours
 // through the DAC, so the game's title fades there as on the VGA); the page's keys fill the
-// BIOS buffer in DOS codes, and its game pads go to the pad driver (pads.h); the clock is
+// BIOS buffer in DOS codes, its presses on the picture (fingers, the mouse) go to the
+// machine's pointing device, and its game pads to the pad driver (pads.h); the clock is
 // the page's real time. The machine's waits give the browser its turn through the page's
 // sleep, so the programs keep their loops as the DOS programs wrote them; every wait also
 // renders the audio stream on up to its lead (audio_sink.h) and sleeps no longer than the
@@ -50,6 +51,8 @@ enum KeyKind : int32_t {
     kText = 1,       // a Unicode character typed in the host's layout, and its scan code
     kCtrlBreak = 2,  // Ctrl+Break
     kCtrlC = 3,      // Ctrl+C
+    kPress = 4,      // a press on the picture: its place across and down, in 1/65536ths
+    kClose = 5,      // the page asks the program to end in order (another tab takes over)
 };
 
 // The data files came with the page in /data; the game finds them in its own folder.
@@ -112,8 +115,13 @@ class WebBackend : public Backend {
     AudioSink* Audio() override { return &audio_; }
 
   private:
-    // The page's keys, and what the pads did since the last look.
+    // The page's keys, and what the pads did since the last look; and the page told when
+    // the program starts or stops reading typed text.
     void TakeKeys() {
+        if (TextEntry() != textEntry_) {
+            textEntry_ = TextEntry();
+            kvra_page_text_entry(textEntry_);
+        }
         pads_.Take();
         int32_t keys[3 * 16];
         int count;
@@ -133,6 +141,13 @@ class WebBackend : public Backend {
                 if (const int c = Cp437FromUnicode(uint32_t(code)); c > 0) {
                     PushKeystroke(uint8_t(c), uint8_t(scan));
                 }
+                break;
+            case kPress:
+                PointerPressed(code / 65536.0, scan / 65536.0);
+                break;
+            case kClose:
+                RequestClose();
+                exitAsked_ = true;
                 break;
             case kCtrlBreak:
             case kCtrlC:
@@ -217,6 +232,7 @@ class WebBackend : public Backend {
     bool graphics_ = false;
     bool shown_ = false;
     bool exitAsked_ = false;
+    bool textEntry_ = false;
     uint64_t presents_ = 0;
     int shownWidth_ = 0;
     uint8_t shownPixels_[kMostPixels] = {};
