@@ -89,10 +89,9 @@ std::string MessageWindowText(std::string_view cp437);
 // An ordinary key has its character code and its scan code; an extended key has
 // character code 0.
 bool PushKeystroke(uint8_t character, uint8_t scan);
-// Keystrokes put into the buffer since Boot (also those dropped by a full buffer), and
-// whether a code waits to be read.
+// Keystrokes put into the buffer since Boot (also those dropped by a full buffer); whether
+// a code waits to be read is pc.h's KeyWaiting.
 uint64_t KeystrokesArrived();
-bool KeyWaiting();
 // True while the machine waits (inside WaitUntil): a look at the host then is part of the
 // same call, not a new one. And the key tests that found nothing since the last wait
 // ended (0 inside a wait), by which a record places what arrives between waits.

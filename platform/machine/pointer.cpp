@@ -26,10 +26,10 @@ PointerState pointer;
 
 // The screen's own grid: pixels in mode 13h, character cells in text mode.
 void ScreenGrid(int& columns, int& rows) {
-    if (VideoMode() == 0x13) {
-        columns = 320, rows = 200;
+    if (VideoMode() == kGraphicsMode) {
+        columns = kGraphicsWidth, rows = kGraphicsHeight;
     } else {
-        columns = 80, rows = 25;
+        columns = kTextColumns, rows = kTextRows;
     }
 }
 

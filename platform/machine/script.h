@@ -2,11 +2,13 @@
 //
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-// The headless input script (KVRA_KEYS): one command a line, parsed once at start into a
-// list that the headless clock then works through as virtual time passes.
+// The input script language (KVRA_KEYS, the headless contract): one command a line, parsed
+// once at start into a list that a host works through as time passes, the headless host by
+// its virtual clock, the sdl host's pad hook by the window's; and the key names, in which
+// the run's record writes what arrives.
 //
-// Owns: the command list form and the key names. Used by: platform/headless/headless.cpp
-// and its unit tests.
+// Owns: the command list form, the table of commands and the key names. Used by: the
+// headless host, the sdl host's pad hook, the record, their unit tests.
 #pragma once
 
 #include <cstdint>

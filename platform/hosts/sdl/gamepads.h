@@ -3,8 +3,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 // The sdl host's game pads: SDL's game controllers, plugged in and out while the program
-// runs, given to the pad driver (platform/gamepad.h) as its inputs. What a pad types is the
-// driver's business; here only SDL's buttons and axes become the driver's inputs.
+// runs, given to the pad driver (platform/hosts/shared/gamepad.h) as its inputs. What a pad
+// types is the driver's business; here only SDL's buttons and axes become the driver's
+// inputs.
 //
 // Owns: the open controllers and the driver's pad number of each. Used by: the sdl host.
 #pragma once

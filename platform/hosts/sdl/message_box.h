@@ -4,7 +4,7 @@
 
 // SDL's message window, for what the programs must tell a user who has no terminal: their
 // fatal messages (shown by the sdl host) and the installed launcher's (through the message
-// program, platform/message).
+// program, platform/hosts/sdl/message).
 //
 // Owns nothing. Used by: the sdl host, the message program.
 #pragma once

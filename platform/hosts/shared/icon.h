@@ -21,7 +21,8 @@ namespace pc {
 // shape leaves whole.
 std::vector<uint8_t> DrawIcon(int size, bool maskable = false);
 
-// The windows' icon, DrawIcon(kWindowIconSize) made at build time (platform/icontable).
+// The windows' icon, DrawIcon(kWindowIconSize) made at build time
+// (platform/hosts/shared/icontable), which the sdl host links.
 constexpr int kWindowIconSize = 64;
 extern const uint8_t kWindowIcon[kWindowIconSize * kWindowIconSize * 4];
 

@@ -8,7 +8,8 @@
 //
 // The files are written as the port's own files are (ownfiles.h): through a temporary.
 //
-// Owns: nothing. Used by: platform/sdl, platform/headless, platform/web (the DAC levels).
+// Owns: nothing. Used by: the sdl and headless hosts, the web and terminal hosts (the DAC
+// levels).
 #pragma once
 
 #include <cstdint>

@@ -3,10 +3,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 // The web host's game pads: the browser's Gamepad API, polled, given to the pad driver
-// (platform/gamepad.h) as its inputs, as the sdl host gives it SDL's game controllers. The
-// browser sends no event when a pad's button goes down, so while a pad is connected the
-// machine's sleeps are kept short enough to look at the pads often (pads show themselves to
-// a page only once one of their buttons has been pressed; the page's sleep ends then).
+// (platform/hosts/shared/gamepad.h) as its inputs, as the sdl host gives it SDL's game
+// controllers. The browser sends no event when a pad's button goes down, so while a pad is
+// connected the machine's sleeps are kept short enough to look at the pads often (pads show
+// themselves to a page only once one of their buttons has been pressed; the page's sleep
+// ends then).
 //
 // Owns: what each pad held at the last look. Used by: the web host.
 #pragma once
