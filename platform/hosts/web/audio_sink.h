@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "platform/machine/audio.h"
 #include "platform/machine/audiosink.h"
 
 namespace pc {
