@@ -129,13 +129,14 @@ void DialogTouched(int x, int y) {
         pc::StoreKeystroke(pc::kExtendedKey, move);
 }
 
-}  // namespace
-
-const uint8_t* const kConfigFrameRows[19] = {
+// The fixed frame rows of the window, rows 4 to 22, as coded texts drawn from column 7.
+const uint8_t* const kConfigFrameRows[] = {
     kRow4,    kRow5,    kRow6,    kRowList, kRowList, kRowList, kRowList,
     kRowList, kRowList, kRowList, kRowList, kRowList, kRowList, kRowList,
     kRowList, kRowList, kRowList, kRow21,   kRow22,
 };
+
+}  // namespace
 
 void DrawConfigScreen() {
     SetTextMode(pc::kTextMode);

@@ -46,6 +46,3 @@ int EnterValue(const char* prompt, int maximum, std::string& text);
 // The whole dialog: 1 when every step the chosen card needs was confirmed, 0 when the user
 // cancelled. A failing kit operation ends the program through KitError.
 int KitConfigure();
-
-// The fixed frame rows of the window, rows 4 to 22, as coded texts drawn from column 7.
-extern const uint8_t* const kConfigFrameRows[19];

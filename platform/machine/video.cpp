@@ -19,7 +19,7 @@ struct VideoState {
     uint8_t graphicsMemory[kGraphicsMemorySize] = {};
     uint8_t textMemory[kTextMemorySize] = {};
     uint8_t dac[768] = {};
-    uint8_t mode = 3;
+    uint8_t mode = kTextMode;
     uint8_t cursorColumn = 0, cursorRow = 0;
     // The DAC's own registers. The VGA has one component counter for both directions:
     // writing either index register starts a new entry, and a byte written to 3C9h is held
