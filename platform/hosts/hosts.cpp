@@ -5,9 +5,9 @@
 // The host table: every host of the build, its name and its maker, in the order Boot tries
 // them, as a source port lists the sound modules compiled into it. The build compiles this
 // file once for each set of hosts a program links (KVRA_HOST_SDL, KVRA_HOST_TERMINAL,
-// KVRA_HOST_HEADLESS, KVRA_HOST_WEB): the two programs have the sdl, terminal and headless
-// hosts, the unit tests, the generator, the benchmarks and the fuzz targets the headless
-// host alone, and the browser build the web host alone.
+// KVRA_HOST_HEADLESS, KVRA_HOST_WEB): the two programs and the benchmarks have the sdl,
+// terminal and headless hosts; the unit tests, the generator and the fuzz targets the
+// headless host alone; the browser build the web host alone.
 //
 // Owns: kHostTable. Used by: Boot.
 #include <iterator>
