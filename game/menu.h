@@ -5,8 +5,8 @@
 // The main menu: the program's main loop, with the fire burning through the menu picture
 // and the seven items highlighted through the palette.
 //
-// Owns: the selected item, LastKey, FireGrid. Used by: the start-up (MainMenu); the data generator
-// (SpreadFire, to see and measure its menu picture with the fire in it).
+// Owns: the selected item, LastKey, FireGrid. Used by: the start-up (MainMenu); the data
+// generator (SpreadFire, to see and measure its menu picture with the fire in it).
 #pragma once
 
 #include <cstdint>

@@ -4,8 +4,8 @@
 
 // The sequence game itself: the 150 steps, the countdown, the lamps, the judging of keys.
 //
-// Owns: Sequence, GameScore, SlowMachine, and the step shown and its passes. Used by: the menu
-// (item 1, and SlowMachine, which it shows and clears).
+// Owns: Sequence, GameScore, SlowMachine, and the step shown and its passes. Used by: the
+// menu (item 1, and SlowMachine, which it shows and clears).
 #pragma once
 
 #include <cstdint>

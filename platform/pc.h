@@ -194,10 +194,11 @@ void SetPointerHandler(PointerHandler handler);
 // ---- Game pad ----------------------------------------------------------------------------
 
 // A game pad types into the keyboard buffer, as a joystick-to-keyboard driver did for DOS
-// games that knew only the keyboard (the driver is the hosts'): the d-pad and the left stick type
-// the arrow keys (repeating while held, as keys do), Start types Enter and Back types Esc. The four
-// face buttons type the characters the program sets here, given in the order of the colours the
-// buttons carry on the common layout: B red, A green, X blue, Y yellow (0: nothing).
+// games that knew only the keyboard (the driver is the hosts'): the d-pad and the left
+// stick type the arrow keys (repeating while held, as keys do), Start types Enter and Back
+// types Esc. The four face buttons type the characters the program sets here, given in the
+// order of the colours the buttons carry on the common layout: B red, A green, X blue, Y
+// yellow (0: nothing).
 void SetPadKeys(const uint8_t characters[4]);
 // While spelling is on, the pad spells a line of text instead: up and down change the
 // letter being spelled, the last on the line (A to Z and a blank, typed as Backspace and the
