@@ -31,8 +31,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/audiosink.h"
+#include "platform/machine/audio.h"
+#include "platform/machine/audiosink.h"
 #include "platform/pc.h"
 #include "sound/kit.h"
 #include "sound/mixer.h"

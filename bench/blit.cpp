@@ -6,7 +6,7 @@
 // (frame rows 42 to 77, columns 52 to 277: what changes from one menu frame to the next), at
 // 1x, 3x and a 4K screen's 4:3 area; the median of 15 rounds of 20 draws each, on one core.
 // Usage: bench_blit
-#include "platform/sdl/blit.h"
+#include "platform/hosts/sdl/blit.h"
 
 #include <algorithm>
 #include <chrono>

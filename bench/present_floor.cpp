@@ -26,7 +26,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sdl/blit.h"
+#include "platform/hosts/sdl/blit.h"
 
 namespace {
 

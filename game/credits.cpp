@@ -70,7 +70,7 @@ void ShowCredits() {
     pc::SetPointerHandler(GoOnByTouch);
     CreditLine lines[kCreditLineCount];
     SetUpCreditLines(lines);
-    ReadPictureFile("PICT.3", BoardBuffer, kCreditsPictureSize);
+    ReadPictureFile(kDataFiles[kPict3].name, BoardBuffer, kCreditsPictureSize);
     DecodePicture(BoardBuffer, MenuBuffer);
 
     ClearScreen(0);

@@ -9,11 +9,11 @@
 #include <cstring>
 
 #include "game/shutdown.h"
+#include "game/soundservices.h"
 #include "graphics/palettes.h"
 #include "graphics/pictures.h"
 #include "graphics/screen.h"
 #include "platform/pc.h"
-#include "sound/services.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ void GameOverEffect() {
 }
 
 void CompleteGame() {
-    SetVideoMode(3);
+    SetVideoMode(pc::kTextMode);
     // Code page 437: 84h is the small a with dots.
     pc::ConsoleWrite("OK.. Vedit just KVRA:n l\x84pi!\r\n");
     pc::ConsoleWrite("Se mit\x84 oli oikeastaan mahdotonta!!\r\n");

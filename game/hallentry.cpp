@@ -12,10 +12,10 @@
 #include "game/halloffame.h"
 #include "game/hallscreen.h"
 #include "game/keys.h"
+#include "game/soundservices.h"
 #include "graphics/fonts.h"
 #include "graphics/screen.h"
 #include "platform/pc.h"
-#include "sound/services.h"
 
 namespace {
 

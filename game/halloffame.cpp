@@ -13,7 +13,6 @@ HallEntry HallOfFame[10];
 
 namespace {
 
-constexpr const char* kHallFile = "KVRA.HI";
 constexpr const char* kDefaultName = "TIETOKONE";
 
 // "Älä yritä huijata     ..." in code page 437, five bells, a DOS line end.

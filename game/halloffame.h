@@ -20,6 +20,8 @@ struct HallEntry {
 #pragma pack(pop)
 static_assert(sizeof(HallEntry) == 25, "a place is 25 bytes in memory and in the file");
 
+// The file, in the game folder.
+constexpr const char* kHallFile = "KVRA.HI";
 constexpr int kHallPlaces = 10;
 constexpr int kHallFileSize = kHallPlaces * sizeof(HallEntry);  // 250
 

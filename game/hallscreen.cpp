@@ -106,7 +106,7 @@ void ShowHallOfFame() {
             MoveStar(star, x, y);
             int level = star.z / 150;
             if (level > 15) level = 15;
-            star.last = static_cast<uint16_t>(320 * y + x);
+            star.last = static_cast<uint16_t>(kScreenWidth * y + x);
             if (IsDrawable(star.last) &&
                 (screen[star.last] == 0 || screen[star.last] > kTextColourLimit)) {
                 screen[star.last] = static_cast<uint8_t>(kFirstStarColour + level);

@@ -12,16 +12,16 @@
 
 #include <cstring>
 
+#include "game/soundservices.h"
 #include "graphics/palettes.h"
 #include "graphics/pictures.h"
 #include "graphics/screen.h"
 #include "platform/pc.h"
-#include "sound/services.h"
 
 void ShowIntro() {
     ReadPictureFile("Pict.5", BoardBuffer, kIntroPictureSize);
     DecodePicture(BoardBuffer, MenuBuffer);
-    if (CardAvailable) IntroSample = LoadSample("SND.2");
+    if (CardAvailable) IntroSample = LoadSample(kDataFiles[kSnd2].name);
 
     // All 256 entries black, so the picture goes on the screen unseen.
     static const uint8_t kBlack[kPaletteSize] = {};

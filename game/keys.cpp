@@ -14,7 +14,6 @@ uint8_t KeyLetters[8] = {'A', 'S', 'D', 'F', 'a', 's', 'd', 'f'};
 
 namespace {
 
-constexpr const char* kKeysFile = "KEYS";
 constexpr uint8_t kDefaultKeys[4] = {'A', 'S', 'D', 'F'};
 
 bool IsCapital(uint8_t code) {

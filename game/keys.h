@@ -10,6 +10,9 @@
 
 #include <cstdint>
 
+// The file, in the game folder.
+constexpr const char* kKeysFile = "KEYS";
+
 // The key table's positions 1..8 are indexes 0..7: the capitals for red, green, blue and
 // yellow, then their small letters.
 extern uint8_t KeyLetters[8];

@@ -9,6 +9,7 @@
 #include "game/keys.h"
 #include "game/sequence.h"
 #include "game/shutdown.h"
+#include "game/soundservices.h"
 #include "game/soundsettings.h"
 #include "game/story.h"
 #include "game/touch.h"
@@ -17,20 +18,19 @@
 #include "graphics/pictures.h"
 #include "graphics/screen.h"
 #include "platform/pc.h"
-#include "sound/services.h"
 
-uint8_t MenuItem = 1;
 uint8_t LastKey = 1;
 uint8_t FireGrid[kFireRows * kFireColumns];
 
 namespace {
 
+// The selected item, 1 to kItemCount.
+constexpr int kItemCount = 7;
+uint8_t MenuItem = 1;
+
 // The window colour of the menu picture: the fire shows through exactly these pixels.
 constexpr uint8_t kFireWindow = 254;
 constexpr uint8_t kFireBase = 120;
-
-// Item 1..7 -> the first palette entry of its label's group.
-constexpr uint8_t kItemGroups[8] = {0, 16, 40, 24, 36, 20, 28, 32};
 
 uint8_t& Cell(int row, int column) {
     return FireGrid[kFireColumns * row + column];
@@ -62,13 +62,13 @@ void DrawFire() {
 
 // The items' boxes, found in the menu picture by their groups' entries. A finger is wider
 // than the gaps between the items, so a press a little beside an item is still on it.
-TouchBox itemBoxes[7];
+TouchBox itemBoxes[kItemCount];
 constexpr int kItemMargin = 6;
 
 // A tap on an item runs it: the arrows that bring the highlight there (up and down move two
 // items, left and right one), then Enter.
 void MenuTouched(int x, int y) {
-    const int item = BoxAt(itemBoxes, 7, x, y, kItemMargin) + 1;
+    const int item = BoxAt(itemBoxes, kItemCount, x, y, kItemMargin) + 1;
     if (item == 0) return;
     StoreMovesThenEnter(item - MenuItem, 2, pc::kScanDown, pc::kScanUp, pc::kScanRight,
                         pc::kScanLeft);
@@ -99,12 +99,77 @@ void ShowSlowMachineNotice() {
     pc::ReadKey();
 }
 
+// ---- The items ------------------------------------------------------------------------
+
+// The menu back after an item: its palette, the fire's window black, the item highlighted
+// (by the first palette entry of its label's group) and its picture.
 void RestoreMenu(uint8_t group) {
     SetPalette(MenuPalette);
     SetColour(kFireWindow, 0, 0, 0);
     HighlightItem(group);
     CopyToScreen(MenuBuffer);
 }
+
+// After a game: the menu's song again, the slow machine's notice over what the game left,
+// and the selection back on item 1.
+void RestoreAfterGame(uint8_t group) {
+    SetPalette(MenuPalette);
+    if (SoundMode == kSoundCard) PlaySong(MenuSong);
+    SetColour(kFireWindow, 0, 0, 0);
+    HighlightItem(group);
+    if (SlowMachine) ShowSlowMachineNotice();
+    CopyToScreen(MenuBuffer);
+    MenuItem = 1;
+    FlushKeys();
+}
+
+// The story screen borrowed all three buffers for its own pictures.
+void RestoreAfterStory(uint8_t group) {
+    ReloadPictures();
+    RestoreMenu(group);
+}
+
+// The story waits for a key of the menu's after its last picture.
+void ShowStoryToAKey() {
+    ShowStory();
+    pc::ReadKey();
+}
+
+// The hall of fame plays its own song; it leaves a cleared screen.
+void ShowHallWithItsSong() {
+    if (SoundMode == kSoundCard) {
+        StopSong(MenuSong);
+        PlaySong(HallSong);
+    }
+    ShowHallOfFame();
+    if (SoundMode == kSoundCard) {
+        StopSong(HallSong);
+        PlaySong(MenuSong);
+    }
+}
+
+// Quitting never comes back to the menu.
+void NoReturn(uint8_t) {}
+
+// The seven items in their order on the picture (two a row, 7 alone on the last): each
+// label's palette group, the screen the item runs, whether the menu clears what it leaves,
+// and how the menu comes back after it.
+struct Item {
+    uint8_t group;
+    void (*show)();
+    bool clear;
+    void (*restore)(uint8_t group);
+};
+constexpr Item kItems[kItemCount + 1] = {
+    {},
+    {16, PlayGame, false, RestoreAfterGame},         // PELAA
+    {40, SoundSettings, true, RestoreMenu},          // ÄÄNET
+    {24, ShowStoryToAKey, true, RestoreAfterStory},  // TARINA
+    {36, KeySetup, true, RestoreMenu},               // NÄPPÄIMET
+    {20, ShowCredits, true, RestoreMenu},            // TEKIJÄT
+    {28, QuitProgram, false, NoReturn},              // LOPETA
+    {32, ShowHallWithItsSong, false, RestoreMenu},   // KUNNIAN TAULU
+};
 
 }  // namespace
 
@@ -149,11 +214,13 @@ void MainMenu() {
     SlowMachine = 0;
     ClearScreen(0);
     SetPalette(MenuPalette);
-    HighlightItem(16);
+    HighlightItem(kItems[1].group);
     SetColour(kFireWindow, 0, 0, 0);
     for (uint8_t& cell : FireGrid) cell = 0;
     CopyToScreen(MenuBuffer);
-    for (int i = 0; i < 7; ++i) itemBoxes[i] = FindColourBox(MenuBuffer, kItemGroups[i + 1], 4);
+    for (int i = 0; i < kItemCount; ++i) {
+        itemBoxes[i] = FindColourBox(MenuBuffer, kItems[i + 1].group, 4);
+    }
     MenuItem = 1;
     uint8_t previous = 0;
     if (CardAvailable) PlaySong(MenuSong);
@@ -178,79 +245,28 @@ void MainMenu() {
                     MenuItem -= 2;
                 break;
             case pc::kScanRight:
-                if (MenuItem == 7)
+                if (MenuItem == kItemCount)
                     previous = 0;
                 else
                     MenuItem += 1;
                 break;
             case pc::kScanDown:
-                if (MenuItem >= 6)
+                if (MenuItem >= kItemCount - 1)
                     previous = 0;
                 else
                     MenuItem += 2;
                 break;
             case pc::kKeyEnter:
-            case pc::kKeySpace:
-                switch (MenuItem) {
-                    case 1:
-                        PlayGame();
-                        SetPalette(MenuPalette);
-                        if (SoundMode == kSoundCard) PlaySong(MenuSong);
-                        SetColour(kFireWindow, 0, 0, 0);
-                        HighlightItem(16);
-                        if (SlowMachine) ShowSlowMachineNotice();
-                        CopyToScreen(MenuBuffer);
-                        MenuItem = 1;
-                        previous = 0;
-                        FlushKeys();
-                        break;
-                    case 2:
-                        SoundSettings();
-                        ClearScreen(0);
-                        RestoreMenu(40);
-                        previous = 0;
-                        break;
-                    case 3:
-                        ShowStory();
-                        pc::ReadKey();
-                        ClearScreen(0);
-                        // The story screen borrowed all three buffers for its own pictures.
-                        ReloadPictures();
-                        RestoreMenu(24);
-                        previous = 0;
-                        break;
-                    case 4:
-                        KeySetup();
-                        ClearScreen(0);
-                        RestoreMenu(36);
-                        previous = 0;
-                        break;
-                    case 5:
-                        ShowCredits();
-                        ClearScreen(0);
-                        RestoreMenu(20);
-                        previous = 0;
-                        break;
-                    case 6:
-                        QuitProgram();
-                    case 7:
-                        if (SoundMode == kSoundCard) {
-                            StopSong(MenuSong);
-                            PlaySong(HallSong);
-                        }
-                        ShowHallOfFame();
-                        if (SoundMode == kSoundCard) {
-                            StopSong(HallSong);
-                            PlaySong(MenuSong);
-                        }
-                        // The hall of fame leaves a cleared screen; it is not cleared again.
-                        RestoreMenu(32);
-                        previous = 0;
-                        break;
-                }
+            case pc::kKeySpace: {
+                const Item& item = kItems[MenuItem];
+                item.show();
+                if (item.clear) ClearScreen(0);
+                item.restore(item.group);
+                previous = 0;
                 break;
+            }
         }
-        HighlightItem(kItemGroups[MenuItem]);
-        if (previous != 0) UnhighlightItem(kItemGroups[previous]);
+        HighlightItem(kItems[MenuItem].group);
+        if (previous != 0) UnhighlightItem(kItems[previous].group);
     }
 }

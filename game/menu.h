@@ -5,8 +5,8 @@
 // The main menu: the program's main loop, with the fire burning through the menu picture
 // and the seven items highlighted through the palette.
 //
-// Owns: MenuItem, LastKey, FireGrid. Used by: the start-up (MainMenu); the data generator
-// (SpreadFire, to see and measure its menu picture with the fire in it).
+// Owns: the selected item, LastKey, FireGrid. Used by: the start-up (MainMenu); the data
+// generator (SpreadFire, to see and measure its menu picture with the fire in it).
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,6 @@
 constexpr int kFireRows = 30;
 constexpr int kFireColumns = 115;
 
-extern uint8_t MenuItem;
 extern uint8_t LastKey;
 extern uint8_t FireGrid[kFireRows * kFireColumns];
 

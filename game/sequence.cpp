@@ -13,21 +13,23 @@
 #include "game/halloffame.h"
 #include "game/keys.h"
 #include "game/shutdown.h"
+#include "game/soundservices.h"
 #include "game/touch.h"
 #include "graphics/fonts.h"
 #include "graphics/palettes.h"
 #include "graphics/pictures.h"
 #include "graphics/screen.h"
 #include "platform/pc.h"
-#include "sound/services.h"
 
 uint8_t Sequence[kSequenceSteps];
 uint16_t GameScore = 0;
-uint16_t ShownStep = 1;
-uint16_t StepPasses = 0;
 uint8_t SlowMachine = 0;
 
 namespace {
+
+// The step the board shows (1..150), and the passes of the loop it has been shown for.
+uint16_t ShownStep = 1;
+uint16_t StepPasses = 0;
 
 constexpr uint8_t kLampCodes[4] = {kRedLamp, kGreenLamp, kBlueLamp, kYellowLamp};
 constexpr uint8_t kLitBoost = 15;
@@ -41,7 +43,7 @@ void BoardTouched(int x, int y) {
     if (lamp >= 0) StoreKeys(KeyLetters[lamp], 0);
 }
 
-constexpr uint8_t kScoreColour = 225;  // (0, 63, 0), its edges 226 = (0, 20, 0)
+constexpr uint8_t kScoreColour = 225;  // (0, 63, 0), its shade the next entry (0, 20, 0)
 constexpr uint8_t kScoreBoxColour = 254;
 
 // The 20 entries of a lamp in one run from its first entry, as the DOS program wrote them
@@ -161,8 +163,8 @@ void DrawGameScreen() {
     ClearScreen(0);
     SetPalette(BoardPalette);
     CopyToScreen(BoardBuffer);
-    SetColour(225, 0, 63, 0);
-    SetColour(226, 0, 20, 0);
+    SetColour(kScoreColour, 0, 63, 0);
+    SetColour(kScoreColour + 1, 0, 20, 0);
     DrawScore();
 }
 

@@ -4,8 +4,8 @@
 
 // The sequence game itself: the 150 steps, the countdown, the lamps, the judging of keys.
 //
-// Owns: Sequence, GameScore, ShownStep, StepPasses, SlowMachine. Used by: the menu (item 1,
-// and SlowMachine, which it shows and clears).
+// Owns: Sequence, GameScore, SlowMachine, and the step shown and its passes. Used by: the
+// menu (item 1, and SlowMachine, which it shows and clears).
 #pragma once
 
 #include <cstdint>
@@ -20,8 +20,6 @@ constexpr int kSequenceSteps = 150;
 // Steps 1..150 are indexes 0..149.
 extern uint8_t Sequence[kSequenceSteps];
 extern uint16_t GameScore;
-extern uint16_t ShownStep;
-extern uint16_t StepPasses;
 // Set when a pass overran its tick; the menu shows its notice and clears it.
 extern uint8_t SlowMachine;
 

@@ -4,15 +4,17 @@
 
 #include "game/shutdown.h"
 
+#include "game/soundservices.h"
 #include "graphics/pictures.h"
 #include "graphics/screen.h"
 #include "sound/kit.h"
-#include "sound/services.h"
 
 volatile uint16_t TickCount = 0;
-pc::InterruptHandler SavedTimerVector = nullptr;
 
 namespace {
+
+// The vector the hook replaced, put back on every way out.
+pc::InterruptHandler savedTimerVector = nullptr;
 
 constexpr const char* kQuitCredit = "Kiitos pelaamisesta! - Vapor Lynx & Kvarton\r\n";
 
@@ -24,26 +26,26 @@ bool timerHooked = false;
 void ShutdownMachine() {
     RestoreTimerVector();
     KitClose();
-    if (pc::VideoMode() != 3) SetVideoMode(3);
+    if (pc::VideoMode() != pc::kTextMode) SetVideoMode(pc::kTextMode);
 }
 
 }  // namespace
 
 void TimerTick() {
     TickCount = uint16_t(TickCount + 1);
-    pc::OutPort(0x20, 0x20);  // non-specific end of interrupt
+    pc::OutPort(pc::kInterruptControllerPort, pc::kEndOfInterrupt);
 }
 
 void HookTimer() {
-    SavedTimerVector = pc::GetVector(0x1C);
-    pc::SetVector(0x1C, TimerTick);
+    savedTimerVector = pc::GetVector(pc::kTimerTickVector);
+    pc::SetVector(pc::kTimerTickVector, TimerTick);
     timerHooked = true;
     pc::AddExitProc(ShutdownMachine);
 }
 
 void RestoreTimerVector() {
     if (!timerHooked) return;
-    pc::SetVector(0x1C, SavedTimerVector);
+    pc::SetVector(pc::kTimerTickVector, savedTimerVector);
     timerHooked = false;
 }
 
@@ -54,7 +56,7 @@ void ReleaseResources() {
 }
 
 void QuitProgram() {
-    SetVideoMode(3);
+    SetVideoMode(pc::kTextMode);
     pc::ConsoleWrite(kTitle);
     pc::ConsoleWrite(kQuitCredit);
     pc::ConsoleWrite("\r\n");

@@ -6,7 +6,7 @@
 // release of resources, quitting, and the exit procedure that every other way out runs.
 // It sits below the menu and the screens, which all may end the program or count ticks.
 //
-// Owns: TickCount, SavedTimerVector and whether the hook is in place.
+// Owns: TickCount, the saved timer vector and whether the hook is in place.
 // Used by: the start-up (HookTimer), the menu (QuitProgram), the game and the credits
 // (TickCount), the completion (ReleaseResources, RestoreTimerVector).
 #pragma once
@@ -18,7 +18,6 @@
 // Advanced by TimerTick about 18.2 times a second; the game sets it to 0 and reads it.
 // One 16-bit access each way, so it cannot tear.
 extern volatile uint16_t TickCount;
-extern pc::InterruptHandler SavedTimerVector;
 
 // The first line written at start and at quitting.
 constexpr const char* kTitle = "Kalvo Valley Reactor Alert\r\n";

@@ -10,11 +10,11 @@
 // Owns: the lit line while the screen runs (it starts from SoundMode each visit).
 #include "game/soundsettings.h"
 
+#include "game/soundservices.h"
 #include "game/touch.h"
 #include "graphics/fonts.h"
 #include "graphics/screen.h"
 #include "platform/pc.h"
-#include "sound/services.h"
 
 namespace {
 

@@ -9,16 +9,13 @@
 #include "game/keys.h"
 #include "game/menu.h"
 #include "game/shutdown.h"
+#include "game/soundservices.h"
 #include "game/touch.h"
 #include "graphics/datafiles.h"
 #include "graphics/pictures.h"
 #include "graphics/screen.h"
 #include "platform/pc.h"
 #include "sound/kit.h"
-#include "sound/services.h"
-
-const uint8_t NoSoundConfig[14] = {0x04, 0x00, 0x01, 0x00, 0xFF, 0xFF, 0xFF,
-                                   0xFF, 0xFF, 0xFF, 0x44, 0xAC, 0x00, 0x00};
 
 namespace {
 
@@ -62,26 +59,20 @@ void CheckFile(const char* name, uint32_t size) {
     pc::FileClose(handle);
 }
 
-void CheckDataFiles() {
-    pc::FileHandle handle;
-    if (pc::FileOpen(kSoundConfigFile, pc::OpenMode::Read, handle) != 0) {
+bool CheckDataFiles() {
+    SoundConfig config;
+    const int read = KitReadConfig(kSoundConfigFile, config);
+    if (read == kKitFileNotFound) {
         pc::BeginMessage();
         pc::ConsoleWrite(kNoConfig);
         pc::Exit(1);
     }
-    // A file shorter than 14 bytes cannot equal the no-sound record: the bytes that did not
-    // arrive count as different, and loading it into the kit later reports the short file.
-    uint8_t config[14] = {};
-    std::size_t got = 0;
-    pc::FileRead(handle, config, sizeof config, got);
-    pc::FileClose(handle);
-    CardAvailable = false;
-    for (std::size_t i = 0; i < sizeof config; ++i) {
-        if (i >= got || config[i] != NoSoundConfig[i]) CardAvailable = true;
-    }
+    // Only the no-sound record read whole means no card: a file the kit cannot read whole
+    // counts as a card, and loading it into the kit later reports what is wrong with it.
+    const bool card = read != kKitOk || !IsNoSoundConfig(config);
 
     // In table order; the sound files only when a card is configured.
-    const int checked = CardAvailable ? kDataFileCount : kPictureFileCount;
+    const int checked = card ? kDataFileCount : kPictureFileCount;
     for (int i = 0; i < checked; ++i) CheckFile(kDataFiles[i].name, kDataFiles[i].size);
 
     if (!AllocatePictureBuffers()) {
@@ -90,16 +81,17 @@ void CheckDataFiles() {
         pc::Exit(0);
     }
 
-    EnsureRecordFile("KVRA.HI");
-    EnsureRecordFile("KEYS");
+    EnsureRecordFile(kHallFile);
+    EnsureRecordFile(kKeysFile);
     BindPictureFiles();
+    return card;
 }
 
 void RunGame() {
     KitReset();
     pc::ConsoleWrite(kTitle);
     pc::ConsoleWrite(kStartCredit);
-    CheckDataFiles();
+    const bool card = CheckDataFiles();
     pc::SetBreakCheck(false);
     LoadHallOfFame();
     LoadKeyLetters();
@@ -109,9 +101,9 @@ void RunGame() {
     // Until the menu: the start's notices take any key, so any tap; the intro takes none.
     pc::SetPointerHandler(GoOnByTouch);
 
-    StartSound();
+    StartSound(card);
     FadeOut();
-    SetVideoMode(0x13);
+    SetVideoMode(pc::kGraphicsMode);
     ShowIntro();
     if (CardAvailable) LoadSounds();
     MainMenu();

@@ -5,15 +5,14 @@
 // The game program's start: the start-up sequence into the main menu, and the data-file
 // checks.
 //
-// Owns: NoSoundConfig. Used by: main().
+// Owns: nothing. Used by: main().
 #pragma once
 
 #include <cstdint>
 
-// The 14 bytes of SOUNDS.CFG that mean "no sound card".
-extern const uint8_t NoSoundConfig[14];
-
 // The whole start-up, then the main menu (which never returns).
 void RunGame();
-void CheckDataFiles();
+// Checks SOUNDS.CFG and the data files (the sound files only for a card), allocates the
+// picture buffers and makes the missing record files; true when SOUNDS.CFG names a card.
+bool CheckDataFiles();
 void CheckFile(const char* name, uint32_t size);

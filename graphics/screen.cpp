@@ -29,13 +29,13 @@ uint8_t* Screen() {
 }
 
 void SetPalette(const uint8_t* palette) {
-    pc::OutPort(kDacWriteIndex, 0);
-    for (int i = 0; i < kPaletteSize; ++i) pc::OutPort(kDacData, palette[i]);
+    pc::OutPort(pc::kDacWriteIndexPort, 0);
+    for (int i = 0; i < kPaletteSize; ++i) pc::OutPort(pc::kDacDataPort, palette[i]);
 }
 
 void WritePaletteRun(uint8_t first, const uint8_t* components, int count) {
-    pc::OutPort(kDacWriteIndex, first);
-    for (int i = 0; i < count; ++i) pc::OutPort(kDacData, components[i]);
+    pc::OutPort(pc::kDacWriteIndexPort, first);
+    for (int i = 0; i < count; ++i) pc::OutPort(pc::kDacDataPort, components[i]);
 }
 
 void CopyToScreen(const uint8_t* buffer) {
@@ -47,17 +47,17 @@ void ClearScreen(uint8_t colour) {
 }
 
 void SetColour(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
-    pc::OutPort(kDacWriteIndex, index);
-    pc::OutPort(kDacData, red);
-    pc::OutPort(kDacData, green);
-    pc::OutPort(kDacData, blue);
+    pc::OutPort(pc::kDacWriteIndexPort, index);
+    pc::OutPort(pc::kDacDataPort, red);
+    pc::OutPort(pc::kDacDataPort, green);
+    pc::OutPort(pc::kDacDataPort, blue);
 }
 
 void GetColour(uint8_t index, uint8_t& red, uint8_t& green, uint8_t& blue) {
-    pc::OutPort(kDacReadIndex, index);
-    red = pc::InPort(kDacData);
-    green = pc::InPort(kDacData);
-    blue = pc::InPort(kDacData);
+    pc::OutPort(pc::kDacReadIndexPort, index);
+    red = pc::InPort(pc::kDacDataPort);
+    green = pc::InPort(pc::kDacDataPort);
+    blue = pc::InPort(pc::kDacDataPort);
 }
 
 void FillRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, uint8_t colour) {

@@ -11,9 +11,11 @@
 
 #include <cstdint>
 
+#include "platform/pc.h"
+
 // 64000 bytes laid out like the screen: 320 palette indexes a row, 200 rows, top row first.
-constexpr int kScreenWidth = 320;
-constexpr int kScreenHeight = 200;
+constexpr int kScreenWidth = pc::kGraphicsWidth;
+constexpr int kScreenHeight = pc::kGraphicsHeight;
 constexpr int kFrameSize = kScreenWidth * kScreenHeight;
 using FrameBuffer = uint8_t[kFrameSize];
 
@@ -23,11 +25,6 @@ using Palette = uint8_t[kPaletteSize];
 
 // The visible frame of mode 13h: the first 64000 bytes of graphics memory.
 uint8_t* Screen();
-
-// The DAC ports, as the palette code reaches them.
-constexpr uint16_t kDacReadIndex = 0x3C7;
-constexpr uint16_t kDacWriteIndex = 0x3C8;
-constexpr uint16_t kDacData = 0x3C9;
 
 void SetPalette(const uint8_t* palette);  // all 256 entries from 768 bytes
 void CopyToScreen(const uint8_t* buffer);

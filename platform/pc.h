@@ -9,8 +9,9 @@
 // PC speaker, the console, files in the current directory, the run-time library's random
 // numbers and I/O error report, and program exit with exit procedures.
 //
-// Owns: the machine state (memories, DAC, vectors, keyboard buffer, clock) and the backend
-// chosen by KVRA_HOST (sdl, terminal or headless). Used by: graphics/, sound/, game/, setup/.
+// Owns: the machine state (memories, DAC, vectors, keyboard buffer, clock), kept in
+// platform/machine/; the host it is shown on is one of the host table's
+// (platform/hosts/). Used by: graphics/, sound/, game/, setup/, tools/.
 //
 // Time passes, and timer ticks reach the installed INT 1Ch handler, only inside the calls of
 // this header (every wait, key test, key read, delay, retrace wait, port read): one handler
@@ -24,14 +25,40 @@
 
 namespace pc {
 
+// ---- The machine's facts -----------------------------------------------------------------
+
+// Mode 13h's picture, 320x200 pixels of 256 colours, and the text mode's screen, 80x25
+// cells; the BIOS numbers of the two modes.
+constexpr int kGraphicsWidth = 320, kGraphicsHeight = 200;
+constexpr int kTextColumns = 80, kTextRows = 25;
+constexpr uint8_t kGraphicsMode = 0x13, kTextMode = 3;
+// The interrupt that the system timer's tick calls for the program: INT 1Ch.
+constexpr uint8_t kTimerTickVector = 0x1C;
+
+// The ports: the DAC's read index, write index and data (an entry changes only when its
+// third component arrives; then the index moves on by itself), the interrupt controller
+// (end of interrupt, accepted and ignored) and the input status register (bit 3: retrace
+// in progress).
+constexpr uint16_t kDacReadIndexPort = 0x3C7, kDacWriteIndexPort = 0x3C8, kDacDataPort = 0x3C9;
+constexpr uint16_t kInterruptControllerPort = 0x20, kInputStatusPort = 0x3DA;
+constexpr uint8_t kEndOfInterrupt = 0x20;  // the non-specific end of interrupt
+constexpr uint8_t kRetraceBit = 0x08;      // of the input status register
+
+// The headless host's own exit statuses (its contract, see the README): a script or a
+// variable that cannot be used, the time limit of KVRA_LIMIT_MS passed, a key awaited that
+// the script can never give, an until that ran out of time.
+constexpr int kHeadlessRefused = 123, kHeadlessTimeLimit = 124, kHeadlessScriptExhausted = 125,
+              kHeadlessUntilTimedOut = 126;
+
 // ---- Power on and exit -----------------------------------------------------------------
 
 enum class Program { Game, Setup };
 
 // Starts the machine: takes the command line (--help, --version and the window's options
-// end or shape the host, never the program), picks the backend from KVRA_HOST (default sdl
-// for the game, terminal for setup), reads the headless contract's variables, sets the text
-// mode 3 state. Called first thing in main().
+// end or shape the host, never the program), picks the host from KVRA_HOST (without it the
+// window for the game; for setup the window where there is a display, else the terminal),
+// reads the headless contract's variables, sets the text mode 3 state. Called first thing
+// in main().
 void Boot(Program program, int argc = 0, char** argv = nullptr);
 
 using ExitProc = void (*)();
@@ -62,14 +89,12 @@ constexpr int kNotOpen = 103;     // file not open
 // ---- Video: memory, DAC, retrace, BIOS ---------------------------------------------------
 
 constexpr std::size_t kGraphicsMemorySize = 65536;  // segment A000h; mode 13h shows 64000
-constexpr std::size_t kTextMemorySize = 4000;       // segment B800h: 80x25 char + attribute
+constexpr std::size_t kTextMemorySize = kTextColumns * kTextRows * 2;  // B800h: char + attribute
 
 uint8_t* GraphicsMemory();
 uint8_t* TextMemory();
 
-// Ports: 3C7h read index, 3C8h write index, 3C9h DAC data (an entry changes only when its
-// third component arrives; then the index moves on by itself), 20h interrupt controller
-// (end of interrupt, accepted and ignored), 3DAh input status (bit 3: retrace in progress).
+// The ports above; any other is accepted and ignored, and reads as FFh.
 void OutPort(uint16_t port, uint8_t value);
 uint8_t InPort(uint16_t port);
 
@@ -83,6 +108,26 @@ void SetVideoMode(uint8_t mode);
 uint8_t VideoMode();
 // BIOS cursor, 0-based; a row of 25 or more puts it out of sight.
 void SetCursorPosition(uint8_t column, uint8_t row);
+
+// ---- The text screen writer --------------------------------------------------------------
+
+// Cells written straight into the text memory, on 1-based columns and rows, at
+// (row - 1) * 160 + (column - 1) * 2, as the hardware lays them out: a column past 80 runs
+// on into the next row, and nothing is written past the end of the screen.
+void PutCell(int column, int row, uint8_t character, uint8_t attribute);
+void PutRun(int column, int row, uint8_t character, uint8_t attribute, int count);
+// Exactly `width` cells: the text, then spaces; a longer text is cut.
+void PutText(int column, int row, const char* text, uint8_t attribute, int width);
+// A coded text: 0 ends it, kCodedAttribute sets the attribute to the next byte, kCodedRun
+// writes the byte after the next one as many times as the next byte says, any other byte
+// is a character in the current attribute, which starts as 07h.
+constexpr uint8_t kCodedAttribute = 0xFF, kCodedRun = 0x7F;
+void PutCodedText(int column, int row, const uint8_t* coded);
+// Spaces in `attribute` over the rectangle, both corners included.
+void FillBlock(int left, int top, int right, int bottom, uint8_t attribute);
+// The BIOS cursor on the same columns and rows; row 26 puts it below the screen, out of
+// sight.
+void SetCursor(int column, int row);
 
 // ---- Timer -------------------------------------------------------------------------------
 
@@ -149,10 +194,11 @@ void SetPointerHandler(PointerHandler handler);
 // ---- Game pad ----------------------------------------------------------------------------
 
 // A game pad types into the keyboard buffer, as a joystick-to-keyboard driver did for DOS
-// games that knew only the keyboard: the d-pad and the left stick type the arrow keys
-// (repeating while held, as keys do), Start types Enter and Back types Esc. The four face
-// buttons type the characters the program sets here, given in the order of the colours the
-// buttons carry on the common layout: B red, A green, X blue, Y yellow (0: nothing).
+// games that knew only the keyboard (the driver is the hosts'): the d-pad and the left
+// stick type the arrow keys (repeating while held, as keys do), Start types Enter and Back
+// types Esc. The four face buttons type the characters the program sets here, given in the
+// order of the colours the buttons carry on the common layout: B red, A green, X blue, Y
+// yellow (0: nothing).
 void SetPadKeys(const uint8_t characters[4]);
 // While spelling is on, the pad spells a line of text instead: up and down change the
 // letter being spelled, the last on the line (A to Z and a blank, typed as Backspace and the

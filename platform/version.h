@@ -6,7 +6,7 @@
 // from here. The Debian package's changelog and the metainfo's newest release name the same
 // version (the package's test compares them).
 //
-// Owns: the version number and the licence lines. Used by: platform/options.cpp,
+// Owns: the version number and the licence lines. Used by: platform/hosts/shared/options.cpp,
 // CMakeLists.txt.
 #pragma once
 

@@ -10,7 +10,7 @@
 // Owns: nothing of its own. Uses: the stand-in PC, the sound kit's configuration part and
 // the configuration dialog.
 #include "platform/pc.h"
-#include "sound/configdialog.h"
+#include "setup/configdialog.h"
 #include "sound/kit.h"
 
 namespace {
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
 
     const int result = KitConfigure();
 
-    pc::SetVideoMode(3);
+    pc::SetVideoMode(pc::kTextMode);
     WriteLine("Kalvo \x84\x84nien asennus.");
     if (result == 1) {
         error = KitSaveConfig(kSoundConfigFile);

@@ -3,9 +3,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 // SOUNDS.CFG: the kit's configuration as seven little-endian 16-bit fields, 14 bytes with no
-// header, read by the game and written by the setup program.
+// header, read by the game and written by the setup program; the one reader of the file,
+// which the game's start-up also asks whether it names a card.
 //
-// Owns: KitConfig. Used by: the game's sound services, the setup program.
+// Owns: KitConfig. Used by: the game's start-up and sound services, the setup program.
 #include <cstddef>
 
 #include "platform/pc.h"
@@ -18,7 +19,14 @@ int KitSetDefaults() {
     return kKitOk;
 }
 
-int KitLoadConfig(const char* fileName) {
+bool IsNoSoundConfig(const SoundConfig& c) {
+    const SoundConfig& n = kNoSoundConfig;
+    return c.deviceNumber == n.deviceNumber && c.cardType == n.cardType && c.port == n.port &&
+           c.irq == n.irq && c.dma == n.dma && c.mixRate == n.mixRate &&
+           c.outputMode == n.outputMode;
+}
+
+int KitReadConfig(const char* fileName, SoundConfig& config) {
     pc::FileHandle handle;
     if (pc::FileOpen(fileName, pc::OpenMode::Read, handle) != 0) return kKitFileNotFound;
     uint16_t fields[7];
@@ -37,14 +45,18 @@ int KitLoadConfig(const char* fileName) {
     }
     // Only a file read whole takes effect: a short one leaves the configuration as it was.
     if (pc::FileClose(handle) != 0) return kKitInvalidFileHandle;
-    KitConfig.deviceNumber = int16_t(fields[0]);
-    KitConfig.cardType = int16_t(fields[1]);
-    KitConfig.port = int16_t(fields[2]);
-    KitConfig.irq = int16_t(fields[3]);
-    KitConfig.dma = int16_t(fields[4]);
-    KitConfig.mixRate = fields[5];
-    KitConfig.outputMode = fields[6];
+    config.deviceNumber = int16_t(fields[0]);
+    config.cardType = int16_t(fields[1]);
+    config.port = int16_t(fields[2]);
+    config.irq = int16_t(fields[3]);
+    config.dma = int16_t(fields[4]);
+    config.mixRate = fields[5];
+    config.outputMode = fields[6];
     return kKitOk;
+}
+
+int KitLoadConfig(const char* fileName) {
+    return KitReadConfig(fileName, KitConfig);
 }
 
 int KitSaveConfig(const char* fileName) {

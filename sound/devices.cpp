@@ -11,6 +11,8 @@
 // installed is the machine's to say (pc.h); the No Sound device is always present.
 #include "sound/devices.h"
 
+#include <iterator>
+
 #include "platform/pc.h"
 #include "sound/kiterrors.h"
 #include "sound/mixer.h"
@@ -85,7 +87,7 @@ int Detect(int* present) {
     if (!present) return kKitInvalidArguments;
     const pc::SoundCard card = MachineCard(kDevice);
     *present = card.present ? 1 : 0;
-    if (card.present && kDevice != 4) {
+    if (card.present && kDevice != kNoSoundDevice) {
         ports[kDevice] = card.port;
         irqs[kDevice] = card.irq;
         dmas[kDevice] = card.dma;
@@ -120,28 +122,35 @@ int Close() {
 
 // ---- The five records ---------------------------------------------------------------------
 
-#define KVRA_DEVICE(n, cards, steps, portList, portCount, modes)                             \
-    {                                                                                        \
-        cards, int(sizeof cards / sizeof cards[0]), steps, &ports[n], &irqs[n], &dmas[n],    \
-            &cardTypes[n], portList, portCount, modes, Detect<n>, Init<n>, Close<n>,         \
-            MixerSetMasterVolume, MixerSetAmplification, MixerPlaySound, MixerSetInstrument, \
-            MixerSetPanning, MixerAddInstrument, MixerRemoveInstrument                       \
+#define KVRA_DEVICE(n, cards, steps, portList, portCount, modes)                            \
+    {                                                                                       \
+        cards, int(std::size(cards)), steps, &ports[n], &irqs[n], &dmas[n], &cardTypes[n],  \
+            portList, portCount, modes, Detect<n>, Init<n>, Close<n>, MixerSetMasterVolume, \
+            MixerSetAmplification, MixerPlaySound, MixerSetInstrument, MixerSetPanning,     \
+            MixerAddInstrument, MixerRemoveInstrument                                       \
     }
 
 namespace {
-const SoundDevice kGus = KVRA_DEVICE(0, kGusCards, 0x11, kGusPorts, 6, 0x0B);
-const SoundDevice kPas = KVRA_DEVICE(1, kPasCards, 0x3F, kPasPorts, 4, 0x0F);
-const SoundDevice kWss = KVRA_DEVICE(2, kWssCards, 0x3F, kWssPorts, 4, 0x0F);
-const SoundDevice kSb = KVRA_DEVICE(3, kSbCards, 0x3F, kSbPorts, 6, 0x0F);
-const SoundDevice kNoSound = KVRA_DEVICE(4, kNoSoundCards, 0x00, nullptr, 0, 0x00);
+// The UltraSound mixes in its own hardware: no IRQ, DMA or rate to ask, and no 8-bit mode.
+const SoundDevice kGus =
+    KVRA_DEVICE(0, kGusCards, kAskPort | kAskMode, kGusPorts, int(std::size(kGusPorts)),
+                kModeMono | kModeStereo | kMode16Bit);
+const SoundDevice kPas = KVRA_DEVICE(1, kPasCards, kAskAll | kStepsBit5, kPasPorts,
+                                     int(std::size(kPasPorts)), kModesAll);
+const SoundDevice kWss = KVRA_DEVICE(2, kWssCards, kAskAll | kStepsBit5, kWssPorts,
+                                     int(std::size(kWssPorts)), kModesAll);
+const SoundDevice kSb =
+    KVRA_DEVICE(3, kSbCards, kAskAll | kStepsBit5, kSbPorts, int(std::size(kSbPorts)), kModesAll);
+const SoundDevice kNoSound = KVRA_DEVICE(4, kNoSoundCards, 0, nullptr, 0, 0);
 
 // Starting a card that the machine does not have fails as the hardware would.
 template <int kDevice>
 int Init(uint16_t mixRate, uint16_t outputMode) {
     if (!MachineCard(kDevice).present) return kKitHardwareFailure;
     const uint16_t modes = KitDevices[kDevice]->outputModes;
-    const uint16_t mode = DeviceMode(modes ? modes : 0x0F, outputMode);
-    return MixerStart(mixRate, mode & kModeMono ? 1 : 2, mode & kMode8Bit ? 8 : 16, kDevice != 4);
+    const uint16_t mode = DeviceMode(modes ? modes : kModesAll, outputMode);
+    return MixerStart(mixRate, mode & kModeMono ? 1 : 2, mode & kMode8Bit ? 8 : 16,
+                      kDevice != kNoSoundDevice);
 }
 }  // namespace
 

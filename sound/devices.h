@@ -11,11 +11,14 @@
 
 #include <cstdint>
 
-// Steps the dialog asks for a device.
+// Steps the dialog asks for a device. Bit 5 is set in the records of the three cards that
+// take every setting and asked for by no step.
 constexpr uint16_t kAskPort = 0x01, kAskIrq = 0x02, kAskDma = 0x04, kAskRate = 0x08,
-                   kAskMode = 0x10;
+                   kAskMode = 0x10, kStepsBit5 = 0x20;
+constexpr uint16_t kAskAll = kAskPort | kAskIrq | kAskDma | kAskRate | kAskMode;
 // Output-mode bits.
 constexpr uint16_t kModeMono = 1, kModeStereo = 2, kMode8Bit = 4, kMode16Bit = 8;
+constexpr uint16_t kModesAll = kModeMono | kModeStereo | kMode8Bit | kMode16Bit;
 
 struct SoundDevice {
     // Settings, as the kit sets them up at program start; DeviceDetect may change the
@@ -46,6 +49,7 @@ struct SoundDevice {
 };
 
 constexpr int kDeviceCount = 5;
+constexpr int kNoSoundDevice = 4;
 // 0 Gravis UltraSound, 1 Pro Audio Spectrum, 2 Windows Sound System, 3 Sound Blaster,
 // 4 No Sound.
 extern const SoundDevice* const KitDevices[kDeviceCount];

@@ -113,7 +113,7 @@ int KitClose() {
 void KitError(int code) {
     lastError = code;
     const int closeError = KitClose();
-    pc::SetVideoMode(3);
+    pc::SetVideoMode(pc::kTextMode);
     // A card that does not answer is mended by choosing another in the sound setup.
     pc::BeginMessage(closeError == 0 && code == kKitHardwareFailure ? pc::MessageAbout::SoundCard
                                                                     : pc::MessageAbout::Failure);

@@ -29,6 +29,10 @@ struct SoundConfig {
 extern SoundConfig KitConfig;
 // The file the setup program saves it in, in the game folder, and the game reads.
 constexpr const char* kSoundConfigFile = "SOUNDS.CFG";
+// What the setup program saves when No Sound is chosen: the game plays through a card only
+// when SOUNDS.CFG holds anything else.
+constexpr SoundConfig kNoSoundConfig = {kNoSoundDevice, 1, -1, -1, -1, 44100, 0};
+bool IsNoSoundConfig(const SoundConfig& config);
 
 extern const SoundDevice* KitSoundDevice;
 extern int KitEmsPresent;
@@ -38,6 +42,9 @@ struct KitModule;  // a loaded module, opaque to the programs
 // Resets the error state and the five devices' settings (program start).
 void KitReset();
 int KitSetDefaults();
+// SOUNDS.CFG into `config`, taken whole or not at all (a file that ends early changes
+// nothing): 0, or the kit's code of the failure. KitLoadConfig reads it into KitConfig.
+int KitReadConfig(const char* fileName, SoundConfig& config);
 int KitLoadConfig(const char* fileName);
 int KitSaveConfig(const char* fileName);
 int KitDetect(int* deviceNumber);

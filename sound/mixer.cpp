@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
+#include "platform/machine/audio.h"
 #include "platform/pc.h"
 #include "sound/gain.h"
 #include "sound/kiterrors.h"

@@ -3,22 +3,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 // The generator's check: the files read back, their sizes, and the pictures' and songs'
-// figures (check_pictures.cpp, check_songs.cpp).
+// figures (check_pictures.cpp, check_songs.cpp), each a line of the report (figure.cpp).
 #include "check.h"
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-
-void Figure(Report& report, bool ok, const char* format, ...) {
-    std::printf("%s ", ok ? "  ok" : "MISS");
-    va_list args;
-    va_start(args, format);
-    std::vprintf(format, args);
-    va_end(args);
-    std::printf("\n");
-    if (!ok) ++report.misses;
-}
 
 bool CheckDataFiles(const std::string& folder) {
     FolderFiles files;

@@ -396,8 +396,8 @@ uint32_t CodedSize(const Canvas& canvas) {
     return size;
 }
 
-Bytes EncodeCanvas(const Canvas& canvas, uint32_t size, const char* name) {
-    return EncodePicture(canvas.pixels, size, name);
+Bytes EncodeCanvas(const Canvas& canvas, int file) {
+    return EncodePicture(canvas.pixels, file);
 }
 
 bool WritePng(const std::string& path, const uint8_t* pixels, const uint8_t* palette, int scale) {
@@ -478,31 +478,25 @@ void PaintFire(uint8_t* picture) {
 }
 
 bool WritePicturePngs(const std::string& folder, const std::vector<std::string>& only) {
-    struct Shown {
-        const char* name;
-        int file;
-        Bytes (*make)();
-    };
-    const Shown shown[] = {
-        {"pict1", kPict1, MakeBoardPicture},       {"pict2", kPict2, MakeMenuPicture},
-        {"pict3", kPict3, MakeCreditsPicture},     {"pict5", kPict5, MakeIntroPicture},
-        {"pict6", kPict6, MakeEndPicture},         {"pict7", kPict7, MakeStoryPicture},
-        {"pict8", kPict8, MakeSecondStoryPicture},
-    };
     std::vector<uint8_t> picture(kFrameSize);
-    for (const Shown& s : shown) {
-        const char* file = kDataFiles[s.file].name;
-        if (!only.empty() && std::find(only.begin(), only.end(), file) == only.end()) continue;
-        DecodeFile(s.file, s.make(), picture.data());
-        if (s.file == kPict2) {
+    for (int file = 0; file < kPictureFileCount; ++file) {
+        const std::string name = kDataFiles[file].name;
+        if (!only.empty() && std::find(only.begin(), only.end(), name) == only.end()) continue;
+        DecodeFile(file, MakeDataFile(file), picture.data());
+        if (file == kPict2) {
             BurnFire(200);
             PaintFire(picture.data());
         }
         uint8_t palette[kPaletteSize];
         // The menu with item 1 selected, as it opens.
-        ShownPalette(s.file, palette, 16);
+        ShownPalette(file, palette, 16);
+        // PICT.1 as pict1.png, and so on.
+        std::string png;
+        for (char c : name) {
+            if (c != '.') png += char(std::tolower(static_cast<unsigned char>(c)));
+        }
         for (int scale : {1, 3}) {
-            std::string path = folder + "/" + s.name + (scale == 1 ? "" : "x3") + ".png";
+            std::string path = folder + "/" + png + (scale == 1 ? "" : "x3") + ".png";
             if (!WritePng(path, picture.data(), palette, scale)) return false;
         }
     }

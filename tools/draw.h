@@ -22,8 +22,8 @@
 #include "generator.h"
 #include "graphics/screen.h"
 
-constexpr int kCanvasWidth = 320;
-constexpr int kCanvasHeight = 200;
+constexpr int kCanvasWidth = kScreenWidth;
+constexpr int kCanvasHeight = kScreenHeight;
 
 struct Canvas {
     uint8_t pixels[kCanvasWidth * kCanvasHeight];
@@ -182,9 +182,9 @@ int TowerHeight(int footHalf);
 // The number of bytes the generator's run-length coder (EncodePicture) makes of the
 // canvas, so a maker can tune its detail to its file's budget.
 uint32_t CodedSize(const Canvas& canvas);
-// Codes the canvas into a file of exactly `size` bytes (EncodePicture, which ends the
+// Codes the canvas into the table's file `file` at its size (EncodePicture, which ends the
 // generator when it does not fit).
-Bytes EncodeCanvas(const Canvas& canvas, uint32_t size, const char* name);
+Bytes EncodeCanvas(const Canvas& canvas, int file);
 // Writes a 320x200 picture through a 768-byte palette (6-bit levels) as a PNG, each pixel
 // `scale` times enlarged. False when the file cannot be written.
 bool WritePng(const std::string& path, const uint8_t* pixels, const uint8_t* palette,

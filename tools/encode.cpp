@@ -6,15 +6,18 @@
 #include <cstdlib>
 
 #include "generator.h"
+#include "graphics/datafiles.h"
+#include "graphics/screen.h"
 
-Bytes EncodePicture(const uint8_t* pixels, uint32_t size, const char* name) {
+Bytes EncodePicture(const uint8_t* pixels, int file) {
+    const auto [name, size] = kDataFiles[file];
     Bytes out;
-    for (int y = 0; y < 200; ++y) {
-        const uint8_t* row = pixels + y * 320;
+    for (int y = 0; y < kScreenHeight; ++y) {
+        const uint8_t* row = pixels + y * kScreenWidth;
         int x = 0;
-        while (x < 320) {
+        while (x < kScreenWidth) {
             int run = 1;
-            while (x + run < 320 && run < 63 && row[x + run] == row[x]) ++run;
+            while (x + run < kScreenWidth && run < 63 && row[x + run] == row[x]) ++run;
             // A value of C0h or above can only be stored as a run.
             if (run == 1 && row[x] < 0xC0) {
                 out.push_back(row[x]);

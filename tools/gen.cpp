@@ -15,7 +15,7 @@
 #include "draw.h"
 #include "generator.h"
 #include "graphics/datafiles.h"
-#include "platform/icon.h"
+#include "platform/hosts/shared/icon.h"
 #include "seeds.h"
 
 // kvra_gen --icons FOLDER SIZE...: the game's icon as FOLDER/kvra-N.png at each size (the
@@ -32,24 +32,17 @@ static bool WriteIcons(const std::string& folder, const std::vector<int>& sizes,
     return true;
 }
 
-// The maker of each file, in the order of the table.
-using Maker = Bytes (*)();
-static const Maker kMakers[] = {
-    MakeBoardPicture,
-    MakeMenuPicture,
-    MakeCreditsPicture,
-    MakeIntroPicture,
-    MakeEndPicture,
-    MakeStoryPicture,
-    MakeSecondStoryPicture,
-    MakeBeepSample,
-    MakeIntroSample,
-    [] { return MakeSong(1); },
-    [] { return MakeSong(2); },
-    [] { return MakeSong(3); },
-    [] { return MakeSong(4); },
-};
-static_assert(sizeof kMakers / sizeof kMakers[0] == kDataFileCount, "a maker for every file");
+Bytes MakeDataFile(int file) {
+    switch (file) {
+#define KVRA_MAKE_DATA_FILE(id, name, size, maker) \
+    case id:                                       \
+        return maker;
+        KVRA_DATA_FILES(KVRA_MAKE_DATA_FILE)
+#undef KVRA_MAKE_DATA_FILE
+    }
+    std::fprintf(stderr, "kvra_gen: no data file %d\n", file);
+    std::exit(1);
+}
 
 static void WriteFile(const std::string& folder, const DataFile& file, const Bytes& bytes) {
     const char* name = file.name;
@@ -96,6 +89,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string folder = argv[1];
-    for (int id = 0; id < kDataFileCount; ++id) WriteFile(folder, kDataFiles[id], kMakers[id]());
+    for (int id = 0; id < kDataFileCount; ++id) WriteFile(folder, kDataFiles[id], MakeDataFile(id));
     return 0;
 }

@@ -3,13 +3,17 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 // The data generator: each maker returns one data file's bytes at its exact size, the size
-// of the data-file table (graphics/datafiles.h), which gen.cpp holds every file to.
+// of the data-file table (graphics/datafiles.h), which names each file's maker and which
+// gen.cpp holds every file to.
 //
-// Used by: tools/gen.cpp, which writes the 13 files into the game folder.
+// Used by: tools/gen.cpp, which writes the 13 files into the game folder; the pictures'
+// and the check's PNGs, the fuzz seeds and the music tests.
 #pragma once
 
 #include <cstdint>
 #include <vector>
+
+#include "graphics/datafiles.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -24,6 +28,10 @@ Bytes MakeBeepSample();          // SND.1
 Bytes MakeIntroSample();         // SND.2
 Bytes MakeSong(int number);      // SONG.1 .. SONG.4
 
-// Run-length codes a 320x200 picture and pads it with zeros to exactly `size` bytes; ends
-// the generator with a message when the coded picture does not fit.
-Bytes EncodePicture(const uint8_t* pixels, uint32_t size, const char* name);
+// The file of the table's place `file` (a DataFileId), by its maker there.
+Bytes MakeDataFile(int file);
+
+// Run-length codes a 320x200 picture and pads it with zeros to exactly the size of the
+// table's file `file`; ends the generator with a message when the coded picture does not
+// fit.
+Bytes EncodePicture(const uint8_t* pixels, int file);

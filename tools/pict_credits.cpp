@@ -203,5 +203,5 @@ Bytes MakeCreditsPicture() {
     Tower(canvas, 292, kHorizon, 18);
     Hall(canvas);
     Lake(canvas);
-    return EncodeCanvas(canvas, 9924, "PICT.3");
+    return EncodeCanvas(canvas, kPict3);
 }

@@ -258,5 +258,5 @@ Bytes MakeEndPicture() {
     DrawTower(canvas, 262, 150, 22);
     DrawBlast(canvas);
     DrawWords(canvas);
-    return EncodeCanvas(canvas, 27989, "PICT.6");
+    return EncodeCanvas(canvas, kPict6);
 }

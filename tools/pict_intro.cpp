@@ -123,5 +123,5 @@ Bytes MakeIntroPicture() {
         return -1;
     });
     RecolourRows(canvas, 0, y - 4, 320, y + 18, kSpare, kGlow, 1.0, 0.62);
-    return EncodeCanvas(canvas, 7747, "PICT.5");
+    return EncodeCanvas(canvas, kPict5);
 }

@@ -262,5 +262,5 @@ Bytes MakeMenuPicture() {
     DrawTitle(canvas);
     DrawFirePlate(canvas);
     DrawLabels(canvas);
-    return EncodeCanvas(canvas, 7029, "PICT.2");
+    return EncodeCanvas(canvas, kPict2);
 }

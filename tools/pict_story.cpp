@@ -419,12 +419,12 @@ Bytes MakeStoryPicture() {
     static Canvas canvas;
     Clear(canvas, 0);
     DrawValley(canvas);
-    return EncodeCanvas(canvas, 7925, "PICT.7");
+    return EncodeCanvas(canvas, kPict7);
 }
 
 Bytes MakeSecondStoryPicture() {
     static Canvas canvas;
     Clear(canvas, 0);
     DrawControlRoom(canvas);
-    return EncodeCanvas(canvas, 4256, "PICT.8");
+    return EncodeCanvas(canvas, kPict8);
 }

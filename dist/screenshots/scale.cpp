@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/blit.h"
+#include "platform/hosts/sdl/blit.h"
 
 namespace {
 

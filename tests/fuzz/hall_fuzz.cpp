@@ -6,7 +6,7 @@
 // the table in use always passes both checks, and no name is drawn past its field.
 #include "game/halloffame.h"
 #include "game/hallscreen.h"
-#include "platform/backend.h"
+#include "platform/machine/backend.h"
 #include "tests/fuzz/fuzz.h"
 
 namespace {

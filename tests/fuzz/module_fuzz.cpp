@@ -4,7 +4,7 @@
 
 // The kit's module loader on any SONG file, through the kit's own operations: loaded,
 // played for a few blocks through the mixer, stopped and freed.
-#include "platform/audio.h"
+#include "platform/machine/audio.h"
 #include "sound/kit.h"
 #include "sound/mixer.h"
 #include "tests/fuzz/fuzz.h"

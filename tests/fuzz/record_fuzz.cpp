@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/script.h"
-#include "platform/ownfiles.h"
-#include "platform/record.h"
+#include "platform/machine/ownfiles.h"
+#include "platform/machine/record.h"
+#include "platform/machine/script.h"
 #include "tests/fuzz/fuzz.h"
 
 namespace {

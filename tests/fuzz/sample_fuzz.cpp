@@ -7,7 +7,7 @@
 // begins with the settings (seeds.h of the generator tells the layout).
 #include <vector>
 
-#include "platform/audio.h"
+#include "platform/machine/audio.h"
 #include "sound/kit.h"
 #include "sound/mixer.h"
 #include "sound/readfile.h"

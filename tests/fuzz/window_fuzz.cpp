@@ -7,7 +7,7 @@
 // the same settings.
 #include <string>
 
-#include "platform/windowsettings.h"
+#include "platform/hosts/shared/windowsettings.h"
 #include "tests/fuzz/fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

@@ -124,6 +124,27 @@ TEST(StartUp, NoSoundConfigWithTrailingBytesNeedsNoSoundFiles) {
     EXPECT_TRUE(result.Events("module-start").empty());
 }
 
+// Only the no-sound record read whole means no card: a file that differs from it in any
+// field, or ends before its last one, names a card, whose sound files the start checks.
+TEST(StartUp, AnythingButTheWholeNoSoundRecordNeedsTheSoundFiles) {
+    const std::vector<uint8_t> noSound(kvratest::kNoSoundConfig, kvratest::kNoSoundConfig + 14);
+    std::vector<std::vector<uint8_t>> configs;
+    for (std::size_t field = 0; field < 7; ++field) {
+        configs.push_back(noSound);
+        configs.back()[2 * field + 1] ^= 0x10;
+    }
+    configs.emplace_back(noSound.begin(), noSound.end() - 1);
+    configs.push_back({noSound[0]});
+    for (const std::vector<uint8_t>& config : configs) {
+        SCOPED_TRACE(kvratest::Hex(config));
+        GameDir dir(true, config);
+        dir.Remove("SND.1");
+        auto result = kvratest::Run(dir, "kvra", "");
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.out, Missing("SND.1"));
+    }
+}
+
 TEST(StartUp, MissingRecordFilesAreCreated) {
     GameDir dir;
     ASSERT_FALSE(dir.Exists("KVRA.HI"));

@@ -26,8 +26,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/textmode.h"
+#include "platform/hosts/shared/textmode.h"
+#include "platform/machine/cp437.h"
 #include "tests/support/kvratest.h"
 
 // Last: Xlib's macros (None, Status, True) would break the headers above.

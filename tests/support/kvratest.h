@@ -199,6 +199,20 @@ class Folder {
     std::filesystem::path old_;
 };
 
+// A cell of the text screen, 1-based as the text screen writer counts: its character and
+// its attribute; and the characters of `count` cells of a row from `column`.
+inline uint8_t CharAt(int column, int row) {
+    return pc::TextMemory()[(row - 1) * pc::kTextColumns * 2 + (column - 1) * 2];
+}
+inline uint8_t AttrAt(int column, int row) {
+    return pc::TextMemory()[(row - 1) * pc::kTextColumns * 2 + (column - 1) * 2 + 1];
+}
+inline std::string RowText(int column, int row, int count) {
+    std::string s;
+    for (int i = 0; i < count; ++i) s += char(CharAt(column + i, row));
+    return s;
+}
+
 // Boots the machine headless in the current folder with `script` as KVRA_KEYS and the
 // trace in .trace there.
 inline void BootHeadless(const std::string& script, const char* limitMs = nullptr,

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/palettes.h"
-#include "platform/backend.h"
+#include "platform/machine/backend.h"
 #include "platform/pc.h"
 
 namespace {

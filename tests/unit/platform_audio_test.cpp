@@ -16,7 +16,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/audio.h"
+#include "platform/machine/audio.h"
 #include "tests/support/kvratest.h"
 
 using namespace kvratest;

@@ -10,7 +10,7 @@
 
 #include <filesystem>
 
-#include "platform/sdl/compose_cache.h"
+#include "platform/hosts/sdl/compose_cache.h"
 #include "tests/support/kvratest.h"
 
 namespace {

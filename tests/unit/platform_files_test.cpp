@@ -18,7 +18,7 @@
 #include <functional>
 #include <map>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "tests/support/kvratest.h"
 
 using namespace kvratest;

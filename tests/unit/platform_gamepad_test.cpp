@@ -7,9 +7,9 @@
 // on focus loss and unplugging, and the spelling of a name.
 #include <gtest/gtest.h>
 
-#include "platform/backend.h"
-#include "platform/gamepad.h"
-#include "platform/machine.h"
+#include "platform/hosts/shared/gamepad.h"
+#include "platform/machine/backend.h"
+#include "platform/machine/machine.h"
 #include "tests/support/kvratest.h"
 
 using namespace kvratest;

@@ -16,9 +16,9 @@
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
-#include "platform/backend.h"
-#include "platform/gamepad.h"
-#include "platform/headless/script.h"
+#include "platform/hosts/shared/gamepad.h"
+#include "platform/machine/backend.h"
+#include "platform/machine/script.h"
 #include "tests/support/kvratest.h"
 
 using namespace kvratest;

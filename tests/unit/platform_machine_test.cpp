@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/backend.h"
-#include "platform/cp437.h"
-#include "platform/machine.h"
+#include "platform/machine/backend.h"
+#include "platform/machine/cp437.h"
+#include "platform/machine/machine.h"
 #include "tests/support/kvratest.h"
 
 using namespace kvratest;

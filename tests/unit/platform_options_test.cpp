@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/options.h"
-#include "platform/windowsettings.h"
+#include "platform/hosts/shared/options.h"
+#include "platform/hosts/shared/windowsettings.h"
+#include "platform/machine/backend.h"
 #include "tests/support/kvratest.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <csignal>
 #include <filesystem>
 
-#include "platform/ownfiles.h"
+#include "platform/machine/ownfiles.h"
 #include "tests/support/kvratest.h"
 
 using namespace kvratest;

@@ -10,8 +10,8 @@
 
 #include <cmath>
 
-#include "platform/backend.h"
-#include "platform/machine.h"
+#include "platform/machine/backend.h"
+#include "platform/machine/machine.h"
 #include "tests/support/kvratest.h"
 
 using namespace kvratest;

@@ -11,7 +11,7 @@
 #include <csignal>
 #include <filesystem>
 
-#include "platform/record.h"
+#include "platform/machine/record.h"
 #include "tests/support/kvratest.h"
 
 using namespace kvratest;

@@ -9,8 +9,8 @@
 
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/textmode.h"
+#include "platform/hosts/shared/textmode.h"
+#include "platform/machine/backend.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "game/soundservices.h"
 #include "sound/kit.h"
 #include "sound/mixer.h"
-#include "sound/services.h"
 #include "tests/support/kvratest.h"
 
 using namespace kvratest;
@@ -468,17 +468,16 @@ TEST_F(Mix, SaturatesOnceAfterSummingIn32Bits) {
 // The services' LoadSample ends the program through KitError past 65519 bytes; the
 // message goes to standard output, which the dying child sends to standard error here.
 TEST_F(Mix, SampleFilesUpTo65519BytesLoad) {
-    CardAvailable = true;
     WriteFile("SOUNDS.CFG",
               std::string("\x04\x00\x01\x00\xFF\xFF\xFF\xFF\xFF\xFF\x22\x56\x00\x00", 14));
-    StartSound();
+    StartSound(true);
     EXPECT_EQ(SoundMode, kSoundCard);
     WriteFile("BIG.SND", std::string(65519, '\x80'));
     EXPECT_NE(LoadSample("BIG.SND"), 0);
     WriteFile("BIG.SND", std::string(65520, '\x80'));
     EXPECT_EXIT((dup2(2, 1), LoadSample("BIG.SND")), ::testing::ExitedWithCode(0),
                 "KALVO Error: Invalid instrument in module");
-    CardAvailable = false;
+    StartSound(false);
 }
 
 // ---- Modules --------------------------------------------------------------------------------

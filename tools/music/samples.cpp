@@ -37,7 +37,7 @@ static void Fade(std::vector<double>& wave, size_t in, size_t out) {
 
 // A short round blip: a sine with a soft octave, dropping a little in pitch as it dies.
 Bytes MakeBeepSample() {
-    std::vector<double> wave(770);
+    std::vector<double> wave(kDataFiles[kSnd1].size);
     double phase = 0;
     for (size_t i = 0; i < wave.size(); ++i) {
         double t = double(i) / kEffectRate;
@@ -55,7 +55,7 @@ Bytes MakeBeepSample() {
 // The waves are summed from their harmonics, each fading out over the last 800 Hz below the
 // Nyquist limit, so the sweep neither aliases nor clicks as a harmonic drops out.
 Bytes MakeIntroSample() {
-    std::vector<double> wave(13318);
+    std::vector<double> wave(kDataFiles[kSnd2].size);
     const double seconds = double(wave.size()) / kEffectRate;
     constexpr double kWidth = 0.3;  // the pulse's duty: a reedy, nasal buzz
     constexpr double kLimit = 4200.0;

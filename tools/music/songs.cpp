@@ -5,18 +5,19 @@
 // MakeSong: the song files SONG.1 to SONG.4 at their exact sizes.
 #include "songs.h"
 
+#include "graphics/datafiles.h"
 #include "module.h"
 
 Bytes MakeSong(int number) {
     switch (number) {
         case 1:
-            return MakeMenuSong(92148);
+            return MakeMenuSong(kDataFiles[kSong1].size);
         case 2:
-            return MakeGameSong(180880);
+            return MakeGameSong(kDataFiles[kSong2].size);
         case 3:
-            return MakeEndSong(172688);
+            return MakeEndSong(kDataFiles[kSong3].size);
         case 4:
-            return MakeHallSong(89610);
+            return MakeHallSong(kDataFiles[kSong4].size);
     }
     music::SongFault("no song number " + std::to_string(number));
 }
