@@ -13,19 +13,10 @@
 # run ends with a line for each suite and one for them all, "N passed, N failed" (a suite
 # that cannot be built or run counts as one failed test).
 #
-# The suites run side by side where they can, since most of the tests wait on real time
-# (windows, the page, the package's builds) and leave the processors idle: the page's build
-# and its browser tests, and the sanitizer and fuzz builds, go on in the background while
-# the first suite runs, each suite's output kept and shown whole once it is done. The
-# builds run at a low priority (nice), so that they take only what the tests leave and a
-# test that runs in real time is not held up by them.
-#
 # Usage: scripts/test.sh BUILD ASAN-BUILD FUZZ-BUILD JOBS CMAKE-FLAGS
 set -u
 build=$1 asan=$2 fuzz=$3 jobs=$4 flags=$5
 summary=() passed=0 failed=0 skipped=0
-lanes=$(mktemp -d "${TMPDIR:-/tmp}/kvra-lanes-XXXXXX")
-trap 'rm -rf "$lanes"' EXIT
 
 # Adds a suite to the summary: its name, its runner's exit status, and "PASSED FAILED
 # SKIPPED" from the runner's own report (empty when it made none). A runner that failed
@@ -65,7 +56,7 @@ run_suite() {
 }
 
 # The page's tests under node's runner: its own report on the screen, and TAP in a file for
-# the figures (a cancelled test is a failed one). Prints "STATUS PASSED FAILED SKIPPED" last.
+# the figures (a cancelled test is a failed one).
 run_browser() {
     local tap=$build/web-tests.tap status
     rm -f "$tap"
@@ -73,73 +64,36 @@ run_browser() {
         --test-reporter=spec --test-reporter-destination=stdout \
         --test-reporter=tap --test-reporter-destination="$tap" tests/web/
     status=$?
-    echo "$status $(awk '$1 == "#" { n[$2] = $3 }
+    count browser "$status" "$(awk '$1 == "#" { n[$2] = $3 }
         END { if ("pass" in n) print n["pass"], n["fail"] + n["cancelled"], n["skipped"] + 0 }' \
-        "$tap" 2>/dev/null)" >"$lanes/browser.result"
+        "$tap" 2>/dev/null)"
 }
-
-# A build in the background at a low priority: its output in $lanes/NAME.log, its exit
-# status in $lanes/NAME.status once it is done.
-build_behind() {
-    local name=$1
-    shift
-    (nice -n 10 "$@" >"$lanes/$name.log" 2>&1; echo $? >"$lanes/$name.status") &
-}
-
-# Waits for the background build NAME; shows its output and says whether it succeeded.
-built() {
-    while [ ! -f "$lanes/$1.status" ]; do sleep 1; done
-    cat "$lanes/$1.log"
-    [ "$(cat "$lanes/$1.status")" = 0 ]
-}
-
-# The sanitizers' settings, for the sanitized builds (whose generator runs) and suites.
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:exitcode=99
-export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-
-# The page: its build and its tests, side by side with the first suite.
-web=0
-if command -v emcc >/dev/null && [ -x /usr/bin/chromium ] && [ -d tests/web/node_modules/puppeteer-core ]; then
-    web=1
-    (
-        if nice -n 10 bash scripts/web.sh "$build" "$jobs"; then
-            run_browser
-        else
-            echo "1" >"$lanes/browser.result"
-        fi
-    ) >"$lanes/browser.log" 2>&1 &
-    browser_lane=$!
-fi
-# The sanitizer and fuzz builds, one after the other behind the suites.
-if [ -n "$asan" ]; then
-    build_behind sanitizer bash scripts/build.sh "$asan" "$jobs" "$flags -DKVRA_SANITIZE=ON -DKVRA_BENCH=OFF"
-    (while [ ! -f "$lanes/sanitizer.status" ]; do sleep 1; done
-        nice -n 10 bash scripts/fuzz.sh build "$fuzz" "$jobs" "$flags" >"$lanes/fuzz.log" 2>&1
-        echo $? >"$lanes/fuzz.status") &
-fi
 
 echo "== tests =="
 run_suite tests "$build"
 echo "== tests in the browser =="
-if [ "$web" = 1 ]; then
-    wait "$browser_lane"
-    cat "$lanes/browser.log"
-    read -r status counts <"$lanes/browser.result"
-    count browser "$status" "$counts"
+if command -v emcc >/dev/null && [ -x /usr/bin/chromium ] && [ -d tests/web/node_modules/puppeteer-core ]; then
+    if bash scripts/web.sh "$build" "$jobs"; then
+        run_browser
+    else
+        count browser 1 ""
+    fi
 else
     echo "skipped: the web toolchain is not installed ('bash scripts/deps.sh web' installs it)"
     summary+=("browser: not run, the web toolchain is not installed")
 fi
 if [ -n "$asan" ]; then
     echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer =="
-    if built sanitizer; then
+    if bash scripts/build.sh "$asan" "$jobs" "$flags -DKVRA_SANITIZE=ON"; then
+        export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:exitcode=99
+        export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+        export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
         run_suite sanitizer "$asan"
     else
         count sanitizer 1 ""
     fi
     echo "== fuzz targets =="
-    if built fuzz; then
+    if bash scripts/fuzz.sh build "$fuzz" "$jobs" "$flags"; then
         run_suite fuzz "$fuzz"
     else
         count fuzz 1 ""
