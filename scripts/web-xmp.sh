@@ -121,8 +121,8 @@ export NODE_PATH=/usr/share/nodejs
 # Only what the game plays: the player, its mixers and the loader of the songs' format, the
 # four-channel MOD ("M.K."), with a format table that names that loader alone, and none of
 # the packers' and other trackers' loaders (most of the library, which the page would
-# otherwise carry). Built with the flags the library's own configure gives emcc, as a static
-# library.
+# otherwise carry). Built with the flags the library's own configure gives emcc, but for the
+# smallest size (as the page's own code is), as a static library.
 cd "$dir/source/libxmp"
 : >"$dir/build.log"
 cat >src/formats_of_the_game.c <<'FORMATS'
@@ -146,7 +146,7 @@ sources=(
     src/{mix_paula,formats_of_the_game}.c
     src/loaders/{common,voltable,sample,mod_load}.c
 )
-flags=(-O2 -Wall -fvisibility=hidden -DXMP_SYM_VISIBILITY -Wno-unknown-warning-option
+flags=(-Oz -Wall -fvisibility=hidden -DXMP_SYM_VISIBILITY -Wno-unknown-warning-option
     -Wno-unused-but-set-variable -Wno-unused-result -Wno-array-bounds -DBUILDING_STATIC
     -DLIBXMP_NO_PROWIZARD -DLIBXMP_NO_DEPACKERS -DSTDC_HEADERS=1 -DHAVE_SYS_TYPES_H=1
     -DHAVE_SYS_STAT_H=1 -DHAVE_STDLIB_H=1 -DHAVE_STRING_H=1 -DHAVE_MEMORY_H=1
