@@ -19,10 +19,10 @@ namespace {
 // The lead starts at a few of the page's timer turns and grows by half each time the queue
 // runs dry, up to what a busy page can need.
 constexpr double kFirstLeadMs = 30, kLongestLeadMs = 200;
-// The share of the queue's distance from the lead taken back at each report (one each 512
-// frames): slow enough that the page's own jitter moves the stream by a few frames at most,
-// quick enough to take up the drift of the two clocks many times over.
-constexpr double kFollowShare = 1.0 / 64;
+// The share of the queue's distance from the lead taken back at each report (the worklet
+// sends one each 1024 frames): slow enough that the page's own jitter moves the stream by a
+// few frames at most, quick enough to take up the drift of the two clocks many times over.
+constexpr double kFollowShare = 1.0 / 32;
 
 // Rendered by the block: the stream's own format, then the samples as the page plays them,
 // gathered in the post's block.

@@ -98,6 +98,13 @@ mergeInto(LibraryManager.library, {
                 page.pads = true;
                 page.wake();
             });
+            // With the last one gone they are left alone again: the machine's next look finds
+            // none and lets go of what they held.
+            page.listen(window, 'gamepaddisconnected', function() {
+                var pads = navigator.getGamepads ? Array.from(navigator.getGamepads()) : [];
+                page.pads = pads.some(function(pad) { return pad && pad.connected; });
+                page.wake();
+            });
             var button = document.getElementById('full');
             if (button) {
                 // The button never keeps the focus, so Space and Enter stay the game's.
