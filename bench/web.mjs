@@ -26,17 +26,20 @@ function readStat(file) {
     return stat.slice(stat.lastIndexOf(')') + 2).split(' ');
 }
 
-// The CPU ticks (USER_HZ) of a process and all its descendants, those of the renderers' main
-// threads among them, and those threads' context switches.
+const ticksOf = fields => Number(fields[11]) + Number(fields[12]);
+
+// The CPU ticks (USER_HZ) of a process and all its descendants; those of the renderers' main
+// threads among them, and those threads' context switches; and those of the audio: the
+// threads that render, resample and play it (named so), and the audio service's process.
 function cpuNow(root) {
     const parents = new Map(), ticks = new Map();
-    let main = 0, switches = 0;
+    let main = 0, switches = 0, audio = 0;
     for (const name of fs.readdirSync('/proc')) {
         if (!/^\d+$/.test(name)) continue;
         try {
             const fields = readStat(`/proc/${name}/stat`);
             parents.set(Number(name), Number(fields[1]));
-            ticks.set(Number(name), Number(fields[11]) + Number(fields[12]));
+            ticks.set(Number(name), ticksOf(fields));
         } catch {
             // gone meanwhile
         }
@@ -52,10 +55,18 @@ function cpuNow(root) {
         if (!descendant(pid)) continue;
         all += value;
         try {
-            if (!fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer'))
+            const command = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+            if (command.includes('audio.mojom.AudioService')) {
+                audio += value;
                 continue;
-            const thread = readStat(`/proc/${pid}/task/${pid}/stat`);
-            main += Number(thread[11]) + Number(thread[12]);
+            }
+            for (const task of fs.readdirSync(`/proc/${pid}/task`)) {
+                const comm = fs.readFileSync(`/proc/${pid}/task/${task}/comm`, 'utf8');
+                if (/audio/i.test(comm))
+                    audio += ticksOf(readStat(`/proc/${pid}/task/${task}/stat`));
+            }
+            if (!command.includes('--type=renderer')) continue;
+            main += ticksOf(readStat(`/proc/${pid}/task/${pid}/stat`));
             const status = fs.readFileSync(`/proc/${pid}/task/${pid}/status`, 'utf8');
             for (const m of status.matchAll(/^(?:non)?voluntary_ctxt_switches:\s+(\d+)$/gm)) {
                 switches += Number(m[1]);
@@ -64,7 +75,7 @@ function cpuNow(root) {
             // gone meanwhile
         }
     }
-    return {all, main, switches, at: Date.now()};
+    return {all, main, audio, switches, at: Date.now()};
 }
 
 // Shares of one core (and wakes a second) over SECONDS of what the browser runs now.
@@ -77,6 +88,7 @@ async function measure(browser) {
     return {
         all: (after.all - before.all) / seconds,  // ticks are hundredths of a second
         main: (after.main - before.main) / seconds,
+        audio: (after.audio - before.audio) / seconds,
         wakes: (after.switches - before.switches) / seconds,
     };
 }
@@ -163,21 +175,24 @@ try {
         Object.fromEntries(Object.entries(figures).map(([kind, list]) => [kind, {
                                                            all: median(list.map(f => f.all)),
                                                            main: median(list.map(f => f.main)),
+                                                           audio: median(list.map(f => f.audio)),
                                                            wakes: median(list.map(f => f.wakes)),
                                                        }]));
     console.log(
         `steady CPU in Chromium (headless, software compositing, a 960x760 viewport), as a ` +
-        `share of one core: all of Chromium's processes together, and the renderer's main ` +
-        `thread with its wakes a second; medians of ${ROUNDS} rounds of ${SECONDS} s, each ` +
-        `round the pages in a shuffled order, one at a time:`);
+        `share of one core: all of Chromium's processes together; the renderer's main ` +
+        `thread, with its wakes a second; and the audio's threads and service (rendering, ` +
+        `resampling and playing it, which the floor has none of); medians of ${ROUNDS} ` +
+        `rounds of ${SECONDS} s, each round the pages in a shuffled order, one at a time:`);
     for (const [kind, f] of Object.entries(steady)) {
         const against = kind == 'floor' ?
             '' :
-            ` (${(f.all / steady.floor.all).toFixed(2)}x the floor; ` +
-                `main thread ${(f.main / steady.floor.main).toFixed(2)}x)`;
+            ` (${(f.all / steady.floor.all).toFixed(2)}x the floor; main thread ` +
+                `${(f.main / steady.floor.main).toFixed(2)}x; without the audio ` +
+                `${((f.all - f.audio) / (steady.floor.all - steady.floor.audio)).toFixed(2)}x)`;
         console.log(
             `  ${kinds[kind].what}: ${f.all.toFixed(1)} %, main thread ${f.main.toFixed(1)} % ` +
-            `and ${f.wakes.toFixed(0)} wakes a second${against}`);
+            `with ${f.wakes.toFixed(0)} wakes a second, audio ${f.audio.toFixed(1)} %${against}`);
     }
     console.log('  target: the menu with the song within 1.5x the floor');
     console.log(
