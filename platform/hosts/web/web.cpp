@@ -69,6 +69,19 @@ void LinkDataFiles() {
     closedir(dir);
 }
 
+// Whether two rows of a picture are the same, eight bytes at a time: the C library's own
+// comparison goes byte by byte in WebAssembly, and every wake compares the whole screen.
+bool RowsSame(const uint8_t* a, const uint8_t* b, int bytes) {
+    for (int i = 0; i < bytes; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) return false;
+    }
+    return true;
+}
+static_assert(kGraphicsWidth % 8 == 0 && kTextPixelsWide % 8 == 0, "rows of whole words");
+
 class WebBackend : public Backend {
   public:
     WebBackend() : start_(emscripten_get_now()) {}
@@ -182,7 +195,7 @@ class WebBackend : public Backend {
         int first = 0, end = height;
         if (!all) {
             auto same = [&](int y) {
-                return std::memcmp(pixels + y * width, shownPixels_ + y * width, width) == 0;
+                return RowsSame(pixels + y * width, shownPixels_ + y * width, width);
             };
             while (first < height && same(first)) ++first;
             if (first == height) {
@@ -192,7 +205,8 @@ class WebBackend : public Backend {
             }
             while (same(end - 1)) --end;
         }
-        std::memcpy(shownPixels_, pixels, std::size_t(width) * height);
+        std::memcpy(shownPixels_ + first * width, pixels + first * width,
+                    std::size_t(width) * (end - first));
         std::memcpy(shownDac_, dac, sizeof shownDac_);
         shown_ = true;
         shownWidth_ = width;
