@@ -28,12 +28,13 @@ function readStat(file) {
 
 const ticksOf = fields => Number(fields[11]) + Number(fields[12]);
 
-// The CPU ticks (USER_HZ) of a process and all its descendants; those of the renderers' main
-// threads among them, and those threads' context switches; and those of the audio: the
-// threads that render, resample and play it (named so), and the audio service's process.
+// The CPU ticks (USER_HZ) of a process and of each of its descendants, and of some of their
+// threads: the renderers' main threads (with their context switches) and the audio's (the
+// threads that render, resample and play it, named so, and the audio service's process),
+// each by its process or thread id, so that one that ends meanwhile takes nothing away.
 function cpuNow(root) {
     const parents = new Map(), ticks = new Map();
-    let main = 0, switches = 0, audio = 0;
+    const all = new Map(), main = new Map(), switches = new Map(), audio = new Map();
     for (const name of fs.readdirSync('/proc')) {
         if (!/^\d+$/.test(name)) continue;
         try {
@@ -50,32 +51,42 @@ function cpuNow(root) {
         }
         return false;
     };
-    let all = 0;
     for (const [pid, value] of ticks) {
         if (!descendant(pid)) continue;
-        all += value;
+        all.set(pid, value);
         try {
             const command = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
             if (command.includes('audio.mojom.AudioService')) {
-                audio += value;
+                audio.set(pid, value);
                 continue;
             }
             for (const task of fs.readdirSync(`/proc/${pid}/task`)) {
                 const comm = fs.readFileSync(`/proc/${pid}/task/${task}/comm`, 'utf8');
                 if (/audio/i.test(comm))
-                    audio += ticksOf(readStat(`/proc/${pid}/task/${task}/stat`));
+                    audio.set(
+                        `${pid}/${task}`, ticksOf(readStat(`/proc/${pid}/task/${task}/stat`)));
             }
             if (!command.includes('--type=renderer')) continue;
-            main += ticksOf(readStat(`/proc/${pid}/task/${pid}/stat`));
+            main.set(pid, ticksOf(readStat(`/proc/${pid}/task/${pid}/stat`)));
             const status = fs.readFileSync(`/proc/${pid}/task/${pid}/status`, 'utf8');
+            let count = 0;
             for (const m of status.matchAll(/^(?:non)?voluntary_ctxt_switches:\s+(\d+)$/gm)) {
-                switches += Number(m[1]);
+                count += Number(m[1]);
             }
+            switches.set(pid, count);
         } catch {
             // gone meanwhile
         }
     }
     return {all, main, audio, switches, at: Date.now()};
+}
+
+// What the processes or threads of `after` gained since `before` (all of it for those that
+// were not there yet).
+function gained(before, after) {
+    let sum = 0;
+    for (const [key, value] of after) sum += Math.max(0, value - (before.get(key) || 0));
+    return sum;
 }
 
 // Shares of one core (and wakes a second) over SECONDS of what the browser runs now.
@@ -85,11 +96,13 @@ async function measure(browser) {
     await web.sleep(SECONDS * 1000);
     const after = cpuNow(pid);
     const seconds = (after.at - before.at) / 1000;
+    const share = kind => gained(before[kind], after[kind]) / seconds;
+    // (Ticks are hundredths of a second: so many a second is a share in per cent.)
     return {
-        all: (after.all - before.all) / seconds,  // ticks are hundredths of a second
-        main: (after.main - before.main) / seconds,
-        audio: (after.audio - before.audio) / seconds,
-        wakes: (after.switches - before.switches) / seconds,
+        all: share('all'),
+        main: share('main'),
+        audio: share('audio'),
+        wakes: share('switches')
     };
 }
 

@@ -30,6 +30,6 @@ for f in "$site"/*; do
     raw=$((raw + r)) gz=$((gz + g)) br=$((br + b))
 done
 awk -v r="$raw" -v g="$gz" -v b="$br" 'BEGIN {
-    printf "web page: %.2f MB as built; its transfer %.2f MB with brotli, %.2f MB with gzip " \
-        "(MB of 2^20 bytes; target under 0.8 MB)\n", r / 1048576, b / 1048576, g / 1048576 }'
+    printf "web page: %.3f MB as built; its transfer %.3f MB with brotli, %.3f MB with gzip " \
+        "(MB of 10^6 bytes; target under 0.8 MB)\n", r / 1e6, b / 1e6, g / 1e6 }'
 KVRA_WEB_SITE=$site KVRA_GAME_DIR=$build/game node "$here/bench/web.mjs"
