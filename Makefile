@@ -75,9 +75,9 @@ web: build
 	@bash scripts/deps.sh web $(BUILD)
 	@bash scripts/web.sh $(BUILD) $(JOBS)
 
+# The page's files compressed as the browser asks (brotli or gzip, made by the build).
 serve: web
-	@echo "Serving $(BUILD)/web on http://localhost:8000/ (Ctrl+C ends)"
-	@cd $(BUILD)/web && python3 -m http.server 8000 --bind 127.0.0.1
+	@python3 scripts/serve.py $(BUILD)/web 8000
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BUILD)-deb

@@ -65,11 +65,16 @@ deb_packages=(
     debhelper
     dpkg-dev
 )
-# The browser build: emscripten, dpkg-source for the module library's source package, and
-# Chromium for the tests.
+# The browser build: emscripten, dpkg-dev for the module library's source package, pngquant
+# for the page's icons in fewer colours, zopfli and brotli for the page's files compressed
+# for its server (zopfli's gzip is a twentieth smaller than gzip's own), and Chromium for
+# the tests.
 web_packages=(
     emscripten
     dpkg-dev
+    pngquant
+    zopfli
+    brotli
     chromium
 )
 

@@ -6,9 +6,11 @@
 
 # The module library for the browser: Debian's own source package of the version the native
 # build links, fetched with a private apt configuration (the machine's apt setup is left as
-# it is), checked against its .dsc, and built with emcc into a folder of its own.
+# it is), checked against its .dsc, and the parts of it that the game uses built with emcc
+# into a folder of its own.
 # Usage: scripts/web-xmp.sh DIR   (DIR/prefix gets include/xmp.h and lib/libxmp.a)
-# A finished build is kept: the next run only checks that its stamp names the same version.
+# A finished build is kept: the next run only checks that its stamp names the same version
+# and the same way of building it.
 set -euo pipefail
 
 version=4.5.0-2
@@ -18,7 +20,8 @@ dsc_sha256=297c6501bb8352b95739d73c7ee053426cf30879a082689374bc2d929ed3a958
 
 dir=$(mkdir -p "${1:?usage: web-xmp.sh DIR}" && cd "$1" && pwd)
 prefix=$dir/prefix
-stamp="libxmp $version $dsc_sha256"
+# The stamp names the recipe too: another way of building it is another build.
+stamp="libxmp $version $dsc_sha256 $(sha256sum <"$0" | cut -c1-16)"
 
 native=$(dpkg-query -W -f='${Version}' libxmp-dev 2>/dev/null || true)
 if [ "$native" != "$version" ]; then
@@ -29,7 +32,7 @@ fi
 if [ -f "$prefix/lib/libxmp.a" ] && [ "$(cat "$prefix/.stamp" 2>/dev/null)" = "$stamp" ]; then
     exit 0
 fi
-rm -rf "$prefix" "$dir/source"
+rm -rf "$prefix" "$dir/source" "$dir/objects"
 
 # A deb-src entry for the machine's own mirror and suite, with the key it is signed with.
 # shellcheck source=/dev/null
@@ -115,12 +118,58 @@ dpkg-source -x "$dsc" libxmp >/dev/null 2>&1
 echo "web-xmp: building libxmp $upstream with emcc"
 export EMSDK_PYTHON=${EMSDK_PYTHON:-/usr/bin/python3}
 export NODE_PATH=/usr/share/nodejs
-# Its own configure and Makefile, as the Debian package builds it, for a static library.
+# Only what the game plays: the player, its mixers and the loader of the songs' format, the
+# four-channel MOD ("M.K."), with a format table that names that loader alone, and none of
+# the packers' and other trackers' loaders (most of the library, which the page would
+# otherwise carry). Built with the flags the library's own configure gives emcc, but for the
+# smallest size (as the page's own code is), as a static library.
 cd "$dir/source/libxmp"
-if ! { CFLAGS=-O2 emconfigure ./configure --host=wasm32-unknown-emscripten --disable-shared \
-    --enable-static --prefix="$prefix" >"$dir/build.log" 2>&1 &&
-    emmake make -j "${JOBS:-2}" >>"$dir/build.log" 2>&1 &&
-    make install >>"$dir/build.log" 2>&1; }; then
+: >"$dir/build.log"
+cat >src/formats_of_the_game.c <<'FORMATS'
+/* The module formats the game's songs are in: the MOD loader alone. */
+#include "format.h"
+
+extern const struct format_loader libxmp_loader_mod;
+
+const struct format_loader *const format_loaders[] = {&libxmp_loader_mod, NULL};
+
+const char *const *format_list(void)
+{
+	static const char *names[2];
+	names[0] = libxmp_loader_mod.name;
+	return names;
+}
+FORMATS
+sources=(
+    src/{virtual,period,player,read_event,dataio,misc,md5,lfo,scan,control,med_extras}.c
+    src/{filter,effects,mixer,mix_all,load_helpers,load,hio,hmn_extras,extras,smix,memio}.c
+    src/{mix_paula,formats_of_the_game}.c
+    src/loaders/{common,voltable,sample,mod_load}.c
+)
+flags=(-Oz -Wall -fvisibility=hidden -DXMP_SYM_VISIBILITY -Wno-unknown-warning-option
+    -Wno-unused-but-set-variable -Wno-unused-result -Wno-array-bounds -DBUILDING_STATIC
+    -DLIBXMP_NO_PROWIZARD -DLIBXMP_NO_DEPACKERS -DSTDC_HEADERS=1 -DHAVE_SYS_TYPES_H=1
+    -DHAVE_SYS_STAT_H=1 -DHAVE_STDLIB_H=1 -DHAVE_STRING_H=1 -DHAVE_MEMORY_H=1
+    -DHAVE_STRINGS_H=1 -DHAVE_INTTYPES_H=1 -DHAVE_STDINT_H=1 -DHAVE_UNISTD_H=1
+    -DHAVE_ALLOCA_H=1 -DHAVE_LIBM=1 -DHAVE_DIRENT_H=1 -DHAVE_MKSTEMP=1 -DHAVE_FNMATCH=1
+    -DHAVE_UMASK=1 -DHAVE_ROUND=1 -DHAVE_POWF=1 -D_REENTRANT -Iinclude -Isrc)
+# Each file by itself, as many at once as there are jobs; then the library of them all.
+mkdir -p "$dir/objects" "$prefix/lib" "$prefix/include"
+jobs=${JOBS:-2} running=0 failed=0
+for source in "${sources[@]}"; do
+    if [ "$running" -ge "$jobs" ]; then
+        wait -n || failed=1
+        running=$((running - 1))
+    fi
+    emcc -c "${flags[@]}" -o "$dir/objects/${source//\//_}.o" "$source" >>"$dir/build.log" 2>&1 &
+    running=$((running + 1))
+done
+while [ "$running" -gt 0 ]; do
+    wait -n || failed=1
+    running=$((running - 1))
+done
+if [ "$failed" != 0 ] || ! { emar rcs "$prefix/lib/libxmp.a" "$dir"/objects/*.o &&
+    cp include/xmp.h "$prefix/include/"; } >>"$dir/build.log" 2>&1; then
     echo "web-xmp: the build failed; see $dir/build.log" >&2
     exit 1
 fi

@@ -29,7 +29,12 @@ export EMSDK_PYTHON=${EMSDK_PYTHON:-/usr/bin/python3}
 export NODE_PATH=/usr/share/nodejs
 
 JOBS=$jobs bash "$here/scripts/web-xmp.sh" "$build/xmp-web"
-emcmake cmake -S "$here/platform/hosts/web" -B "$build/web-build" -DCMAKE_BUILD_TYPE=Release \
+# A build folder made from another source folder (the page's sources have moved) is made anew.
+cache=$build/web-build/CMakeCache.txt
+if [ -f "$cache" ] && ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$here/platform/hosts/web" "$cache"; then
+    rm -rf "$build/web-build"
+fi
+emcmake cmake -S "$here/platform/hosts/web" -B "$build/web-build" -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DKVRA_XMP_PREFIX="$build/xmp-web/prefix" -DKVRA_DATA_DIR="$build/game" \
     -DKVRA_TEXT_FONT_TABLE="$build/platform/textfont.cpp" -DKVRA_ICON_DIR="$build/icons" \
     -DKVRA_SITE_DIR="$build/web" ${CI:+-DKVRA_WERROR=ON} >"$build/web-configure.log" 2>&1 || {

@@ -209,7 +209,9 @@ describe('the page on a phone and as an app', () => {
             const sha = file => crypto.createHash('sha256')
                                     .update(fs.readFileSync(path.join(copy, file)))
                                     .digest('hex');
-            const site = fs.readdirSync(copy).filter(f => f != 'sw.js').sort();
+            // (The compressed copies beside the files are the server's, not the page's.)
+            const site =
+                fs.readdirSync(copy).filter(f => f != 'sw.js' && !/\.(gz|br)$/.test(f)).sort();
             assert.equal(cached.names.length, 1, JSON.stringify(cached.names));
             assert.deepEqual(Object.keys(cached.files).sort(), site);
             for (const f of site) assert.equal(cached.files[f], sha(f), f);

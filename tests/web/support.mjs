@@ -8,9 +8,8 @@
 //
 // Environment: KVRA_WEB_SITE (the page, build/web) and KVRA_GAME_DIR (the native game folder,
 // build/game).
-import {spawnSync} from 'node:child_process';
+import {spawn, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
@@ -20,6 +19,8 @@ if (!process.env.KVRA_WEB_SITE || !process.env.KVRA_GAME_DIR) {
 }
 export const site = path.resolve(process.env.KVRA_WEB_SITE);
 export const gameDir = path.resolve(process.env.KVRA_GAME_DIR);
+// The source tree, for the page's server.
+const source = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..', '..');
 
 export const DATA_FILES = [
     'PICT.1', 'PICT.2', 'PICT.3', 'PICT.5', 'PICT.6', 'PICT.7', 'PICT.8', 'SND.1', 'SND.2',
@@ -30,39 +31,38 @@ export const NO_SOUND =
 // A Sound Blaster 16 at 220h, IRQ 5, DMA 1, 22050 Hz, 16-bit stereo, as setup saves it.
 export const SB16_CARD =
     [0x03, 0x00, 0x05, 0x00, 0x20, 0x02, 0x05, 0x00, 0x01, 0x00, 0x22, 0x56, 0x0A, 0x00];
-const TYPES = {
-    '.html': 'text/html; charset=utf-8',
-    '.js': 'text/javascript',
-    '.wasm': 'application/wasm',
-    '.data': 'application/octet-stream',
-    '.webmanifest': 'application/manifest+json',
-    '.png': 'image/png'
-};
 
 export const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 
-// The page's folder on 127.0.0.1, on a port of its own (or `port`, to serve the same origin
-// again). Only files of the folder are served.
+// The page's folder on 127.0.0.1 through the page's own server (scripts/serve.py, as make
+// serve runs it: the precompressed files in the encoding the browser asks for), on a port of
+// its own (or `port`, to serve the same origin again). `server` is stopped with close(),
+// which waits for the server's end, and is `listening` until then.
 export async function serve(root = site, port = 0) {
-    const server = http.createServer((request, response) => {
-        const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-        const file = path.join(root, name.endsWith('/') ? name + 'index.html' : name);
-        if (!file.startsWith(path.resolve(root) + path.sep)) {
-            response.writeHead(403).end();
-            return;
-        }
-        fs.readFile(file, (error, bytes) => {
-            if (error) {
-                response.writeHead(404).end();
-                return;
-            }
-            response.writeHead(
-                200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'});
-            response.end(bytes);
+    const child = spawn(
+        'python3', [path.join(source, 'scripts', 'serve.py'), root, String(port)],
+        {stdio: ['ignore', 'pipe', 'inherit'], env: {...process.env, KVRA_SERVE_QUIET: '1'}});
+    const url = await new Promise((resolve, reject) => {
+        let said = '';
+        child.stdout.on('data', chunk => {
+            said += chunk;
+            const found = / on (http:\/\/127\.0\.0\.1:\d+\/)/.exec(said);
+            if (found) resolve(found[1]);
         });
+        child.on('exit', code => reject(new Error(`the page's server ended (${code}): ${said}`)));
     });
-    await new Promise(resolve => server.listen(port, '127.0.0.1', resolve));
-    return {server, url: `http://127.0.0.1:${server.address().port}/`};
+    const ended = new Promise(resolve => child.on('exit', resolve));
+    const server = {
+        listening: true,
+        close: async done => {
+            if (server.listening) child.kill();
+            server.listening = false;
+            await ended;
+            if (done) done();
+        },
+        closeAllConnections: () => {},
+    };
+    return {server, url};
 }
 
 // Debian's Chromium, headless, with a profile of its own and nothing that reaches out.

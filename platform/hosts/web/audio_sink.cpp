@@ -19,26 +19,27 @@ namespace {
 // The lead starts at a few of the page's timer turns and grows by half each time the queue
 // runs dry, up to what a busy page can need.
 constexpr double kFirstLeadMs = 30, kLongestLeadMs = 200;
-// The share of the queue's distance from the lead taken back at each report (one each 512
-// frames): slow enough that the page's own jitter moves the stream by a few frames at most,
-// quick enough to take up the drift of the two clocks many times over.
-constexpr double kFollowShare = 1.0 / 64;
+// The share of the queue's distance from the lead taken back at each report (the worklet
+// sends one each 1024 frames): slow enough that the page's own jitter moves the stream by a
+// few frames at most, quick enough to take up the drift of the two clocks many times over.
+constexpr double kFollowShare = 1.0 / 32;
 
-// Rendered by the block: the stream's own format, then the samples as the page plays them.
+// Rendered by the block: the stream's own format, then the samples as the page plays them,
+// gathered in the post's block.
 constexpr int kBlockFrames = 1024;
 uint8_t streamBlock[kBlockFrames * 2 * 2];
 float floatBlock[kBlockFrames * 2];
 
-void ToFloat(const AudioFormat& format, int frames) {
+void ToFloat(const AudioFormat& format, int frames, float* out) {
     const int samples = frames * format.channels;
     if (format.bits == 8) {
-        for (int i = 0; i < samples; ++i) floatBlock[i] = (int(streamBlock[i]) - 128) / 128.0f;
+        for (int i = 0; i < samples; ++i) out[i] = (int(streamBlock[i]) - 128) / 128.0f;
         return;
     }
     for (int i = 0; i < samples; ++i) {
         int16_t v;
         std::memcpy(&v, streamBlock + 2 * i, 2);
-        floatBlock[i] = v / 32768.0f;
+        out[i] = v / 32768.0f;
     }
 }
 
@@ -49,6 +50,7 @@ bool WebAudioSink::Start(const AudioFormat& format) {
     format_ = format;
     started_ = true;
     leadMs_ = kFirstLeadMs;
+    unposted_ = 0;
     output_ = -1;  // whatever the page has is new to this stream
     Follow();
     return true;
@@ -56,6 +58,7 @@ bool WebAudioSink::Start(const AudioFormat& format) {
 
 void WebAudioSink::Stop() {
     if (!started_) return;
+    unposted_ = 0;
     kvra_audio_close();
     started_ = false;
 }
@@ -64,6 +67,7 @@ void WebAudioSink::Finish() {
     if (!started_) return;
     // The last sounds out: everything up to now, then the page plays its queue to the end.
     RenderTo(FrameNow() + kSpeakerEdgeFrames);
+    Post();
     kvra_audio_finish();
     started_ = false;
 }
@@ -83,7 +87,13 @@ double WebAudioSink::BufferMs() const {
 }
 
 double WebAudioSink::SleepLimitMs() const {
-    return started_ ? leadMs_ / 3 : 1e9;
+    return started_ ? leadMs_ / 2 : 1e9;
+}
+
+void WebAudioSink::Post() {
+    if (unposted_ == 0) return;
+    kvra_audio_post(floatBlock, unposted_, int(LeadFrames()));
+    unposted_ = 0;
 }
 
 // What the page's reports say: a new output (the first click, another format) starts with
@@ -124,19 +134,22 @@ void WebAudioSink::Resync() {
         double(AudioFramesRendered()) + LeadFrames() - double(NowMicros()) * format_.rate / 1e6;
 }
 
-// Renders the stream up to `frame` (exclusive) and posts it. After a long stall only the
+// Renders the stream up to `frame` (exclusive) into the post's block, and posts the block
+// when it is full or holds as much as the machine may sleep. After a long stall only the
 // last part is posted: the page would drop the rest as late anyway.
 void WebAudioSink::RenderTo(double frame) {
     if (frame <= 0) return;
     const uint64_t end = uint64_t(frame);
     const uint64_t worth = uint64_t(kLongestLeadMs * 2 * format_.rate / 1000);
+    const int enough = std::min(kBlockFrames, int(SleepLimitMs() * format_.rate / 1000));
     while (AudioFramesRendered() < end) {
         const uint64_t done = AudioFramesRendered();
-        const int frames = int(std::min<uint64_t>(end - done, kBlockFrames));
+        const int frames = int(std::min<uint64_t>(end - done, kBlockFrames - unposted_));
         AudioRender(streamBlock, frames);
         if (!playing_ || end - done > worth) continue;
-        ToFloat(format_, frames);
-        kvra_audio_post(floatBlock, frames, int(LeadFrames()));
+        ToFloat(format_, frames, floatBlock + unposted_ * format_.channels);
+        unposted_ += frames;
+        if (unposted_ >= enough) Post();
     }
 }
 

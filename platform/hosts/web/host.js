@@ -34,10 +34,13 @@ mergeInto(LibraryManager.library, {
         context: null,
         frame: null,  // the last picture, at its own size, for redrawing at another size
         frameContext: null,
-        keys: [],            // kind, code, scan for each keystroke not yet taken
-        frameWanted: false,  // a display frame has been asked for
-        frameDue: false,     // it has come
-        waker: null,         // ends the current sleep
+        keys: [],  // kind, code, scan for each keystroke not yet taken
+        // The picture the machine has handed over and the page not yet drawn: where it is in
+        // the program's memory, its size and the band of rows changed since the last drawing.
+        pending: null,
+        frameAsked: false,  // a display frame has been asked for, to draw it in
+        drawn: 0,           // pictures drawn so far
+        waker: null,        // ends the current sleep
         timer: 0,
         nudge: null,  // a message channel, for the short sleeps
         shortMs: 0,   // the short sleep's timer, set when its message comes
@@ -95,6 +98,13 @@ mergeInto(LibraryManager.library, {
                 page.pads = true;
                 page.wake();
             });
+            // With the last one gone they are left alone again: the machine's next look finds
+            // none and lets go of what they held.
+            page.listen(window, 'gamepaddisconnected', function() {
+                var pads = navigator.getGamepads ? Array.from(navigator.getGamepads()) : [];
+                page.pads = pads.some(function(pad) { return pad && pad.connected; });
+                page.wake();
+            });
             var button = document.getElementById('full');
             if (button) {
                 // The button never keeps the focus, so Space and Enter stay the game's.
@@ -113,6 +123,7 @@ mergeInto(LibraryManager.library, {
             var page = KvraPage;
             page.listeners.forEach(function(l) { l[0].removeEventListener(l[1], l[2], l[3]); });
             page.listeners = [];
+            page.pending = null;
             KvraTouch.setWanted(false);
             Module['askClose'] = function() {};
             if (page.observer) page.observer.disconnect();
@@ -205,14 +216,16 @@ mergeInto(LibraryManager.library, {
             e.preventDefault();
         },
 
-        // The machine sleeps until `ms` have passed, a key arrives or the display frame asked
-        // for comes; it looks again at the time itself. A timer runs a whole number of ms and
-        // ends a little after it: rounded up, a long sleep does not end just short of its
-        // time. A browser holds back a timer set from a chain of timers' own callbacks to at
-        // least 4 ms, which would make each of the game's 1 ms waits (the game over's rising
-        // tone and its pause, 3200 of them) last four times as long: a short sleep sets its
-        // timer from a message's callback, which begins no such chain, rounded down, so that
-        // the last part of a wait is a few turns of about a tenth of a millisecond.
+        // The machine sleeps until `ms` have passed or a key arrives; it looks again at the
+        // time itself. A timer runs a whole number of ms and ends a little after it: rounded
+        // up, a sleep does not end just short of its time, so a wait is one sleep and not a
+        // few more turns for its last fraction of a millisecond (each turn of the program
+        // costs the page far more than a late millisecond: the waits count from where the
+        // last one was due to end, so the program keeps its pace). A browser holds back a
+        // timer set from a chain of timers' own callbacks to at least 4 ms, which would make
+        // each of the game's 1 ms waits (the game over's rising tone and its pause, 3200 of
+        // them) last four times as long: a short sleep sets its timer from a message's
+        // callback, which begins no such chain.
         sleep: function(ms, wakeUp) {
             var page = KvraPage;
             page.waker = wakeUp;
@@ -230,7 +243,7 @@ mergeInto(LibraryManager.library, {
                     }
                 };
             }
-            page.shortMs = Math.floor(Math.max(0, ms - 0.25));
+            page.shortMs = Math.ceil(ms);
             page.nudge.port2.postMessage(page.sleeps);
         },
 
@@ -245,11 +258,42 @@ mergeInto(LibraryManager.library, {
             callUserCallback(waker);
         },
 
+        // The display frame asked for: the picture handed over since the last one is drawn
+        // now, without waking the program.
         onFrame: function() {
-            var page = KvraPage;
-            page.frameWanted = false;
-            page.frameDue = true;
-            page.wake();
+            KvraPage.frameAsked = false;
+            KvraPage.drawPending();
+        },
+
+        // The changed rows of the picture the machine handed over, from its memory (which holds
+        // the latest picture whole), onto the frame's own canvas and from there onto the canvas.
+        drawPending: function() {
+            var page = KvraPage, p = page.pending;
+            if (!p) return;
+            page.pending = null;
+            if (page.frame.width != p.width || page.frame.height != p.height) {
+                // Another mode: the frame's own canvas takes its size (which clears it), the
+                // canvas its multiple, and the picture comes whole.
+                page.frame.width = p.width;
+                page.frame.height = p.height;
+                page.canvas.dataset.frame = p.width + 'x' + p.height;
+                page.fit();
+            }
+            var rows = p.end - p.first;
+            var pixels = new Uint8ClampedArray(
+                HEAPU8.buffer, p.rgba + p.first * p.width * 4, rows * p.width * 4);
+            page.frameContext.putImageData(new ImageData(pixels, p.width, rows), 0, p.first);
+            page.draw(p.first, p.end);
+            ++page.drawn;
+            if (page.firstFrame) {
+                page.firstFrame = false;
+                // The page's first frame, for its figures (the first program's).
+                if (!document.body.dataset.firstFrameMs) {
+                    document.body.dataset.firstFrameMs = performance.now().toFixed(1);
+                }
+                var status = document.getElementById('status');
+                if (status) status.textContent = '';
+            }
         },
     },
 
@@ -259,47 +303,28 @@ mergeInto(LibraryManager.library, {
     kvra_page_stop__deps: ['$KvraPage'],
     kvra_page_stop: function() { KvraPage.stop(); },
 
-    kvra_page_present__deps: ['$KvraPage'],
-    kvra_page_present: function(rgba, width, height, first, end) {
-        var page = KvraPage;
-        if (page.frame.width != width || page.frame.height != height) {
-            // Another mode: the frame's own canvas takes its size (which clears it), the
-            // canvas its multiple, and the picture comes whole.
-            page.frame.width = width;
-            page.frame.height = height;
-            page.canvas.dataset.frame = width + 'x' + height;
-            page.fit();
+    kvra_page_show__deps: ['$KvraPage'],
+    kvra_page_show: function(rgba, width, height, first, end, now) {
+        var page = KvraPage, p = page.pending;
+        if (first >= end) {
+            // Nothing new: only what waits is drawn, with `now`.
+        } else if (p && p.width == width && p.height == height) {
+            p.rgba = rgba;
+            p.first = Math.min(p.first, first);
+            p.end = Math.max(p.end, end);
+        } else {
+            page.pending = {rgba: rgba, width: width, height: height, first: first, end: end};
         }
-        var pixels = new Uint8ClampedArray(
-            HEAPU8.buffer, rgba + first * width * 4, (end - first) * width * 4);
-        page.frameContext.putImageData(new ImageData(pixels, width, end - first), 0, first);
-        page.draw(first, end);
-        if (page.firstFrame) {
-            page.firstFrame = false;
-            // The page's first frame, for its figures (the first program's).
-            if (!document.body.dataset.firstFrameMs) {
-                document.body.dataset.firstFrameMs = performance.now().toFixed(1);
-            }
-            var status = document.getElementById('status');
-            if (status) status.textContent = '';
+        if (now) {
+            page.drawPending();
+        } else if (page.pending && !page.frameAsked) {
+            page.frameAsked = true;
+            requestAnimationFrame(page.onFrame);
         }
     },
 
-    kvra_page_want_frame__deps: ['$KvraPage'],
-    kvra_page_want_frame: function() {
-        var page = KvraPage;
-        if (page.frameWanted || page.frameDue) return;
-        page.frameWanted = true;
-        requestAnimationFrame(page.onFrame);
-    },
-
-    kvra_page_frame_due__deps: ['$KvraPage'],
-    kvra_page_frame_due: function() {
-        var page = KvraPage;
-        if (!page.frameDue) return 0;
-        page.frameDue = false;
-        return 1;
-    },
+    kvra_page_frames_drawn__deps: ['$KvraPage'],
+    kvra_page_frames_drawn: function() { return KvraPage.drawn; },
 
     kvra_page_take_keys__deps: ['$KvraPage'],
     kvra_page_take_keys: function(keys, max) {

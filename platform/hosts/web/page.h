@@ -20,14 +20,14 @@ extern "C" {
 void kvra_page_start();
 // Takes the listeners off again at the program's end (the page may run another program).
 void kvra_page_stop();
-// Draws rows `first` to `end` (exclusive) of a picture of RGBA bytes (row by row), 320x200
-// in mode 13h or the text screen's 640x400, on the canvas at 4:3, sharply scaled; the other
-// rows are as last drawn (a picture of another size is drawn whole).
-void kvra_page_present(const uint8_t* rgba, int width, int height, int first, int end);
-// A changed picture waits: asks the page for its next display frame.
-void kvra_page_want_frame();
-// True once the display frame asked for has come (and then false again until the next).
-int kvra_page_frame_due();
+// Hands over a picture of RGBA bytes (row by row), 320x200 in mode 13h or the text screen's
+// 640x400, whose rows `first` to `end` (exclusive) changed since the last one: the page
+// draws the changed rows on the canvas at 4:3, sharply scaled, at its next display frame
+// (at once with `now`), from `rgba`, which holds the latest picture whole until then. A
+// picture of another size is drawn whole. The program is not woken for the drawing.
+void kvra_page_show(const uint8_t* rgba, int width, int height, int first, int end, int now);
+// The pictures the page has drawn so far.
+int kvra_page_frames_drawn();
 // The program reads typed text (1) or no longer (0): the page puts the focus on its hidden
 // text field, whose input (the phone's own keyboard) comes as keys, and takes it away again.
 void kvra_page_text_entry(int on);
@@ -39,9 +39,9 @@ int kvra_page_take_keys(int32_t* keys, int max);
 // by the standard layout's numbers (bit i for button i), and the left stick's x and y
 // (-32767 to 32767). Returns how many pads it wrote, 0 before any pad has shown itself.
 int kvra_page_take_pads(int32_t* state, int max);
-// Gives the browser its turn for up to `ms` milliseconds; returns sooner when a key arrives
-// or the display frame asked for comes. The program's stack is kept meanwhile (Asyncify),
-// so the machine's waits stay the loops they are.
+// Gives the browser its turn for up to `ms` milliseconds (rounded up to a whole one);
+// returns sooner when a key or a game pad arrives. The program's stack is kept meanwhile
+// (Asyncify), so the machine's waits stay the loops they are.
 void kvra_page_sleep(double ms);
 }
 

@@ -10,8 +10,9 @@
 // the page's real time. The machine's waits give the browser its turn through the page's
 // sleep, so the programs keep their loops as the DOS programs wrote them; every wait also
 // renders the audio stream on up to its lead (audio_sink.h) and sleeps no longer than the
-// lead allows. Frames are presented inside the machine's calls, at most once per display
-// frame of the page and only when the picture or the DAC changed.
+// lead allows. A picture is handed to the page inside the machine's calls only when it or
+// the DAC changed, and the page draws it at its next display frame without waking the
+// machine.
 //
 // The game folder is the current directory, /kvra: the record files live there and reach
 // the browser's storage whenever a save flushes them (the page's store, page.js); the data
@@ -68,6 +69,19 @@ void LinkDataFiles() {
     closedir(dir);
 }
 
+// Whether two rows of a picture are the same, eight bytes at a time: the C library's own
+// comparison goes byte by byte in WebAssembly, and every wake compares the whole screen.
+bool RowsSame(const uint8_t* a, const uint8_t* b, int bytes) {
+    for (int i = 0; i < bytes; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) return false;
+    }
+    return true;
+}
+static_assert(kGraphicsWidth % 8 == 0 && kTextPixelsWide % 8 == 0, "rows of whole words");
+
 class WebBackend : public Backend {
   public:
     WebBackend() : start_(emscripten_get_now()) {}
@@ -85,6 +99,7 @@ class WebBackend : public Backend {
             Present();
             // The text screen changes by itself when the cursor's blink phase turns.
             const uint64_t wake = graphics_ ? micros : std::min(micros, NextTextBlinkTurn(now));
+            audio_.Post();
             kvra_page_sleep(
                 std::min({(wake - now) / 1000.0, audio_.SleepLimitMs(), pads_.SleepLimitMs()}));
         }
@@ -107,11 +122,12 @@ class WebBackend : public Backend {
     // error of the page.
     void Shutdown() override {
         Present(true);
+        audio_.Post();
         kvra_page_sleep(0);
         kvra_page_stop();
     }
 
-    uint64_t FramesPresented() const override { return presents_; }
+    uint64_t FramesPresented() const override { return uint64_t(kvra_page_frames_drawn()); }
     AudioSink* Audio() override { return &audio_; }
 
   private:
@@ -165,10 +181,11 @@ class WebBackend : public Backend {
         }
     }
 
-    // The picture goes to the page at its next display frame, when it differs from the one
-    // shown: converted through the DAC only then, so a still screen costs a comparison, and
-    // only the band of rows that changed when the DAC did not (the menu's fire is a quarter
-    // of the screen). `now` presents at once, for the last frame.
+    // The picture goes to the page when it differs from the one handed over last: converted
+    // through the DAC only then, so a still screen costs a comparison, and only the band of
+    // rows that changed when the DAC did not (the menu's fire is a quarter of the screen).
+    // The page draws it at its next display frame; `now` draws it at once, for the last
+    // frame.
     void Present(bool now = false) {
         int width = kGraphicsWidth, height = kGraphicsHeight;
         const uint8_t* pixels = graphics_ ? GraphicsMemory() : TextPicture(width, height);
@@ -178,17 +195,18 @@ class WebBackend : public Backend {
         int first = 0, end = height;
         if (!all) {
             auto same = [&](int y) {
-                return std::memcmp(pixels + y * width, shownPixels_ + y * width, width) == 0;
+                return RowsSame(pixels + y * width, shownPixels_ + y * width, width);
             };
             while (first < height && same(first)) ++first;
-            if (first == height) return;
+            if (first == height) {
+                if (now)
+                    kvra_page_show(reinterpret_cast<const uint8_t*>(rgba_), width, height, 0, 0, 1);
+                return;
+            }
             while (same(end - 1)) --end;
         }
-        if (!now && !kvra_page_frame_due()) {
-            kvra_page_want_frame();
-            return;
-        }
-        std::memcpy(shownPixels_, pixels, std::size_t(width) * height);
+        std::memcpy(shownPixels_ + first * width, pixels + first * width,
+                    std::size_t(width) * (end - first));
         std::memcpy(shownDac_, dac, sizeof shownDac_);
         shown_ = true;
         shownWidth_ = width;
@@ -199,8 +217,7 @@ class WebBackend : public Backend {
                          uint32_t(DacLevelTo8(dac[3 * i + 1])) << 8 | DacLevelTo8(dac[3 * i]);
         }
         for (int i = first * width; i < end * width; ++i) rgba_[i] = colours[pixels[i]];
-        kvra_page_present(reinterpret_cast<const uint8_t*>(rgba_), width, height, first, end);
-        ++presents_;
+        kvra_page_show(reinterpret_cast<const uint8_t*>(rgba_), width, height, first, end, now);
     }
 
     // The text screen's picture, drawn again only when the text memory, the cursor or the
@@ -233,7 +250,6 @@ class WebBackend : public Backend {
     bool shown_ = false;
     bool exitAsked_ = false;
     bool textEntry_ = false;
-    uint64_t presents_ = 0;
     int shownWidth_ = 0;
     uint8_t shownPixels_[kMostPixels] = {};
     uint8_t shownDac_[768] = {};

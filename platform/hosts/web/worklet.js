@@ -91,7 +91,9 @@ class KvraOutput extends AudioWorkletProcessor {
             }
         }
         const done = this.finishing && this.queued == 0;
-        if (++this.quanta % 4 == 0 || done) {
+        // Every eighth quantum (46 ms at 22050 Hz): each report is a task of the page's,
+        // which costs it about as much as a wake of the program.
+        if (++this.quanta % 8 == 0 || done) {
             this.port.postMessage({
                 played: this.played,
                 queued: this.queued,
