@@ -25,7 +25,7 @@ key Right
 key Enter
 '
 run() {  # $1 name, $2 program, $3 script, then more of the environment
-    local name=$1 program=$2 folder=$out/$1
+    local program=$2 folder=$out/$1
     rm -rf "$folder" && mkdir -p "$folder/files" || return 1
     cp "$game"/PICT.* "$game"/SND.* "$game"/SONG.* "$folder/files/"
     printf '\x03\x00\x05\x00\x20\x02\x05\x00\x01\x00\x44\xac\x0a\x00' >"$folder/files/SOUNDS.CFG"
