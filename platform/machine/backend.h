@@ -105,7 +105,8 @@ int KeyLooksSinceWait();
 // a host may end such a wait at its own next frame instead of at the retrace itself: a
 // program that waits for every retrace then wakes once a host frame, the timer's ticks that
 // fell due on the way given to it at that wake, in their order. The program's time (where
-// the wait ends for the program, its frames counted from it) is the same either way.
+// the wait ends for the program, its frames counted from it) is the same either way. Not
+// while the speaker sounds: its switchings are placed by the clock.
 bool InRetraceWait();
 
 // A press of the pointing device at a place of the picture, given as fractions of its 4:3

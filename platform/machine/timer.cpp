@@ -47,6 +47,7 @@ struct TimerState {
     uint64_t waitFirstKey = 0, keysAtWaitStart = 0;
     int keyLooks = 0;          // key tests that found nothing since the last wait
     bool retraceWait = false;  // the wait under way is for a retrace (InRetraceWait)
+    bool speakerOn = false;    // the program's last switching of the speaker set a tone
 };
 TimerState timer;
 
@@ -133,7 +134,9 @@ bool InRetraceWait() {
 }
 
 void WaitForRetrace(uint64_t micros) {
-    timer.retraceWait = true;
+    // While a tone sounds the wait keeps its own end, so that the program's next switching
+    // of the speaker, placed by the clock, comes when the program made it.
+    timer.retraceWait = !timer.speakerOn;
     WaitFor(micros, false);
     timer.retraceWait = false;
 }
@@ -267,12 +270,14 @@ void Sound(unsigned hertz) {
     char event[32];
     std::snprintf(event, sizeof event, "tone %u", hertz);
     Trace(event);
+    timer.speakerOn = true;
     AudioSpeaker(hertz);
 }
 
 void NoSound() {
     lastCall = LastCall::Other;
     Trace("tone off");
+    timer.speakerOn = false;
     AudioSpeaker(0);
 }
 
