@@ -8,7 +8,7 @@
 # (KVRA_AUDIO) and the files it leaves. Two builds' folders compared with `cmp` show that a
 # change to the machine's waits or the window host left the headless runs as they were:
 #   headless_runs.sh BUILD_A OUT_A; headless_runs.sh BUILD_B OUT_B; diff -r OUT_A OUT_B
-# The runs: the menu with a card's song, a played game (lost after a few lamps, a name
+# The runs: the menu with a card's song (and shots of its fire), a played game (lost after a few lamps, a name
 # entered), the hall of fame, setup choosing a card, a record of a game replayed, and a game
 # played by taps.
 set -u
@@ -37,7 +37,13 @@ run() {  # $1 name, $2 program, $3 script, then more of the environment
     # The data files are the build's; only what the run wrote is compared.
     rm -f "$folder/files"/PICT.* "$folder/files"/SND.* "$folder/files"/SONG.*
 }
-run menu kvra "${menu}wait 12000
+run menu kvra "${menu}shot fire1.png
+wait 15
+shot fire2.png
+wait 3000
+shot fire3.png
+wait 9000
+shot fire4.png
 close
 "
 lamps='on-dac 1 63 0 0 key a
