@@ -83,7 +83,7 @@ threads() {  # $1 pid: a line for each thread: its name, run time in ns, context
         ns="$(cut -d' ' -f1 "/proc/$xvfb_pid/schedstat")" "/proc/$xvfb_pid/status"
 }
 
-sample() {  # $1 seconds, $2 pid: one line: the program's CPU %, the X server's, then NAME=WAKES/s
+sample() {  # $1 seconds, $2 pid: one line: the program's CPU %, the X server's, then NAME=CPU,WAKES
     local before after t0 t1
     before=$(threads "$2") t0=$EPOCHREALTIME
     sleep "$1"
@@ -92,7 +92,7 @@ sample() {  # $1 seconds, $2 pid: one line: the program's CPU %, the X server's,
         FNR == NR { ns[$1] = $2; cs[$1] = $3; next }
         ($1 in ns) { d = ($2 - ns[$1]) / t / 1e7
                      if ($1 == "X") x += d; else g += d
-                     w = w sprintf(" %s=%.1f", $1, ($3 - cs[$1]) / t) }
+                     w = w sprintf(" %s=%.3f,%.1f", $1, d, ($3 - cs[$1]) / t) }
         END { printf "%.3f %.3f%s\n", g, x, w }' <(echo "$before") <(echo "$after")
 }
 
@@ -119,14 +119,16 @@ floor_round() {  # appends a line to floor.rounds, or says why the floor did not
     wait "$fpid" || echo "  floor: did not run ($(head -1 floor.err))"
 }
 
-figures() {  # $1 file of rounds: medians of the program, the X server, their sum, each thread's wakes
+figures() {  # $1 file of rounds: medians of the program, the X server, their sum, each thread's
     local g x s names name
     g=$(awk '{ print $1 }' "$1" | middle) x=$(awk '{ print $2 }' "$1" | middle)
     s=$(awk '{ print $1 + $2 }' "$1" | middle)
-    printf '%s %% + X server %s %% = %s %%; wakes a second:' "$g" "$x" "$s"
-    names=$(tr ' ' '\n' <"$1" | awk -F= 'NF == 2 && !seen[$1]++ { print $1 }')
+    printf '%s %% + X server %s %% = %s %%; each thread, CPU and wakes a second:' "$g" "$x" "$s"
+    names=$(tr ' ' '\n' <"$1" | awk -F'[=,]' 'NF == 3 && !seen[$1]++ { print $1 }')
     for name in $names; do
-        printf ' %s %s' "$name" "$(tr ' ' '\n' <"$1" | awk -F= -v n="$name" '$1 == n { print $2 }' | middle)"
+        printf ' %s %s %% %s' "$name" \
+            "$(tr ' ' '\n' <"$1" | awk -F'[=,]' -v n="$name" '$1 == n { print $2 }' | middle)" \
+            "$(tr ' ' '\n' <"$1" | awk -F'[=,]' -v n="$name" '$1 == n { print $3 }' | middle)"
     done
 }
 
