@@ -47,14 +47,21 @@ void SetGroup(uint8_t first, uint8_t red, uint8_t green, uint8_t blue) {
     WritePaletteRun(first, run, sizeof run);
 }
 
+// Each cell is two pixels across and two lines down, and shows through the picture's
+// window pixels only. A line at a time, so that a line is one run of bytes: a pixel outside
+// the window takes back what it has.
 void DrawFire() {
     uint8_t* screen = Screen();
     for (int r = 1; r <= 24; ++r) {
-        for (int c = 0; c <= 114; ++c) {
-            const uint8_t v = uint8_t(Cell(r, c) + kFireBase);
-            const int top = (34 + 2 * r) * kScreenWidth + 50 + 2 * c;
-            for (int offset : {top, top + 1, top + kScreenWidth, top + kScreenWidth + 1}) {
-                if (MenuBuffer[offset] == kFireWindow) screen[offset] = v;
+        uint8_t colours[2 * kFireColumns];
+        for (int c = 0; c < kFireColumns; ++c) {
+            colours[2 * c] = colours[2 * c + 1] = uint8_t(Cell(r, c) + kFireBase);
+        }
+        for (int line = 34 + 2 * r; line <= 35 + 2 * r; ++line) {
+            uint8_t* to = screen + line * kScreenWidth + 50;
+            const uint8_t* window = MenuBuffer + line * kScreenWidth + 50;
+            for (int x = 0; x < 2 * kFireColumns; ++x) {
+                to[x] = window[x] == kFireWindow ? colours[x] : to[x];
             }
         }
     }
@@ -174,14 +181,20 @@ constexpr Item kItems[kItemCount + 1] = {
 }  // namespace
 
 // Heat rises one row a frame and cools by averaging; the grid is changed in place, so
-// cells later in the pass read values written earlier in it.
+// cells later in the pass read values written earlier in it. Of a cell's eight neighbours
+// only the one to its left has been written in this pass when the cell is: the other seven
+// are summed for the whole row first, side by side, and then the row goes in order.
 void SpreadFire() {
     for (int r = 2; r <= 28; ++r) {
+        int others[kFireColumns];
         for (int c = 1; c <= 113; ++c) {
-            const int sum = Cell(r - 1, c - 1) + Cell(r - 1, c) + Cell(r - 1, c + 1) +
-                            Cell(r, c - 1) + Cell(r, c + 1) + Cell(r + 1, c - 1) + Cell(r + 1, c) +
-                            Cell(r + 1, c + 1);
-            Cell(r - 1, c) = uint8_t(sum / 8);
+            others[c] = Cell(r - 1, c) + Cell(r - 1, c + 1) + Cell(r, c - 1) + Cell(r, c + 1) +
+                        Cell(r + 1, c - 1) + Cell(r + 1, c) + Cell(r + 1, c + 1);
+        }
+        int left = Cell(r - 1, 0);
+        for (int c = 1; c <= 113; ++c) {
+            left = (left + others[c]) / 8;
+            Cell(r - 1, c) = uint8_t(left);
         }
     }
     for (int i = 0; i < 15; ++i) Cell(27, 4 + pc::Random(110)) = 200;

@@ -56,6 +56,9 @@ class Backend {
     // Frames shown on the host so far, and the wall-clock time (CLOCK_REALTIME, seconds) of
     // the first, 0 before it (for KVRA_STATS).
     virtual uint64_t FramesPresented() const { return 0; }
+    // The times the host's thread slept and woke again in the machine's waits (for
+    // KVRA_STATS; 0 for a host that never sleeps).
+    virtual uint64_t Wakes() const { return 0; }
     virtual double FirstFrameClock() const { return 0; }
     // Where the audio output goes; nullptr for a host without one (the output is silent).
     virtual AudioSink* Audio() { return nullptr; }
@@ -97,6 +100,14 @@ uint64_t KeystrokesArrived();
 // ended (0 inside a wait), by which a record places what arrives between waits.
 bool InWait();
 int KeyLooksSinceWait();
+// True while the machine waits for a retrace (the end of a frame of the program's display).
+// What the program drew is shown at the host's next frame, not at the program's retrace, so
+// a host may end such a wait at its own next frame instead of at the retrace itself: a
+// program that waits for every retrace then wakes once a host frame, the timer's ticks that
+// fell due on the way given to it at that wake, in their order. The program's time (where
+// the wait ends for the program, its frames counted from it) is the same either way. Not
+// while the speaker sounds: its switchings are placed by the clock.
+bool InRetraceWait();
 
 // A press of the pointing device at a place of the picture, given as fractions of its 4:3
 // area (0 up to 1 across and down from its top left corner, as the host fits the picture);

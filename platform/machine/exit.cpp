@@ -97,13 +97,13 @@ void WriteStats() {
                          usage.ru_stime.tv_sec * 1e3 + usage.ru_stime.tv_usec / 1e3;
     std::fprintf(statsFile,
                  "machine-ms %.3f\nwall-ms %.3f\ncpu-ms %.3f\nticks %llu\nretrace-waits "
-                 "%llu\nretraces-unseen %llu\nframes-presented %llu\nmax-rss-kb %ld\n",
+                 "%llu\nretraces-unseen %llu\nframes-presented %llu\nwakes %llu\nmax-rss-kb %ld\n",
                  CurrentBackend().NowMicros() / 1e3, wallMs, cpuMs,
                  static_cast<unsigned long long>(TicksServiced()),
                  static_cast<unsigned long long>(RetraceWaits()),
                  static_cast<unsigned long long>(UnseenRetraces()),
                  static_cast<unsigned long long>(CurrentBackend().FramesPresented()),
-                 usage.ru_maxrss);
+                 static_cast<unsigned long long>(CurrentBackend().Wakes()), usage.ru_maxrss);
     if (const double first = CurrentBackend().FirstFrameClock(); first > 0) {
         // Against a clock read before the exec this gives the start-up time as a player
         // waits it; from Boot it leaves out loading the program.

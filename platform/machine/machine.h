@@ -45,6 +45,8 @@ void ActOnExitRequest();
 // length is the host's (the key test's millisecond).
 constexpr uint64_t kSameAsHost = ~uint64_t(0);
 void WaitFor(uint64_t micros, bool wakeOnKey, uint64_t programMicros = kSameAsHost);
+// WaitFor for a retrace: the wait a host may end at its own next frame (InRetraceWait).
+void WaitForRetrace(uint64_t micros);
 // The program's time: the machine clock as a run whose computing took no time would have
 // it here, that is where the last wait ended (at its end, or at the keystroke that woke it).
 // The headless host's clock is that run, so there the two are the same; a host on real time

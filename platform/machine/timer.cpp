@@ -45,7 +45,9 @@ struct TimerState {
     uint64_t programMicros = 0;
     uint64_t waitFrom = 0, waitTo = 0;
     uint64_t waitFirstKey = 0, keysAtWaitStart = 0;
-    int keyLooks = 0;  // key tests that found nothing since the last wait
+    int keyLooks = 0;          // key tests that found nothing since the last wait
+    bool retraceWait = false;  // the wait under way is for a retrace (InRetraceWait)
+    bool speakerOn = false;    // the program's last switching of the speaker set a tone
 };
 TimerState timer;
 
@@ -57,11 +59,15 @@ uint64_t TickDueMicros(uint64_t k) {
 void ServiceTicks() {
     if (timer.inTickHandler) return;  // a handler that makes platform calls is not re-entered
     timer.inTickHandler = true;
+    // A wait the handler makes is its own, whatever the program was waiting for.
+    const bool retraceWait = timer.retraceWait;
+    timer.retraceWait = false;
     const uint64_t now = NowMicros();
     while (TickDueMicros(timer.ticksServiced + 1) <= now) {
         ++timer.ticksServiced;
         GetVector(kTimerTickVector)();
     }
+    timer.retraceWait = retraceWait;
     timer.inTickHandler = false;
 }
 
@@ -121,6 +127,18 @@ int KeyLooksSinceWait() {
 
 bool InWait() {
     return inWait;
+}
+
+bool InRetraceWait() {
+    return timer.retraceWait;
+}
+
+void WaitForRetrace(uint64_t micros) {
+    // While a tone sounds the wait keeps its own end, so that the program's next switching
+    // of the speaker, placed by the clock, comes when the program made it.
+    timer.retraceWait = !timer.speakerOn;
+    WaitFor(micros, false);
+    timer.retraceWait = false;
 }
 
 void WaitFor(uint64_t micros, bool wakeOnKey, uint64_t programMicros) {
@@ -252,12 +270,14 @@ void Sound(unsigned hertz) {
     char event[32];
     std::snprintf(event, sizeof event, "tone %u", hertz);
     Trace(event);
+    timer.speakerOn = true;
     AudioSpeaker(hertz);
 }
 
 void NoSound() {
     lastCall = LastCall::Other;
     Trace("tone off");
+    timer.speakerOn = false;
     AudioSpeaker(0);
 }
 

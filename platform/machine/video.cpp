@@ -210,7 +210,7 @@ uint8_t InPort(uint16_t port) {
             uint8_t bit = InRetrace(now) ? kRetraceBit : 0;
             if (polling && bit == video.lastRetraceBit) {
                 const uint64_t end = FrameEndMicros(now);
-                WaitFor(bit ? end : end - kRetraceMicros, false);
+                WaitForRetrace(bit ? end : end - kRetraceMicros);
                 bit = InRetrace(NowMicros()) ? kRetraceBit : 0;
             }
             lastCall = LastCall::RetraceRead;
@@ -246,7 +246,7 @@ void WaitRetrace() {
     // the current frame does: the frame of the program's time, so that the time a host took
     // to compute does not drop a frame of the program's (and a replay, whose computing
     // takes no time, counts the same frames).
-    WaitFor(FrameEndMicros(ProgramMicros()), false);
+    WaitForRetrace(FrameEndMicros(ProgramMicros()));
 }
 
 uint64_t RetraceWaits() {

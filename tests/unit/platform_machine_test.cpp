@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/machine/backend.h"
 #include "platform/machine/cp437.h"
@@ -39,6 +40,17 @@ class Machine : public ::testing::Test {
 int ticks = 0;
 void CountTick() {
     ++ticks;
+}
+
+// What a press and a tick see of the wait they arrive in.
+std::vector<bool> pressesInRetraceWait;
+void NotePress(int, int) {
+    pressesInRetraceWait.push_back(pc::InRetraceWait());
+}
+bool tickSawRetraceWait = false;
+void TickInWait() {
+    ++ticks;
+    tickSawRetraceWait |= pc::InRetraceWait();
 }
 
 }  // namespace
@@ -125,6 +137,27 @@ TEST_F(Machine, RetraceWaitEndsWithTheCurrentRetraceOrTheNext) {
     const uint64_t before = pc::NowMicros();
     for (int i = 0; i < 70; ++i) pc::WaitRetrace();
     EXPECT_NEAR(double(pc::NowMicros() - before), 1e6, 2.0);
+}
+
+// A host may end a retrace wait at its own frame: not while a tone sounds (its switchings
+// are placed by the clock), and a tick's handler is not in the program's retrace wait.
+TEST_F(Machine, ARetraceWaitIsTheHostsToEndAtItsFrameButNotWhileAToneSounds) {
+    BootHeadless("wait 120\ntap 10 10\nwait 40\ntap 10 10\nwait 100000000\n");
+    pc::SetVideoMode(0x13);
+    pc::SetPointerHandler(NotePress);
+    pc::SetVector(0x1C, &TickInWait);
+    pressesInRetraceWait.clear();
+    ticks = 0;
+    tickSawRetraceWait = false;
+    for (int i = 0; i < 200 && pressesInRetraceWait.empty(); ++i) pc::WaitRetrace();
+    pc::Sound(440);
+    for (int i = 0; i < 100 && pressesInRetraceWait.size() < 2; ++i) pc::WaitRetrace();
+    pc::NoSound();
+    EXPECT_EQ(pressesInRetraceWait, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(pc::InRetraceWait());
+    EXPECT_GT(ticks, 0);
+    EXPECT_FALSE(tickSawRetraceWait);
+    pc::SetVector(0x1C, nullptr);
 }
 
 TEST_F(Machine, TicksReachTheInstalledHandlerAtTheTimersRate) {

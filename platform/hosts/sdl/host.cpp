@@ -120,8 +120,13 @@ class SdlBackend : public Backend {
             uint64_t wake =
                 std::min(look && next + snap < micros ? next : std::min(micros, blinkTurn), due);
             if (closing_) wake = std::min(wake, closedAt_ + kCloseGraceMicros);
+            // A retrace wait ends at the host's frame: what the program drew for its
+            // retrace is shown there anyway, and the ticks on the way come with that wake,
+            // so a program that waits for every retrace wakes once a host frame.
+            if (window_.IsOpen() && InRetraceWait()) wake = window_.BeatAtOrAfter(wake);
             if (wake <= now) continue;
             const uint64_t remain = wake - now;
+            ++wakes_;
             if (window_.IsOpen() && wakeOnKey && remain >= 1000) {
                 // A key ends this wait: sleep until the time or the next window event.
                 woken = SDL_WaitEventTimeout(nullptr, int(remain / 1000)) != 0;
@@ -139,7 +144,11 @@ class SdlBackend : public Backend {
         const uint64_t now = NowMicros();
         // Keys and window events between waits too, as often.
         if (now >= lastPump_ + kPumpMicros) PumpEvents();
-        if (window_.IsOpen() && now >= window_.NextLookAt()) window_.Look(now);
+        // A look due now is made by the wait the program comes to next, after what it
+        // draws on this wake: here only one that wait would make too late.
+        if (window_.IsOpen() && now >= window_.NextLookAt() + window_.LookSnap()) {
+            window_.Look(now);
+        }
     }
 
     void ModeChanged(uint8_t mode) override {
@@ -177,6 +186,7 @@ class SdlBackend : public Backend {
     // Text mode is on the terminal: the window shows the display only while it is open.
     bool DisplayShown() const override { return window_.IsOpen(); }
     uint64_t FramesPresented() const override { return window_.Presents(); }
+    uint64_t Wakes() const override { return wakes_; }
     double FirstFrameClock() const override { return window_.FirstFrameClock(); }
     AudioSink* Audio() override { return audio_.get(); }
 
@@ -298,6 +308,7 @@ class SdlBackend : public Backend {
     PadHook hook_{window_};
     std::unique_ptr<AudioSink> audio_ = MakeSdlAudioSink();
     bool exitAsked_ = false;
+    uint64_t wakes_ = 0;
     uint64_t lastPump_ = 0;
     static constexpr uint64_t kPumpMicros = 4000;
     uint64_t closeAfter_ = 0;

@@ -349,6 +349,11 @@ void Window::UpdateRealSize() {
 #endif
 }
 
+uint64_t Window::BeatAtOrAfter(uint64_t micros) const {
+    if (micros <= nextLook_) return nextLook_;
+    return nextLook_ + (micros - nextLook_ + framePeriod_ - 1) / framePeriod_ * framePeriod_;
+}
+
 void Window::Look(uint64_t now) {
     if (!window_) return;
     if (software_ && !shared_.Ready()) {

@@ -55,6 +55,9 @@ class Window {
     void Look(uint64_t now);
     uint64_t NextLookAt() const { return nextLook_; }
     uint64_t LookSnap() const { return framePeriod_ / 2; }
+    // The first moment of the host frames' beat at or after `micros`: where a wait that the
+    // host's frame may end (a retrace wait) wakes.
+    uint64_t BeatAtOrAfter(uint64_t micros) const;
     // The window asked to be drawn whole again and has not been yet.
     bool RepaintPending() const { return repaint_; }
     uint64_t Presents() const { return presents_; }
