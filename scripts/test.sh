@@ -17,8 +17,10 @@
 # (windows, the page, the package's builds) and leave the processors idle: the page's build
 # and its browser tests, and the sanitizer and fuzz builds, go on in the background while
 # the first suite runs, each suite's output kept and shown whole once it is done. The
-# builds run at a low priority (nice), so that they take only what the tests leave and a
-# test that runs in real time is not held up by them.
+# builds run in the scheduler's idle class (chrt --idle), so that they take only what the
+# tests leave and a test that runs in real time (a window waiting for its window manager)
+# is not held up by them; the page's tests themselves wait until the first suite is done,
+# since a browser beside the window tests would be.
 #
 # Usage: scripts/test.sh BUILD ASAN-BUILD FUZZ-BUILD JOBS CMAKE-FLAGS
 set -u
@@ -65,7 +67,8 @@ run_suite() {
 }
 
 # The page's tests under node's runner: its own report on the screen, and TAP in a file for
-# the figures (a cancelled test is a failed one). Prints "STATUS PASSED FAILED SKIPPED" last.
+# the figures (a cancelled test is a failed one); "STATUS PASSED FAILED SKIPPED" goes to
+# $lanes/browser.result.
 run_browser() {
     local tap=$build/web-tests.tap status
     rm -f "$tap"
@@ -78,19 +81,22 @@ run_browser() {
         "$tap" 2>/dev/null)" >"$lanes/browser.result"
 }
 
-# A build in the background at a low priority: its output in $lanes/NAME.log, its exit
-# status in $lanes/NAME.status once it is done.
-build_behind() {
-    local name=$1
-    shift
-    (nice -n 10 "$@" >"$lanes/$name.log" 2>&1; echo $? >"$lanes/$name.status") &
+# Runs a command in the idle class where the machine allows it, else at the lowest priority.
+behind() {
+    if chrt --idle 0 true 2>/dev/null; then
+        chrt --idle 0 "$@"
+    else
+        nice -n 19 "$@"
+    fi
 }
 
-# Waits for the background build NAME; shows its output and says whether it succeeded.
+# Waits for the build NAME behind the suites (its output in $lanes/NAME.log, its exit
+# status in $lanes/NAME.status once it is done); shows its output and says whether it
+# succeeded. A build that never started (the lane ended early) counts as failed.
 built() {
-    while [ ! -f "$lanes/$1.status" ]; do sleep 1; done
-    cat "$lanes/$1.log"
-    [ "$(cat "$lanes/$1.status")" = 0 ]
+    while [ ! -f "$lanes/$1.status" ] && kill -0 "$lane" 2>/dev/null; do sleep 1; done
+    cat "$lanes/$1.log" 2>/dev/null
+    [ "$(cat "$lanes/$1.status" 2>/dev/null)" = 0 ]
 }
 
 # The sanitizers' settings, for the sanitized builds (whose generator runs) and suites.
@@ -98,35 +104,37 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:exitcode=99
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-# The page: its build and its tests, side by side with the first suite.
+# Behind the first suite: the page's build, then the sanitizer build, then the fuzz build.
 web=0
 if command -v emcc >/dev/null && [ -x /usr/bin/chromium ] && [ -d tests/web/node_modules/puppeteer-core ]; then
     web=1
-    (
-        if nice -n 10 bash scripts/web.sh "$build" "$jobs"; then
-            run_browser
-        else
-            echo "1" >"$lanes/browser.result"
-        fi
-    ) >"$lanes/browser.log" 2>&1 &
-    browser_lane=$!
 fi
-# The sanitizer and fuzz builds, one after the other behind the suites.
-if [ -n "$asan" ]; then
-    build_behind sanitizer bash scripts/build.sh "$asan" "$jobs" "$flags -DKVRA_SANITIZE=ON -DKVRA_BENCH=OFF"
-    (while [ ! -f "$lanes/sanitizer.status" ]; do sleep 1; done
-        nice -n 10 bash scripts/fuzz.sh build "$fuzz" "$jobs" "$flags" >"$lanes/fuzz.log" 2>&1
-        echo $? >"$lanes/fuzz.status") &
-fi
+(
+    if [ "$web" = 1 ]; then
+        behind bash scripts/web.sh "$build" "$jobs" >"$lanes/page.log" 2>&1
+        echo $? >"$lanes/page.status"
+    fi
+    if [ -n "$asan" ]; then
+        behind bash scripts/build.sh "$asan" "$jobs" \
+            "$flags -DKVRA_SANITIZE=ON -DKVRA_BENCH=OFF" >"$lanes/sanitizer.log" 2>&1
+        echo $? >"$lanes/sanitizer.status"
+        behind bash scripts/fuzz.sh build "$fuzz" "$jobs" "$flags" >"$lanes/fuzz.log" 2>&1
+        echo $? >"$lanes/fuzz.status"
+    fi
+) &
+lane=$!
 
 echo "== tests =="
 run_suite tests "$build"
 echo "== tests in the browser =="
 if [ "$web" = 1 ]; then
-    wait "$browser_lane"
-    cat "$lanes/browser.log"
-    read -r status counts <"$lanes/browser.result"
-    count browser "$status" "$counts"
+    if built page; then
+        run_browser
+        read -r status counts <"$lanes/browser.result"
+        count browser "$status" "$counts"
+    else
+        count browser 1 ""
+    fi
 else
     echo "skipped: the web toolchain is not installed ('bash scripts/deps.sh web' installs it)"
     summary+=("browser: not run, the web toolchain is not installed")
