@@ -104,7 +104,8 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:exitcode=99
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-# Behind the first suite: the page's build, then the sanitizer build, then the fuzz build.
+# Behind the first suite and the page's tests: the page's build, then the sanitizer build,
+# then the fuzz build.
 web=0
 if command -v emcc >/dev/null && [ -x /usr/bin/chromium ] && [ -d tests/web/node_modules/puppeteer-core ]; then
     web=1
@@ -141,6 +142,9 @@ else
 fi
 if [ -n "$asan" ]; then
     echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer =="
+    # The fuzz build too is done first: nothing runs behind the sanitized window tests, which
+    # are slow enough as it is.
+    wait "$lane"
     if built sanitizer; then
         run_suite sanitizer "$asan"
     else
