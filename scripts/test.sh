@@ -13,10 +13,21 @@
 # run ends with a line for each suite and one for them all, "N passed, N failed" (a suite
 # that cannot be built or run counts as one failed test).
 #
+# The suites run side by side where they can, since most of the tests wait on real time
+# (windows, the page, the package's builds) and leave the processors idle: the page's build
+# and its browser tests, and the sanitizer and fuzz builds, go on in the background while
+# the first suite runs, each suite's output kept and shown whole once it is done. The
+# builds run in the scheduler's idle class (chrt --idle), so that they take only what the
+# tests leave and a test that runs in real time (a window waiting for its window manager)
+# is not held up by them; the page's tests themselves wait until the first suite is done,
+# since a browser beside the window tests would be.
+#
 # Usage: scripts/test.sh BUILD ASAN-BUILD FUZZ-BUILD JOBS CMAKE-FLAGS
 set -u
 build=$1 asan=$2 fuzz=$3 jobs=$4 flags=$5
 summary=() passed=0 failed=0 skipped=0
+lanes=$(mktemp -d "${TMPDIR:-/tmp}/kvra-lanes-XXXXXX")
+trap 'rm -rf "$lanes"' EXIT
 
 # Adds a suite to the summary: its name, its runner's exit status, and "PASSED FAILED
 # SKIPPED" from the runner's own report (empty when it made none). A runner that failed
@@ -56,7 +67,8 @@ run_suite() {
 }
 
 # The page's tests under node's runner: its own report on the screen, and TAP in a file for
-# the figures (a cancelled test is a failed one).
+# the figures (a cancelled test is a failed one); "STATUS PASSED FAILED SKIPPED" goes to
+# $lanes/browser.result.
 run_browser() {
     local tap=$build/web-tests.tap status
     rm -f "$tap"
@@ -64,17 +76,63 @@ run_browser() {
         --test-reporter=spec --test-reporter-destination=stdout \
         --test-reporter=tap --test-reporter-destination="$tap" tests/web/
     status=$?
-    count browser "$status" "$(awk '$1 == "#" { n[$2] = $3 }
+    echo "$status $(awk '$1 == "#" { n[$2] = $3 }
         END { if ("pass" in n) print n["pass"], n["fail"] + n["cancelled"], n["skipped"] + 0 }' \
-        "$tap" 2>/dev/null)"
+        "$tap" 2>/dev/null)" >"$lanes/browser.result"
 }
+
+# Runs a command in the idle class where the machine allows it, else at the lowest priority.
+behind() {
+    if chrt --idle 0 true 2>/dev/null; then
+        chrt --idle 0 "$@"
+    else
+        nice -n 19 "$@"
+    fi
+}
+
+# Waits for the build NAME behind the suites (its output in $lanes/NAME.log, its exit
+# status in $lanes/NAME.status once it is done); shows its output and says whether it
+# succeeded. A build that never started (the lane ended early) counts as failed.
+built() {
+    while [ ! -f "$lanes/$1.status" ] && kill -0 "$lane" 2>/dev/null; do sleep 1; done
+    cat "$lanes/$1.log" 2>/dev/null
+    [ "$(cat "$lanes/$1.status" 2>/dev/null)" = 0 ]
+}
+
+# The sanitizers' settings, for the sanitized builds (whose generator runs) and suites.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:exitcode=99
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+# Behind the first suite and the page's tests: the page's build, then the sanitizer build,
+# then the fuzz build.
+web=0
+if command -v emcc >/dev/null && [ -x /usr/bin/chromium ] && [ -d tests/web/node_modules/puppeteer-core ]; then
+    web=1
+fi
+(
+    if [ "$web" = 1 ]; then
+        behind bash scripts/web.sh "$build" "$jobs" >"$lanes/page.log" 2>&1
+        echo $? >"$lanes/page.status"
+    fi
+    if [ -n "$asan" ]; then
+        behind bash scripts/build.sh "$asan" "$jobs" \
+            "$flags -DKVRA_SANITIZE=ON -DKVRA_BENCH=OFF" >"$lanes/sanitizer.log" 2>&1
+        echo $? >"$lanes/sanitizer.status"
+        behind bash scripts/fuzz.sh build "$fuzz" "$jobs" "$flags" >"$lanes/fuzz.log" 2>&1
+        echo $? >"$lanes/fuzz.status"
+    fi
+) &
+lane=$!
 
 echo "== tests =="
 run_suite tests "$build"
 echo "== tests in the browser =="
-if command -v emcc >/dev/null && [ -x /usr/bin/chromium ] && [ -d tests/web/node_modules/puppeteer-core ]; then
-    if bash scripts/web.sh "$build" "$jobs"; then
+if [ "$web" = 1 ]; then
+    if built page; then
         run_browser
+        read -r status counts <"$lanes/browser.result"
+        count browser "$status" "$counts"
     else
         count browser 1 ""
     fi
@@ -84,16 +142,16 @@ else
 fi
 if [ -n "$asan" ]; then
     echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer =="
-    if bash scripts/build.sh "$asan" "$jobs" "$flags -DKVRA_SANITIZE=ON"; then
-        export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:exitcode=99
-        export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
-        export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    # The fuzz build too is done first: nothing runs behind the sanitized window tests, which
+    # are slow enough as it is.
+    wait "$lane"
+    if built sanitizer; then
         run_suite sanitizer "$asan"
     else
         count sanitizer 1 ""
     fi
     echo "== fuzz targets =="
-    if bash scripts/fuzz.sh build "$fuzz" "$jobs" "$flags"; then
+    if built fuzz; then
         run_suite fuzz "$fuzz"
     else
         count fuzz 1 ""

@@ -178,13 +178,16 @@ class XServer : public ::testing::Test {
             const std::string fd = std::to_string(ready[1]);
             const std::string screen =
                 std::to_string(screenW_) + "x" + std::to_string(screenH_) + "x24";
-            // -br: a black root, so the window stands out; -displayfd: a free display.
+            // -br: a black root, so the window stands out; -displayfd: a free display;
+            // -noreset: the server stays as it is when its last client leaves, since a test
+            // starts one program after another, and one that connected while the server was
+            // starting over (which takes a while on a busy machine) found no display at all.
             // "-extension MIT-SHM" takes shared memory away, as a server elsewhere has none;
             // with shared memory the null ends the arguments before it.
             const char* noSharedMemory = sharedMemory_ ? nullptr : "-extension";
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-br",
-                   "-nolisten", "tcp", "-fbdir", fbdir_.c_str(), noSharedMemory, "MIT-SHM",
-                   static_cast<char*>(nullptr));
+                   "-noreset", "-nolisten", "tcp", "-fbdir", fbdir_.c_str(), noSharedMemory,
+                   "MIT-SHM", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(ready[1]);

@@ -31,7 +31,7 @@ fail() {
 root=$work/root
 DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 ||
     { cat "$work/install.log"; fail "cmake --install"; }
-start_xvfb 1280x960 || fail "Xvfb did not start"
+start_xvfb 1280x960 -noreset || fail "Xvfb did not start"
 
 # The id of the window titled $1, or nothing.
 window() { xwininfo -root -tree | awk -v t="\"$1\"" 'index($0, t) { print $1; exit }'; }

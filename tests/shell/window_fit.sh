@@ -78,7 +78,7 @@ check() {
 
 # $1: "without" or "with" a window manager; $2: the window's size after Alt+Enter.
 session() {
-    start_xvfb 1280x1024 || fail "Xvfb did not start"
+    start_xvfb 1280x1024 -noreset || fail "Xvfb did not start"
     if [ "$1" = with ]; then
         openbox >/dev/null 2>&1 &
         wm=$!

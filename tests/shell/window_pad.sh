@@ -21,7 +21,7 @@ source "$here/../support/window.sh"
 command -v xvfb-run >/dev/null || { echo "window pad: xvfb-run is not installed"; exit 1; }
 # The whole test in one X server of its own.
 if [ -z "${KVRA_TEST_DISPLAY:-}" ]; then
-    KVRA_TEST_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$here/window_pad.sh" "$@"
+    KVRA_TEST_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$here/window_pad.sh" "$@"
 fi
 
 top=$(mktemp -d /tmp/kvra-pad-XXXXXX)

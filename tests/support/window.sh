@@ -13,7 +13,7 @@ window_own_display() {
     shift 2
     command -v xvfb-run >/dev/null || { echo "$name: xvfb-run is not installed"; exit 1; }
     [ -n "${KVRA_TEST_DISPLAY:-}" ] && return 0
-    KVRA_TEST_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$script" "$@"
+    KVRA_TEST_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$script" "$@"
 }
 
 # A fresh game folder in $1 with the data files of the game folder $2 and a Sound Blaster 16
