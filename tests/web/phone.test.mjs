@@ -260,11 +260,26 @@ describe('the page on a phone and as an app', () => {
                 throw new Error('the new build\'s worker did not come');
             };
             await waiting();
-            await page.reload();
-            await page.waitForFunction(
-                marker => document.documentElement.outerHTML.includes(marker), {timeout: 20000},
-                marker);
-            await waitForSame(page, menu, 'the menu of the next build');
+            // The browser may hold the handover back for a start or two (while it has work
+            // of the old worker's for the page): such a start plays the old build, whole; the
+            // new one is there by a later one.
+            const newBuild = () => page.evaluate(
+                marker => document.documentElement.outerHTML.includes(marker), marker);
+            for (let start = 1; start <= 4; start++) {
+                await page.reload();
+                // The handover loads the page once more, which ends a look at the first.
+                for (let looks = 0;; looks++) {
+                    try {
+                        await waitForSame(
+                            page, menu, `the menu at start ${start} after the next build`);
+                        break;
+                    } catch (error) {
+                        if (looks == 3 || !/context was destroyed/.test(error.message)) throw error;
+                    }
+                }
+                if (await newBuild()) break;
+            }
+            assert.ok(await newBuild(), 'the next build took over');
             assert.deepEqual(await page.evaluate(() => caches.keys()), ['kvra-next']);
             // A build whose files the server does not all have yet (start.js is not the one
             // the worker knows) is not taken at all: the next build stays whole.

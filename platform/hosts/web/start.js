@@ -28,7 +28,8 @@
 //
 // The page is also an app that starts offline: its service worker (sw.js) is registered
 // once the first program runs; a new build's worker, waiting for the old one's pages, takes
-// over when a page starts, which then loads again from the new build alone.
+// over when a page starts, which then loads again from the new build alone (or, where the
+// browser holds the handover back, at a later start).
 
 (function() {
 var GAME_TITLE = 'Kalvo Valley Reactor Alert', SETUP_TITLE = 'Kalvo \u00e4\u00e4nien asennus';
@@ -412,18 +413,34 @@ function linkManifest() {
 
 // A new build's worker waits while a page of the old one is open: this page, the old
 // build's, hands over to it before any program runs and loads again, all from the new one.
+// The browser may hold the handover back while it still has work of the old worker's for
+// this page; the page does not wait for it longer than TAKE_OVER_MS, but runs the build it
+// has (whole, from the old worker's cache), and the new one takes over at a later start.
+var TAKE_OVER_MS = 3000;
 function takeNewBuild(then) {
     if (!('serviceWorker' in navigator) || !navigator.serviceWorker.controller) return then();
     navigator.serviceWorker.getRegistration().then(
         function(registration) {
-            if (!registration || !registration.waiting) return then();
-            var reloaded = false;
+            if (!registration) return then();
+            // A new build's worker waiting, or already taking over (activating) while this
+            // page still has the old one.
+            var active = registration.active, controller = navigator.serviceWorker.controller;
+            var takingOver = active && active !== controller && active.state == 'activating';
+            if (!registration.waiting && !takingOver) return then();
+            var settled = false;
             navigator.serviceWorker.addEventListener('controllerchange', function() {
-                if (reloaded) return;
-                reloaded = true;
+                if (settled) return;
+                settled = true;
                 location.reload();
             });
-            registration.waiting.postMessage('take-over');
+            if (registration.waiting) registration.waiting.postMessage('take-over');
+            setTimeout(function() {
+                if (settled) return;
+                settled = true;
+                console.warn(
+                    'kvra: the new build did not take over yet; this start runs the one at hand');
+                then();
+            }, TAKE_OVER_MS);
         },
         function() { then(); });
 }
