@@ -14,11 +14,8 @@ game=$(cd "$1" && pwd) || exit 1
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../support/window.sh
 source "$here/../support/window.sh"
-command -v xvfb-run >/dev/null || { echo "window keys: xvfb-run is not installed"; exit 1; }
 command -v xdotool >/dev/null || { echo "window keys: xdotool is not installed"; exit 1; }
-if [ -z "${KVRA_TEST_DISPLAY:-}" ]; then
-    KVRA_TEST_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$here/window_keys.sh" "$@"
-fi
+window_own_display "window keys" "$here/window_keys.sh" "$@"
 
 top=$(mktemp -d /tmp/kvra-keys-XXXXXX)
 trap 'rm -rf "$top"' EXIT

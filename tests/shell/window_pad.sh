@@ -18,11 +18,8 @@ game=$(cd "$1" && pwd) || exit 1
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../support/window.sh
 source "$here/../support/window.sh"
-command -v xvfb-run >/dev/null || { echo "window pad: xvfb-run is not installed"; exit 1; }
 # The whole test in one X server of its own.
-if [ -z "${KVRA_TEST_DISPLAY:-}" ]; then
-    KVRA_TEST_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$here/window_pad.sh" "$@"
-fi
+window_own_display "window pad" "$here/window_pad.sh" "$@"
 
 top=$(mktemp -d /tmp/kvra-pad-XXXXXX)
 # KVRA_KEEP=1 keeps the runs' folders for a look.

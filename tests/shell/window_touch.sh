@@ -15,12 +15,10 @@
 set -u
 game=$(cd "$1" && pwd) || exit 1
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../support/window.sh
 source "$here/../support/window.sh"
-command -v xvfb-run >/dev/null || { echo "window touch: xvfb-run is not installed"; exit 1; }
 command -v xdotool >/dev/null || { echo "window touch: xdotool is not installed"; exit 1; }
-if [ -z "${KVRA_TEST_DISPLAY:-}" ]; then
-    KVRA_TEST_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$here/window_touch.sh" "$@"
-fi
+window_own_display "window touch" "$here/window_touch.sh" "$@"
 
 top=$(mktemp -d /tmp/kvra-touch-XXXXXX)
 [ -n "${KVRA_KEEP:-}" ] || trap 'rm -rf "$top"' EXIT
